@@ -1,0 +1,159 @@
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace radiosim {
+
+// Faults the simulated radio can be told to make. Block acknowledgements count
+// from 1; acknowledgement 0 is the go byte after the write request.
+struct Faults {
+    // Silence
+    bool silentInfo = false;    // no reply to the information request
+    bool silentRead = false;    // nothing after the read request
+    bool silentReadEnd = false; // the data frames but no end frame
+    int silentAck = -1;         // no byte at this acknowledgement
+    bool silentEndAck = false;  // no end acknowledgement
+    // Data frames the radio sends, counted from 0
+    int badChecksumFrame = -1;
+    int lowerCaseFrame = -1;
+    int dropFrame = -1;       // left out and not counted
+    int extraFrameAfter = -1; // one more frame of 16 bytes at extraFrameAddress, counted
+    int32_t extraFrameAddress = 0;
+    bool wrongEndCount = false;
+    // Information reply
+    int modelWord = -1; // the first word sent instead of the radio's own
+    bool nonBcdWord = false;
+    enum class Info { Whole, NoWords, EmptyPayload, ShortBlock };
+    Info info = Info::Whole;
+    // Write
+    int refuseAck = -1; // 0xFA at this acknowledgement
+    bool wrongEndAck = false;
+    // The port goes away (the master side is closed) after this many data frames sent or received.
+    int disappearAfterFrames = -1;
+};
+
+// One frame or burst as it crossed the line, with the line speed it crossed at.
+struct LogEntry {
+    bool fromRadio = false;
+    int baud = 0;
+    std::vector<uint8_t> bytes;
+    std::string what; // "E0", "E2", "E3", "E4", "E5", "E8", "E1", "E6", "FB", "FA", "noise"
+};
+
+// A radio on the far side of a pseudo-terminal. The program opens the slave
+// side as its COM port; the radio answers on the master side: the information
+// request, the read and the write jobs, and the settings frames that switch
+// its line speed (9600 or 38400 baud, starting at 9600). Bytes sent while the
+// program's port runs at another speed are noise to either side.
+//
+// Run it stepped (Pump between the program's ticks: nothing happens between
+// the calls, so virtual time in the program can move while the radio is idle)
+// or on its own thread (Start). With pacing on, it sends and takes bytes no
+// faster than the line speed allows (10 bits a byte).
+class RadioSim {
+public:
+    static constexpr int32_t kMemorySize = 0xFF80;
+    static constexpr int kBlock = 16;
+
+    RadioSim();
+    ~RadioSim();
+    RadioSim(const RadioSim&) = delete;
+    RadioSim& operator=(const RadioSim&) = delete;
+
+    // Creates the pseudo-terminal; false when the system refuses.
+    bool Open();
+    const std::string& SlavePath() const { return slavePath_; }
+    // Makes dir/COM<port> a link to the slave side; returns the link's path (empty on failure).
+    std::string LinkAs(const std::string& dir, int port);
+    // Closes the master side: the program's port is gone.
+    void Disappear();
+
+    // Set before the link is used.
+    void SetFaults(const Faults& faults) { faults_ = faults; }
+    void SetPacing(bool on) { pacing_ = on; }
+    void SetModel(uint16_t word1, uint16_t word2) {
+        word1_ = word1;
+        word2_ = word2;
+    }
+    void SetRevision(uint8_t revision) { revision_ = revision; }
+    // The last address the read job sends (the clone-area end of the information block).
+    void SetCloneEnd(int32_t last) { cloneEnd_ = last; }
+    std::vector<uint8_t>& Memory() { return memory_; }
+    // Pattern "zero", "ff", "address" (low byte plus high byte) or "random".
+    bool FillPattern(const std::string& pattern);
+    bool LoadMemory(const std::string& path);
+
+    // Stepped use: takes what the program sent, answers, and writes what the line takes.
+    bool Pump();
+    // Threaded use.
+    void Start();
+    void Stop();
+
+    int LineSpeed() const { return speed_; }
+    bool WriteFlag() const { return writeFlag_; }
+    int FramesReceived() const { return framesIn_; }
+    std::vector<LogEntry> Log() const;
+    // Seconds the logged bytes take on the line at their speeds, 10 bits a byte.
+    double WireSeconds() const;
+    // Called with each log entry as it is made (from the simulator's thread when threaded).
+    std::function<void(const LogEntry&)> onLog;
+
+    static std::string Hex(const std::vector<uint8_t>& bytes);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Chunk {
+        std::vector<uint8_t> bytes;
+        bool disappearAfter = false;
+    };
+
+    int ProgramSpeed() const;
+    bool ReadInput(bool paced);
+    bool WriteOutput(bool paced);
+    void Receive(const uint8_t* data, size_t n);
+    void HandleFrame(const std::vector<uint8_t>& raw);
+    void Reply(std::vector<uint8_t> bytes, const std::string& what, bool disappearAfter = false);
+    void AddLog(bool fromRadio, int baud, const std::vector<uint8_t>& bytes, const std::string& what);
+    void SendInfo();
+    void SendRead();
+    void TakeData(const std::vector<uint8_t>& text);
+    void Acknowledge(int number);
+    void TakeEnd(const std::vector<uint8_t>& text);
+    std::vector<uint8_t> DataFrame(int32_t address, int n, bool badChecksum, bool lowerCase) const;
+    void Run();
+    double ByteSeconds() const { return 10.0 / speed_; }
+
+    int master_ = -1;
+    std::string slavePath_;
+    std::string linkPath_;
+    std::vector<uint8_t> memory_;
+    Faults faults_;
+    bool pacing_ = false;
+    uint16_t word1_ = 0x4410;
+    uint16_t word2_ = 0x0001;
+    uint8_t revision_ = 1;
+    int32_t cloneEnd_ = kMemorySize - 1;
+    int speed_ = 9600;
+    bool writeFlag_ = false;
+    std::vector<uint8_t> raw_;
+    std::deque<Chunk> out_;
+    size_t outDone_ = 0; // bytes of out_.front() already written
+    bool writing_ = false;
+    int framesIn_ = 0;
+    int acks_ = 0;
+    Clock::time_point txFree_{};
+    Clock::time_point rxFree_{};
+    mutable std::mutex logMutex_;
+    std::vector<LogEntry> log_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+};
+
+} // namespace radiosim
