@@ -1,0 +1,32 @@
+#pragma once
+#include "foundation/Globals.h"
+#include "foundation/ModelClass.h"
+#include "foundation/indEnviron.h"
+#include "image/BankSite.h"
+#include "image/cmcEeprom.h"
+#include "image/datCh.h"
+
+#include <cstdint>
+
+namespace testsupport {
+
+// The receive frequency a filled bank gives channel row r: every row its own.
+inline int32_t RowFrequency(int32_t row) {
+    return 150000000 + row * 12500;
+}
+
+// Gives the bank count channels of the current model's kind, each programmed
+// with its row's frequency for receive and transmit.
+inline void FillBank(cmcEeprom& image, int32_t bank, int32_t count) {
+    SetBankChannelCount(image, bank, count);
+    datCh ch(&image);
+    const int32_t kind = ModelClassOf(gEnviron->ModelType);
+    const int32_t first = GetBankFirstChannel(image, bank);
+    for (int32_t row = first; row < first + count; ++row) {
+        ch.Load(kind, row);
+        ch.rxFreq = ch.txFreq = RowFrequency(row);
+        ch.Store(kind, row);
+    }
+}
+
+} // namespace testsupport
