@@ -6,6 +6,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/PopupOpener.h"
+#include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "tools/radiosim/RadioSim.h"
@@ -143,7 +144,7 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     // The read left the first bank open: Enter on its first channel's monitor switch pops its list up.
     ASSERT_NE(app.Sheet(), nullptr);
     cuiSheet& sheet = *app.Sheet();
-    ASSERT_EQ(sheet.GetDefinition(), "[St_ChBank]GI_Sheet_Mch,Bank 0");
+    ASSERT_EQ(sheet.GetDefinition(), adjtest::BankSheetLink(0));
     const int32_t moni = adj::AdjustCellVocabulary().CellIndex("CL_Mch_Moni");
     int32_t col = -1;
     const int32_t row = sheet.FirstSelectableRow();
@@ -195,6 +196,42 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     EXPECT_EQ(rx.GetCell(rx.Grid()->Col(), rx.Grid()->Row()).cellId,
               adj::AdjustCellVocabulary().CellIndex("CL_Adjust_BpfT3"));
     EXPECT_GT(Dark(Grab(form, "receiver-row")), 500);
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The channel sheet of a P25 model's class, with its digital columns, and the
+// adjustment parameters, each opened by a click on its tree node as a
+// technician checks them before a write.
+TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
+    adj::indMain& app = StartAdjust();
+    gEnviron->ModelType = 2;
+    TForm1 form(app);
+    form.resize(1100, 600);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Settle();
+    QTreeWidget* view = app.Tree()->View();
+    const auto open = [&](const std::string& link) {
+        QTreeWidgetItem* node = app.Tree()->FindNode(link);
+        ASSERT_NE(node, nullptr) << link;
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        view->scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        Settle();
+        Settle();
+        ASSERT_NE(app.Sheet(), nullptr);
+        EXPECT_EQ(app.Sheet()->GetDefinition(), link);
+    };
+    open(adjtest::BankSheetLink(0));
+    cuiSheet& channels = *app.Sheet();
+    EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
+    // Scrolled to the digital columns at the sheet's right end.
+    channels.Grid()->SetLeftCol(channels.ColCount() - 8);
+    EXPECT_GT(Dark(Grab(form, "p25-channel-sheet")), 500);
+    open("GI_Sheet_Adj_Param");
+    EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

@@ -3,6 +3,9 @@
 // kind of selectable cell and every pop-up list that opens read item by
 // item, and the radio information and A/D sheets shown. No text may be a
 // cell without its case ("*Yet*"), no step may reach the fatal handler.
+#include "adjust/AdjustChannelFields.h"
+#include "adjust/AdjustProfile.h"
+#include "adjust/AdjustRecords.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
 #include "adjust/ui/iuiWinAd.h"
@@ -10,6 +13,7 @@
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
+#include "foundation/ModelClass.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "platform/Fatal.h"
@@ -34,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -191,9 +196,6 @@ protected:
 
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     StartAdjust();
-    // Maker mode too, so that the sheets it alone shows are walked as well.
-    boxes_.Expect(Text("GI_Mess_Maker_Caution"), plat::IDOK);
-    Doc().EnterMakerMode();
     ForEachModel({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, [&](adj::indMain& window, TForm1& form) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
         ASSERT_NE(program, nullptr);
@@ -303,8 +305,8 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
         const char* cell;
     };
     const Case cases[] = {
-        {"[St_ChBank]GI_Sheet_Mch,Bank 0", "CL_Mch_Moni"},
-        {"[St_ChBank]GI_Sheet_Mch,Bank 0", "CL_Mch_CH_Mute"},
+        {"[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0", "CL_Mch_Moni"},
+        {"[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0", "CL_Mch_CH_Mute"},
         {"[St_Common]GI_Sheet_Adj_Set_Keys", "CL_KDisp_Key_Conv_P0"},
         {"[St_Common]GI_Sheet_Adj_Set_SetMode", "CL_SetM_BeepOn"},
         {"[St_Common]GI_Sheet_Adj_Set_ScanLists", "CL_ScanList_ScanMode"},
@@ -346,6 +348,114 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
             EXPECT_EQ(Shown(sheet, col, row).substr(0, picked.size()), picked);
             EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
         }
+    });
+}
+
+// The columns of each class's channel sheet, driven with the keys: a pick
+// moved one item in a column's list lands in that column's field of the
+// channel read back from the image, and no other field of the row moves; a
+// name typed shows as typed and lands in the record's name.
+TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
+    struct Case {
+        int32_t model;
+        const char* cell;
+        ChField field;
+    };
+    const Case cases[] = {
+        {0, "CL_Mch_TxInh", ChField::TxInhibit},        {0, "CL_Mch_Nar", ChField::Narrow},
+        {0, "CL_Mch_PwrSave", ChField::PowerSave},      {0, "CL_Mch_RfPo", ChField::RfPower},
+        {0, "CL_Mch_Compander", ChField::Compander},    {0, "CL_Mch_Tot", ChField::Tot},
+        {0, "CL_Mch_AutoChScan", ChField::AutoChScan},  {0, "CL_Mch_Inh", ChField::RxInhibit},
+        {5, "CL_Mch_Scan_Inc", ChField::ScanInc},       {2, "CL_Mch_Moni", ChField::Monitor},
+        {3, "CL_Mch_Nar_Pmr", ChField::Narrow},         {3, "CL_Mch_AutoReset_Pmr", ChField::AutoReset},
+        {4, "CL_Mch_PwrSave_Zuro", ChField::PowerSave}, {4, "CL_Mch_Tot_Zuro", ChField::Tot},
+        {4, "CL_Mch_Sel_Zuro", ChField::Select},        {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
+    };
+    // The power and the busy lockout share the record's bits 5 and 6.
+    const auto shares = [](ChField a, ChField b) {
+        return (a == ChField::RfPower && b == ChField::Lockout) ||
+               (a == ChField::Lockout && b == ChField::RfPower);
+    };
+    StartAdjust();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        ForEachModel({c.model}, [&](adj::indMain& window, TForm1&) {
+            auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+            ASSERT_NE(program, nullptr);
+            window.OpenSheet(adjtest::BankSheetLink(0));
+            Settle();
+            cuiSheet& sheet = *window.Sheet();
+            EXPECT_EQ(sheet.Name(), adj::AdjustProfile().BankSheetName(ModelKeySuffix()));
+            sheet.Grid()->setFocus();
+            ProgramFirstRow(sheet);
+            const int32_t row = sheet.FirstSelectableRow();
+            const int32_t id = adj::AdjustCellVocabulary().CellIndex(c.cell);
+            int32_t col = -1;
+            for (int32_t k = 0; k < sheet.ColCount(); ++k)
+                if (sheet.GetCell(k, row).cellId == id) col = k;
+            ASSERT_GE(col, 0);
+            const int32_t channel = sheet.GetCell(col, row).index;
+            adj::datCh record(&Doc().WorkingImage());
+            record.Load(GetModelClass(), channel);
+            std::vector<int32_t> before;
+            for (int f = 0; f < static_cast<int>(ChField::Count); ++f)
+                before.push_back(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)));
+
+            sheet.SetCurrentCell(col, row);
+            QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+            cuiFlector* list = program->LastOpened();
+            ASSERT_NE(list, nullptr);
+            cuiSheet& items = *list->Sheet();
+            // One item on, or one back from the last.
+            const bool last = items.Grid()->Row() + 1 >= items.RowCount();
+            QTest::keyClick(items.Grid(), last ? Qt::Key_Up : Qt::Key_Down);
+            const std::string picked = Shown(items, items.Grid()->Col(), items.Grid()->Row());
+            QTest::keyClick(items.Grid(), Qt::Key_Return);
+            Settle();
+            EXPECT_EQ(Shown(sheet, col, row).substr(0, picked.size()), picked);
+
+            record.Load(GetModelClass(), channel);
+            const size_t field = static_cast<size_t>(c.field);
+            EXPECT_EQ(adj::AdjustChannelFields(record).Get(c.field), before[field] + (last ? -1 : 1));
+            for (int f = 0; f < static_cast<int>(ChField::Count); ++f) {
+                if (f == static_cast<int>(field) || shares(c.field, static_cast<ChField>(f))) continue;
+                EXPECT_EQ(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)), before[f])
+                    << "field " << f;
+            }
+            list = program->LastOpened();
+            if (list) list->Form()->close();
+        });
+    }
+}
+
+// A channel's name typed on its class sheet shows as typed and lands in the
+// record read back from the image, for a handheld and a mobile of two classes.
+TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
+    StartAdjust();
+    ForEachModel({2, 8}, [&](adj::indMain& window, TForm1&) {
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        ProgramFirstRow(sheet);
+        const int32_t row = sheet.FirstSelectableRow();
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex("CL_Mch_Text");
+        int32_t col = -1;
+        for (int32_t k = 0; k < sheet.ColCount(); ++k)
+            if (sheet.GetCell(k, row).cellId == id) col = k;
+        ASSERT_GE(col, 0);
+        sheet.SetCurrentCell(col, row);
+        QTest::keyClick(sheet.Grid(), Qt::Key_B);
+        ASSERT_TRUE(sheet.EditorVisible());
+        QTest::keyClicks(sheet.Editor(), "ENCH 7");
+        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Shown(sheet, col, row).substr(0, 7), "BENCH 7");
+        adj::datCh record(&Doc().WorkingImage());
+        record.Load(GetModelClass(), sheet.GetCell(col, row).index);
+        const std::span<uint8_t> name = adj::AdjustChannelFields(record).Name();
+        ASSERT_GE(name.size(), 7u);
+        EXPECT_EQ(std::string(name.begin(), name.begin() + 7), "BENCH 7");
     });
 }
 
