@@ -151,6 +151,9 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     for (int32_t c = 0; c < sheet.ColCount(); ++c)
         if (sheet.GetCell(c, row).cellId == moni) col = c;
     ASSERT_GE(col, 0);
+    // Scrolled to the column first, as a user scrolls the wide channel sheet.
+    sheet.Grid()->SetLeftCol(col);
+    QApplication::processEvents();
     QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
                       sheet.Grid()->CellRect(col, row).center());
     Settle();
@@ -227,6 +230,21 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     open(adjtest::BankSheetLink(0));
     cuiSheet& channels = *app.Sheet();
     EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
+    // Two channels typed in, as a technician adds them: a frequency in the
+    // empty row makes a channel of it.
+    const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
+    for (const char* typed : {"46.52", "55.34"}) {
+        const int32_t row = channels.RowCount() - 1;
+        for (int32_t c = 0; c < channels.ColCount(); ++c)
+            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
+        QTest::keyClick(channels.Grid(), Qt::Key_1);
+        ASSERT_TRUE(channels.EditorVisible());
+        QTest::keyClicks(channels.Editor(), typed);
+        QTest::keyClick(channels.Editor(), Qt::Key_Return);
+        Settle();
+    }
+    EXPECT_EQ(channels.RowCount(), channels.FirstSelectableRow() + 3);
+    EXPECT_GT(Dark(Grab(form, "p25-channel-sheet-left")), 500);
     // Scrolled to the digital columns at the sheet's right end.
     channels.Grid()->SetLeftCol(channels.ColCount() - 8);
     EXPECT_GT(Dark(Grab(form, "p25-channel-sheet")), 500);

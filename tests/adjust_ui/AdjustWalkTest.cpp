@@ -28,6 +28,7 @@
 #include "ui/iuiTree.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -432,7 +433,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
 // record read back from the image, for a handheld and a mobile of two classes.
 TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
     StartAdjust();
-    ForEachModel({2, 8}, [&](adj::indMain& window, TForm1&) {
+    ForEachModel({2, 8}, [&](adj::indMain& window, TForm1& form) {
         window.OpenSheet(adjtest::BankSheetLink(0));
         Settle();
         cuiSheet& sheet = *window.Sheet();
@@ -445,10 +446,17 @@ TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
             if (sheet.GetCell(k, row).cellId == id) col = k;
         ASSERT_GE(col, 0);
         sheet.SetCurrentCell(col, row);
-        QTest::keyClick(sheet.Grid(), Qt::Key_B);
-        ASSERT_TRUE(sheet.EditorVisible());
-        QTest::keyClicks(sheet.Editor(), "ENCH 7");
-        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        // Enter opens the name's text editor, a window of its own, beside the cell.
+        QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+        QLineEdit* box = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* edit = qobject_cast<QLineEdit*>(w);
+                edit && edit->isVisible() && edit->window() != &form)
+                box = edit;
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "BENCH 7");
+        QTest::keyClick(box, Qt::Key_Return);
         Settle();
         EXPECT_EQ(Shown(sheet, col, row).substr(0, 7), "BENCH 7");
         adj::datCh record(&Doc().WorkingImage());
