@@ -349,7 +349,8 @@ TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindo
     EXPECT_EQ(app.Automation().State().ValueCounter, value);
     EXPECT_EQ(app.Automation().State().TargetSearch, 0);
     EXPECT_EQ(FramesSent(), frames);
-    EXPECT_EQ(Selected(tree), "Fx_TestChannel");
+    // The node after the channel memory: its first bank.
+    EXPECT_EQ(Selected(tree), "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
     EXPECT_NE(app.AdWindow(), nullptr);
 
     // Once the radio has answered, the completion's event steps the search on.

@@ -56,6 +56,22 @@ protected:
         EXPECT_TRUE(uitest::SavePicture(shot, "adjust-" + QString::fromStdString(name)));
         return shot;
     }
+    // A click on the tree's node that links to the sheet; the sheet opens
+    // once the tree's change delay has passed.
+    void ClickNode(adj::indMain& app, const std::string& link) {
+        QTreeWidget* view = app.Tree()->View();
+        QTreeWidgetItem* node = app.Tree()->FindNode(link);
+        ASSERT_NE(node, nullptr) << link;
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        view->scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        Settle();
+        Settle();
+        ASSERT_NE(app.Sheet(), nullptr);
+        EXPECT_EQ(app.Sheet()->GetDefinition(), link);
+    }
     static int Dark(const QImage& shot) {
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -76,16 +92,7 @@ TEST_F(AdjustOnScreenTest, TheTransmitAdjustmentSheetBesideTheAdMonitor) {
     LinkRadio(sim_);
 
     // A click on the tree's node opens its sheet.
-    QTreeWidget* view = app.Tree()->View();
-    QTreeWidgetItem* node = app.Tree()->FindNode("GI_Sheet_Adj_Tx");
-    ASSERT_NE(node, nullptr);
-    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    view->scrollToItem(node);
-    QApplication::processEvents();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
-    Settle();
-    Settle();
+    ClickNode(app, "GI_Sheet_Adj_Tx");
     ASSERT_NE(app.Sheet(), nullptr);
     EXPECT_EQ(app.Sheet()->Name(), "GI_Sheet_Adj_Tx");
 
@@ -213,21 +220,8 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     form.show();
     QApplication::setActiveWindow(&form);
     Settle();
-    QTreeWidget* view = app.Tree()->View();
-    const auto open = [&](const std::string& link) {
-        QTreeWidgetItem* node = app.Tree()->FindNode(link);
-        ASSERT_NE(node, nullptr) << link;
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            up->setExpanded(true);
-        view->scrollToItem(node);
-        QApplication::processEvents();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
-        Settle();
-        Settle();
-        ASSERT_NE(app.Sheet(), nullptr);
-        EXPECT_EQ(app.Sheet()->GetDefinition(), link);
-    };
-    open(adjtest::BankSheetLink(0));
+    ClickNode(app, adjtest::BankSheetLink(0));
+    ASSERT_NE(app.Sheet(), nullptr);
     cuiSheet& channels = *app.Sheet();
     EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
     // Two channels typed in, as a technician adds them: a frequency in the
@@ -248,7 +242,7 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     // Scrolled to the digital columns at the sheet's right end.
     channels.Grid()->SetLeftCol(channels.ColCount() - 8);
     EXPECT_GT(Dark(Grab(form, "p25-channel-sheet")), 500);
-    open("GI_Sheet_Adj_Param");
+    ClickNode(app, "GI_Sheet_Adj_Param");
     EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
 }

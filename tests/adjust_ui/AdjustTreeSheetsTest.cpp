@@ -173,21 +173,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     const std::set<int32_t> reached = overlaycells::ReachedCells(
         overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
         {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo", adj::iuiWinAd::kName});
-    const CellEngine& engine = adj::AdjustCellEngine();
-    std::vector<std::string> missing;
-    for (const std::string& name : overlaycells::CasesNotReached(engine, reached))
-        if (!elsewhere.contains(name) && !byName(name)) missing.push_back(name);
-    std::string all;
-    for (const std::string& m : missing)
-        all += m + "\n";
-    EXPECT_TRUE(missing.empty()) << missing.size() << " cells on no sheet:\n" << all;
-    // The exceptions are cells that have a case and are on no sheet.
-    for (const auto& [name, why] : elsewhere) {
-        const std::optional<int32_t> id = engine.Vocabulary().FindCell(name);
-        ASSERT_TRUE(id.has_value()) << name;
-        EXPECT_TRUE(engine.Cases().Has(*id)) << name << ": " << why;
-        EXPECT_FALSE(reached.contains(*id)) << name << " is on a sheet now";
-    }
+    overlaycells::ExpectEveryCaseReached(adj::AdjustCellEngine(), reached, elsewhere, byName);
 }
 
 // The adjustment parameters are in every model's tree, without maker mode,

@@ -10,10 +10,14 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace overlaycells {
 
@@ -93,6 +97,27 @@ inline std::vector<std::string> CasesNotReached(const CellEngine& engine, const 
         if (engine.Cases().Has(id) && !engine.Cases().IsEmptyId(id) && !reached.contains(id))
             names.push_back(engine.Vocabulary().CellName(id));
     return names;
+}
+
+// Every case is reached but the listed exceptions (each with its reason) and
+// the cells other parts of the program ask by name; an exception that has no
+// case or is reached now fails too, so that the list stays short and true.
+inline void ExpectEveryCaseReached(const CellEngine& engine, const std::set<int32_t>& reached,
+                                   const std::map<std::string, const char*>& elsewhere,
+                                   const std::function<bool(const std::string&)>& byName) {
+    std::vector<std::string> missing;
+    for (const std::string& name : CasesNotReached(engine, reached))
+        if (!elsewhere.contains(name) && !byName(name)) missing.push_back(name);
+    std::string all;
+    for (const std::string& m : missing)
+        all += m + "\n";
+    EXPECT_TRUE(missing.empty()) << missing.size() << " cells on no sheet:\n" << all;
+    for (const auto& [name, why] : elsewhere) {
+        const std::optional<int32_t> id = engine.Vocabulary().FindCell(name);
+        ASSERT_TRUE(id.has_value()) << name;
+        EXPECT_TRUE(engine.Cases().Has(*id)) << name << ": " << why;
+        EXPECT_FALSE(reached.contains(*id)) << name << " is on a sheet now";
+    }
 }
 
 } // namespace overlaycells

@@ -543,21 +543,7 @@ TEST_F(SettingsSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
         overlaycells::ReachedCells(overlaycells::OverlayKeys({TOLVANE_SOURCE_DIR "/data/overlay/QT4410R",
                                                               TOLVANE_SOURCE_DIR "/data/overlay/shared"}),
                                    sheets, {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo"});
-    const CellEngine& engine = CloningCellEngine();
-    std::vector<std::string> missing;
-    for (const std::string& name : overlaycells::CasesNotReached(engine, reached))
-        if (!elsewhere.contains(name) && !byName(name)) missing.push_back(name);
-    std::string all;
-    for (const std::string& m : missing)
-        all += m + "\n";
-    EXPECT_TRUE(missing.empty()) << missing.size() << " cells on no sheet:\n" << all;
-    // The exceptions are cells that have a case and are on no sheet.
-    for (const auto& [name, why] : elsewhere) {
-        const std::optional<int32_t> id = engine.Vocabulary().FindCell(name);
-        ASSERT_TRUE(id.has_value()) << name;
-        EXPECT_TRUE(engine.Cases().Has(*id)) << name << ": " << why;
-        EXPECT_FALSE(reached.contains(*id)) << name << " is on a sheet now";
-    }
+    overlaycells::ExpectEveryCaseReached(CloningCellEngine(), reached, elsewhere, byName);
     Close();
 }
 
