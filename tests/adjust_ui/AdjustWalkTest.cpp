@@ -299,7 +299,7 @@ TEST_F(AdjustWalkTest, AClickOnACellMakesItOrTheCellItBelongsToCurrent) {
 
 // A pick in a list, made with the keys, is what the cell shows afterwards and
 // lands in the image: the channel switches with their marks, a key function,
-// a set-mode switch and a scan list's mode.
+// a set-mode switch, a scan list's mode and a bank's SmarTrunk switch.
 TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
     struct Case {
         const char* sheet;
@@ -311,6 +311,7 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
         {"[St_Common]GI_Sheet_Adj_Set_Keys", "CL_KDisp_Key_Conv_P0"},
         {"[St_Common]GI_Sheet_Adj_Set_SetMode", "CL_SetM_BeepOn"},
         {"[St_Common]GI_Sheet_Adj_Set_ScanLists", "CL_ScanList_ScanMode"},
+        {"[St_Common]GI_Sheet_Adj_BankList", "CL_Mch_SmarTrunk"},
     };
     StartAdjust();
     ForEachModel({0}, [&](adj::indMain& window, TForm1&) {
