@@ -16,6 +16,7 @@
 #include "foundation/ModelClass.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
+#include "image/BankSite.h"
 #include "platform/Fatal.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "ui/ProgramPopupOpener.h"
@@ -465,6 +466,87 @@ TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
         const std::span<uint8_t> name = adj::AdjustChannelFields(record).Name();
         ASSERT_GE(name.size(), 7u);
         EXPECT_EQ(std::string(name.begin(), name.begin() + 7), "BENCH 7");
+    });
+}
+
+// An LTR model's bank made an LTR bank on the LTR banks sheet shows its
+// channels' group columns in place of the conventional ones; IDs and the
+// home repeater typed there stay in the image, as the sheet opened afresh
+// shows them.
+TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
+    struct Typed {
+        const char* cell;
+        Qt::Key first;
+        const char* rest;
+        const char* shown;
+    };
+    const Typed typed[] = {
+        {"CL_Grp_RxId", Qt::Key_1, "2", "12"},
+        {"CL_Grp_TxId", Qt::Key_1, "4", "14"},
+        {"CL_Grp_HomeRptCh", Qt::Key_3, "", "3"},
+    };
+    const auto columnOf = [](cuiSheet& sheet, int32_t row, const char* cell) {
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.GetCell(c, row).cellId == id) return c;
+        return -1;
+    };
+    const auto trimmed = [](std::string text) {
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    StartAdjust();
+    ForEachModel({1}, [&](adj::indMain& window, TForm1&) {
+        auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+        ASSERT_NE(program, nullptr);
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        window.Sheet()->Grid()->setFocus();
+        ProgramFirstRow(*window.Sheet());
+        ASSERT_FALSE(IsBankFlagB(Doc().WorkingImage(), 0));
+
+        window.OpenSheet("[St_Common]GI_Sheet_BankOpLtr");
+        Settle();
+        cuiSheet& banks = *window.Sheet();
+        banks.Grid()->setFocus();
+        const int32_t ltr = columnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
+        ASSERT_GE(ltr, 0);
+        banks.SetCurrentCell(ltr, banks.FirstSelectableRow());
+        QTest::keyClick(banks.Grid(), Qt::Key_Return);
+        cuiFlector* list = program->LastOpened();
+        ASSERT_NE(list, nullptr);
+        cuiSheet& items = *list->Sheet();
+        const bool last = items.Grid()->Row() + 1 >= items.RowCount();
+        QTest::keyClick(items.Grid(), last ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(items.Grid(), Qt::Key_Return);
+        Settle();
+        ASSERT_TRUE(IsBankFlagB(Doc().WorkingImage(), 0));
+
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        const int32_t row = sheet.FirstSelectableRow();
+        EXPECT_EQ(sheet.Grid()->ColWidth(columnOf(sheet, row, "CL_Mch_FreqR")), 0);
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.cell);
+            const int32_t col = columnOf(sheet, row, t.cell);
+            ASSERT_GE(col, 0);
+            EXPECT_GT(sheet.Grid()->ColWidth(col), 0);
+            sheet.SetCurrentCell(col, row);
+            QTest::keyClick(sheet.Grid(), t.first);
+            ASSERT_TRUE(sheet.EditorVisible());
+            QTest::keyClicks(sheet.Editor(), t.rest);
+            QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+            Settle();
+        }
+        window.CloseSheet();
+        Settle();
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        for (const Typed& t : typed)
+            EXPECT_EQ(trimmed(Shown(*window.Sheet(), columnOf(*window.Sheet(), row, t.cell), row)), t.shown)
+                << t.cell;
     });
 }
 
