@@ -365,14 +365,24 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
         ChField field;
     };
     const Case cases[] = {
-        {0, "CL_Mch_TxInh", ChField::TxInhibit},        {0, "CL_Mch_Nar", ChField::Narrow},
-        {0, "CL_Mch_PwrSave", ChField::PowerSave},      {0, "CL_Mch_RfPo", ChField::RfPower},
-        {0, "CL_Mch_Compander", ChField::Compander},    {0, "CL_Mch_Tot", ChField::Tot},
-        {0, "CL_Mch_AutoChScan", ChField::AutoChScan},  {0, "CL_Mch_Inh", ChField::RxInhibit},
-        {5, "CL_Mch_Scan_Inc", ChField::ScanInc},       {2, "CL_Mch_Moni", ChField::Monitor},
-        {3, "CL_Mch_Nar_Pmr", ChField::Narrow},         {3, "CL_Mch_AutoReset_Pmr", ChField::AutoReset},
-        {4, "CL_Mch_PwrSave_Zuro", ChField::PowerSave}, {4, "CL_Mch_Tot_Zuro", ChField::Tot},
-        {4, "CL_Mch_Sel_Zuro", ChField::Select},        {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
+        {0, "CL_Mch_TxInh", ChField::TxInhibit},
+        {0, "CL_Mch_Nar", ChField::Narrow},
+        {0, "CL_Mch_PwrSave", ChField::PowerSave},
+        {0, "CL_Mch_RfPo", ChField::RfPower},
+        {0, "CL_Mch_Compander", ChField::Compander},
+        {0, "CL_Mch_Tot", ChField::Tot},
+        {0, "CL_Mch_AutoChScan", ChField::AutoChScan},
+        {0, "CL_Mch_Inh", ChField::RxInhibit},
+        {5, "CL_Mch_Scan_Inc", ChField::ScanInc},
+        {2, "CL_Mch_Moni", ChField::Monitor},
+        {3, "CL_Mch_Nar_Pmr", ChField::Narrow},
+        {3, "CL_Mch_AutoReset_Pmr", ChField::AutoReset},
+        {4, "CL_Mch_PwrSave_Zuro", ChField::PowerSave},
+        {4, "CL_Mch_Tot_Zuro", ChField::Tot},
+        {4, "CL_Mch_Sel_Zuro", ChField::Select},
+        // A P25 channel's strapped switch keeps its bit outside the fields.
+        {2, "CL_Digi_Grp_Op_Strapped", ChField::Count},
+        {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
     };
     // The power and the busy lockout share the record's bits 5 and 6.
     const auto shares = [](ChField a, ChField b) {
@@ -404,6 +414,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
             for (int f = 0; f < static_cast<int>(ChField::Count); ++f)
                 before.push_back(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)));
 
+            const cmcEeprom image = Doc().WorkingImage();
             sheet.SetCurrentCell(col, row);
             QTest::keyClick(sheet.Grid(), Qt::Key_Return);
             cuiFlector* list = program->LastOpened();
@@ -419,7 +430,10 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
 
             record.Load(GetModelClass(), channel);
             const size_t field = static_cast<size_t>(c.field);
-            EXPECT_EQ(adj::AdjustChannelFields(record).Get(c.field), before[field] + (last ? -1 : 1));
+            if (c.field != ChField::Count)
+                EXPECT_EQ(adj::AdjustChannelFields(record).Get(c.field), before[field] + (last ? -1 : 1));
+            else
+                EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
             for (int f = 0; f < static_cast<int>(ChField::Count); ++f) {
                 if (f == static_cast<int>(field) || shares(c.field, static_cast<ChField>(f))) continue;
                 EXPECT_EQ(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)), before[f])
