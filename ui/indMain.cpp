@@ -1,7 +1,6 @@
 #include "ui/indMain.h"
 
 #include "app/Document.h"
-#include "cells/TextConv.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
