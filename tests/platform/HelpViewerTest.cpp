@@ -52,7 +52,8 @@ TEST(HelpViewerTest, TheDesktopIsLedToTheTopicsAnchorAndTheContentsToThePage) {
     const QUrl hop = launcher.urls[0];
     ASSERT_TRUE(hop.isLocalFile());
     EXPECT_FALSE(hop.hasFragment());
-    EXPECT_TRUE(hop.toLocalFile().startsWith(QString::fromStdString(runtime))) << hop.toString().toStdString();
+    EXPECT_TRUE(hop.toLocalFile().startsWith(QString::fromStdString(runtime)))
+        << hop.toString().toStdString();
     const std::string page = testsupport::TempDir::ReadFile(hop.toLocalFile().toStdString());
     QUrl topic = QUrl::fromLocalFile(QString::fromStdString(help));
     topic.setFragment(QStringLiteral("topic-101"));
