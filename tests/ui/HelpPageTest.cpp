@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -161,10 +161,17 @@ protected:
         scheduler_.Advance(ms);
         QApplication::processEvents();
     }
-    void ShowForm(TForm1& form) {
-        form.show();
-        form.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The program's window on screen, its first bank holding that many channel rows.
+    indMain& Open(int32_t channels) {
+        indMain& app = Start();
+        form_ = std::make_unique<TForm1>(app);
+        form_->show();
+        form_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        SetBankChannelCount(Doc().WorkingImage(), 0, channels);
+        gEvMan->Send(evDataReloaded);
+        Settle();
+        return app;
     }
     // The tree's node of a sheet chosen as the user clicks it; the open sheet.
     cuiSheet& Choose(indMain& app, QTreeWidgetItem* node) {
@@ -186,26 +193,23 @@ protected:
         ASSERT_LT(col, sheet.ColCount()) << cellName << " is not on the sheet";
         sheet.SetCurrentCell(col, row);
     }
-    static QAction* HelpContents(TForm1& form) {
-        for (QAction* title : form.menuBar()->actions())
+    QAction* HelpContents() const {
+        for (QAction* title : form_->menuBar()->actions())
             if (title->text() == QLatin1String("&Help"))
                 for (QAction* a : title->menu()->actions())
                     if (a->text() == QLatin1String("&Contents")) return a;
         return nullptr;
     }
     static std::string PagePath() { return plat::ProgramDirectory() + "QT4410R.html"; }
+
+    std::unique_ptr<TForm1> form_;
 };
 
 // F1 on a cell opens the page at the section of the cell's sheet or column;
 // Help > Contents opens it at its top.
 TEST_F(HelpCommandTest, F1OpensThePageAtTheCellsSectionAndContentsAtItsTop) {
     BrowserStandIn browser;
-    indMain& app = Start();
-    TForm1 form(app);
-    ShowForm(form);
-    SetBankChannelCount(Doc().WorkingImage(), 0, 2);
-    gEvMan->Send(evDataReloaded);
-    Settle();
+    indMain& app = Open(2);
     const std::string page = Page("QT4410R.html");
 
     const struct {
@@ -239,8 +243,8 @@ TEST_F(HelpCommandTest, F1OpensThePageAtTheCellsSectionAndContentsAtItsTop) {
     }
 
     browser.urls.clear();
-    ASSERT_NE(HelpContents(form), nullptr);
-    HelpContents(form)->trigger();
+    ASSERT_NE(HelpContents(), nullptr);
+    HelpContents()->trigger();
     Settle(100);
     ASSERT_EQ(browser.urls.size(), 1u);
     EXPECT_EQ(browser.urls[0], QUrl::fromLocalFile(QString::fromStdString(PagePath())));
@@ -251,12 +255,7 @@ TEST_F(HelpCommandTest, F1OpensThePageAtTheCellsSectionAndContentsAtItsTop) {
 TEST_F(HelpCommandTest, WithoutABrowserEachHelpCommandSaysWhereThePageIs) {
     BrowserStandIn browser;
     browser.present = false;
-    indMain& app = Start();
-    TForm1 form(app);
-    ShowForm(form);
-    SetBankChannelCount(Doc().WorkingImage(), 0, 1);
-    gEvMan->Send(evDataReloaded);
-    Settle();
+    indMain& app = Open(1);
     cuiSheet& sheet = Choose(app, app.Tree()->FindNode("GI_Sheet_Memory_CH_Top")->child(0));
     PutCursorOn(sheet, "CL_Mch_FreqR");
     Settle(100);
@@ -269,8 +268,8 @@ TEST_F(HelpCommandTest, WithoutABrowserEachHelpCommandSaysWhereThePageIs) {
     EXPECT_TRUE(boxes_.Done()) << "no box after F1";
 
     boxes_.Expect(box, plat::IDOK);
-    ASSERT_NE(HelpContents(form), nullptr);
-    HelpContents(form)->trigger();
+    ASSERT_NE(HelpContents(), nullptr);
+    HelpContents()->trigger();
     Settle(100);
     EXPECT_TRUE(boxes_.Done()) << "no box after Help > Contents";
     EXPECT_EQ(browser.urls.size(), 2u) << "the browser was looked for each time";
