@@ -75,16 +75,7 @@ protected:
         EXPECT_NE(sheet, nullptr);
         if (!sheet) return seen;
         EXPECT_EQ(form.size(), QSize(800, 600));
-        QApplication::processEvents();
-        QImage shot;
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            shot = form.grab().toImage();
-        } else {
-            const QPoint origin = form.mapToGlobal(QPoint(0, 0));
-            shot =
-                form.screen()->grabWindow(0, origin.x(), origin.y(), form.width(), form.height()).toImage();
-        }
-        uitest::SavePicture(shot, QString("name-rows-model%1").arg(model));
+        const QImage shot = uitest::GrabClientArea(form, QString("name-rows-model%1").arg(model));
 
         cuiGrid& grid = *sheet->Grid();
         const int32_t nameCol = NameColumn(*sheet);
