@@ -193,8 +193,8 @@ void cuiSheet::PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, Cel
     request.markFlags.printing = printer_ != nullptr;
 }
 
-int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale) {
-    return SheetBuilder::GlyphDotPixels(lineHeight, scale);
+int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh) {
+    return SheetBuilder::GlyphDotPixels(lineHeight, scale, dotsHigh);
 }
 
 // A cell that paints radio-display glyphs gets a whole number of pixels a
@@ -208,7 +208,7 @@ void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
             PrepareDrawRequest(request, cell, note, rect);
             CallOwner(request, 0);
         },
-        GlyphDotPixels());
+        lineHeight_, scale_);
     if (!room) return;
     if (grid_->ColWidth(col) < room->width()) grid_->SetColWidth(col, room->width());
     if (grid_->RowHeight(row) < room->height()) grid_->SetRowHeight(row, room->height());
