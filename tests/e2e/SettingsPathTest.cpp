@@ -1,0 +1,190 @@
+// Whole programs on an X server (Xvfb) with something at the settings path
+// that is no settings file: a pipe, a device, a huge file, a folder, bytes of
+// another kind. Each program says so in a box, shows its window once the box
+// is answered, ends on the session's signal, stays small, and leaves the thing
+// at the path as it found it. Windows are found and the box answered with
+// xdotool, as a user's hands would.
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testsupport::TempDir;
+
+struct Program {
+    const char* name;
+    const char* iniFile; // below the configuration folder
+    const char* title;   // the box caption; the window's title ends with it
+};
+const Program kCloning{"QT4410R", "Morv/Tolvane.ini", "QT4410R Cloning Software"};
+const Program kAdjust{"QT4411R", "Morv/TolvaneADJ.ini", "QT4411R Adjustment Software"};
+
+struct Thing {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+const Thing kThings[] = {
+    {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+    {"dev_zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
+    {"sparse_2gb",
+     [](const std::string& p) {
+         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+         ASSERT_GE(fd, 0);
+         ASSERT_EQ(ftruncate(fd, off_t{2} << 30), 0);
+         ::close(fd);
+     }},
+    {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
+    {"garbage",
+     [](const std::string& p) {
+         std::string bytes;
+         for (int i = 0; i < 4096; ++i)
+             bytes += static_cast<char>((i * 7919 + 13) % 256);
+         TempDir::WriteFile(p, bytes);
+     }},
+};
+
+struct Case {
+    const Program* program;
+    const Thing* thing;
+};
+
+std::vector<Case> AllCases() {
+    std::vector<Case> cases;
+    for (const Program* p : {&kCloning, &kAdjust})
+        for (const Thing& t : kThings)
+            cases.push_back({p, &t});
+    return cases;
+}
+
+// The first visible window of the process whose title matches the pattern; 0 when none.
+unsigned long FindWindow(pid_t pid, const std::string& pattern) {
+    const std::string command =
+        "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + pattern + "' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return 0;
+    unsigned long id = 0;
+    if (std::fscanf(out, "%lu", &id) != 1) id = 0;
+    pclose(out);
+    return id;
+}
+
+// Resident memory of the process in MB; -1 once it is gone.
+double ResidentMb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return -1;
+}
+
+// What a path names, itself and not what a link leads to.
+struct Stamp {
+    mode_t mode = 0;
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const Stamp& o) const {
+        return mode == o.mode && size == o.size && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+Stamp StampOf(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return {};
+    return {st.st_mode, st.st_size, st.st_mtim};
+}
+
+class SettingsPathTest : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || std::system("command -v xdotool >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "needs an X server and xdotool (the SettingsPathUnderXvfb test runs it)";
+    }
+
+    // Waits, the process watched, until the window is there; 0 when the program ended first.
+    unsigned long WaitForWindow(pid_t pid, const std::string& pattern, double& peakMb) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(60);
+        while (Clock::now() < giveUp) {
+            peakMb = std::max(peakMb, ResidentMb(pid));
+            if (const unsigned long id = FindWindow(pid, pattern)) return id;
+            if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    TempDir dir_;
+};
+
+TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone) {
+    const Program& program = *GetParam().program;
+    const std::string config = dir_.File("config");
+    const std::string ini = config + "/" + program.iniFile;
+    std::filesystem::create_directories(std::filesystem::path(ini).parent_path());
+    GetParam().thing->make(ini);
+    const Stamp before = StampOf(ini);
+
+    const auto start = Clock::now();
+    const pid_t pid = testsupport::LaunchProgram(
+        program.name,
+        {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
+        dir_.File("stderr.txt"));
+    ASSERT_GT(pid, 0);
+    double peakMb = 0;
+
+    // The box comes first and names the file.
+    const unsigned long box = WaitForWindow(pid, std::string("^") + program.title + "$", peakMb);
+    ASSERT_NE(box, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
+    const double boxSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_EQ(FindWindow(pid, "^Untitled - "), 0u) << "the window waits for the box";
+    const std::string key =
+        "xdotool windowfocus --sync " + std::to_string(box) + " key --clearmodifiers Return";
+    ASSERT_EQ(std::system(key.c_str()), 0);
+
+    const unsigned long window =
+        WaitForWindow(pid, std::string("^Untitled - ") + program.title + "$", peakMb);
+    ASSERT_NE(window, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
+    const double windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (int i = 0; i < 10; ++i) {
+        peakMb = std::max(peakMb, ResidentMb(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::printf("%s %s: box after %.2f s, window after %.2f s, peak resident memory %.1f MB\n", program.name,
+                GetParam().thing->name, boxSeconds, windowSeconds, peakMb);
+    RecordProperty("peak_rss_mb", std::to_string(peakMb));
+    EXPECT_LT(peakMb, 100.0) << "the file is refused, not read";
+
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(testsupport::WaitForExit(pid), 0) << TempDir::ReadFile(dir_.File("stderr.txt"));
+    EXPECT_TRUE(StampOf(ini) == before) << "the thing at the settings path is as it was";
+    EXPECT_EQ(TempDir::ReadFile(dir_.File("stderr.txt")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, SettingsPathTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.program->name) + "_" + info.param.thing->name;
+                         });
+
+} // namespace
