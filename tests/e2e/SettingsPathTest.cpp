@@ -17,11 +17,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,10 +33,13 @@ using testsupport::TempDir;
 struct Program {
     const char* name;
     const char* iniFile; // below the configuration folder
-    const char* title;   // the box caption; the window's title ends with it
+    const char* box;     // the box's title
+    const char* window;  // the main window's title
 };
-const Program kCloning{"QT4410R", "Morv/Tolvane.ini", "QT4410R Cloning Software"};
-const Program kAdjust{"QT4411R", "Morv/TolvaneADJ.ini", "QT4411R Adjustment Software"};
+const Program kCloning{"QT4410R", "Morv/Tolvane.ini", "^QT4410R Cloning Software$",
+                       "^Untitled - QT4410R Cloning Software$"};
+const Program kAdjust{"QT4411R", "Morv/TolvaneADJ.ini", "^QT4411R Adjustment Software$",
+                      "^QT4411R Adjustment Software$"};
 
 struct Thing {
     const char* name;
@@ -73,17 +78,30 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-// The first visible window of the process whose title matches the pattern; 0 when none.
-unsigned long FindWindow(pid_t pid, const std::string& pattern) {
-    const std::string command =
-        "xdotool search --onlyvisible --pid " + std::to_string(pid) + " --name '" + pattern + "' 2>/dev/null";
+// The visible windows of the process whose titles match the pattern.
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
+    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                " --name '" + pattern + "' 2>/dev/null";
+    std::vector<unsigned long> ids;
     FILE* out = popen(command.c_str(), "r");
-    if (!out) return 0;
+    if (!out) return ids;
     unsigned long id = 0;
-    if (std::fscanf(out, "%lu", &id) != 1) id = 0;
+    while (std::fscanf(out, "%lu", &id) == 1)
+        ids.push_back(id);
     pclose(out);
-    return id;
+    return ids;
 }
+
+// Ends a program the test started should the test stop early.
+struct Ending {
+    pid_t pid;
+    ~Ending() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
 
 // Resident memory of the process in MB; -1 once it is gone.
 double ResidentMb(pid_t pid) {
@@ -123,12 +141,41 @@ protected:
             GTEST_SKIP() << "needs an X server and xdotool (the SettingsPathUnderXvfb test runs it)";
     }
 
-    // Waits, the process watched, until the window is there; 0 when the program ended first.
-    unsigned long WaitForWindow(pid_t pid, const std::string& pattern, double& peakMb) {
+    // The program's resident memory with no settings file at all, its window
+    // shown: what a refused file must not add much to. Measured once a program.
+    double BaselineMb(const Program& program) {
+        static std::map<std::string, double> measured;
+        if (auto it = measured.find(program.name); it != measured.end()) return it->second;
+        TempDir dir;
+        const pid_t pid = testsupport::LaunchProgram(program.name, {{"QT_QPA_PLATFORM", "xcb"},
+                                                                    {"XDG_CONFIG_HOME", dir.File("config")},
+                                                                    {"XDG_RUNTIME_DIR", dir.Path()}});
+        double peakMb = 0;
+        if (pid <= 0) return 0;
+        Ending ending{pid};
+        WaitForWindow(pid, program.window, 0, peakMb);
+        Sample(pid, peakMb);
+        kill(pid, SIGTERM);
+        testsupport::WaitForExit(pid);
+        return measured[program.name] = peakMb;
+    }
+    // Half a second of the running program's memory.
+    static void Sample(pid_t pid, double& peakMb) {
+        for (int i = 0; i < 10; ++i) {
+            peakMb = std::max(peakMb, ResidentMb(pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    // Waits, the process watched, until a window other than `other` is
+    // there; 0 when the program ended first.
+    static unsigned long WaitForWindow(pid_t pid, const std::string& pattern, unsigned long other,
+                                       double& peakMb) {
         const auto giveUp = Clock::now() + std::chrono::seconds(60);
         while (Clock::now() < giveUp) {
             peakMb = std::max(peakMb, ResidentMb(pid));
-            if (const unsigned long id = FindWindow(pid, pattern)) return id;
+            for (const unsigned long id : FindWindows(pid, pattern))
+                if (id != other) return id;
             if (waitpid(pid, nullptr, WNOHANG) == pid) return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -152,29 +199,31 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
         {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
         dir_.File("stderr.txt"));
     ASSERT_GT(pid, 0);
+    Ending ending{pid};
     double peakMb = 0;
 
-    // The box comes first and names the file.
-    const unsigned long box = WaitForWindow(pid, std::string("^") + program.title + "$", peakMb);
+    // The box comes first, alone: the window waits for it.
+    const unsigned long box = WaitForWindow(pid, program.box, 0, peakMb);
     ASSERT_NE(box, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
     const double boxSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_EQ(FindWindow(pid, "^Untitled - "), 0u) << "the window waits for the box";
+    EXPECT_EQ(FindWindows(pid, ".*"), std::vector<unsigned long>{box});
     const std::string key =
         "xdotool windowfocus --sync " + std::to_string(box) + " key --clearmodifiers Return";
     ASSERT_EQ(std::system(key.c_str()), 0);
 
-    const unsigned long window =
-        WaitForWindow(pid, std::string("^Untitled - ") + program.title + "$", peakMb);
+    const unsigned long window = WaitForWindow(pid, program.window, box, peakMb);
     ASSERT_NE(window, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
     const double windowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (int i = 0; i < 10; ++i) {
-        peakMb = std::max(peakMb, ResidentMb(pid));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::printf("%s %s: box after %.2f s, window after %.2f s, peak resident memory %.1f MB\n", program.name,
-                GetParam().thing->name, boxSeconds, windowSeconds, peakMb);
+    Sample(pid, peakMb);
+    const double baselineMb = BaselineMb(program);
+    std::printf(
+        "%s %s: box after %.2f s, window after %.2f s, peak resident memory %.1f MB (%.1f MB without a "
+        "settings file)\n",
+        program.name, GetParam().thing->name, boxSeconds, windowSeconds, peakMb, baselineMb);
     RecordProperty("peak_rss_mb", std::to_string(peakMb));
-    EXPECT_LT(peakMb, 100.0) << "the file is refused, not read";
+    // The sanitizers' own memory makes an absolute bound meaningless here; a
+    // file that was read, even in part, would add far more than this.
+    EXPECT_LT(peakMb, baselineMb + 20.0) << "the file is refused, not read";
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(testsupport::WaitForExit(pid), 0) << TempDir::ReadFile(dir_.File("stderr.txt"));
