@@ -455,16 +455,24 @@ private:
     std::string slave_;
 };
 
+// The program's port open on the slave side at the default settings.
+class PosixSerialPortOnAPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.SlavePath().empty());
+        ASSERT_EQ(port.Open(pty.SlavePath()), 0);
+        ASSERT_TRUE(port.Configure(plat::SerialSettings{}));
+    }
+
+    PtyPair pty;
+    plat::PosixSerialPort port;
+};
+
 // The speed switch's discard, right after a frame was handed over, as the
 // driver does it with no time for the terminal to pass the frame on: every
 // frame still reaches the other side, while what waited to be read is gone.
 // A discard of the output as well would lose some of them there.
-TEST(PosixSerialPortTest, DiscardingTheInputKeepsEveryFrameHandedOver) {
-    PtyPair pty;
-    ASSERT_FALSE(pty.SlavePath().empty());
-    plat::PosixSerialPort port;
-    ASSERT_EQ(port.Open(pty.SlavePath()), 0);
-    ASSERT_TRUE(port.Configure(plat::SerialSettings{}));
+TEST_F(PosixSerialPortOnAPty, DiscardingTheInputKeepsEveryFrameHandedOver) {
     std::vector<uint8_t> frame(31);
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = static_cast<uint8_t>(0xA0 + i);
@@ -496,12 +504,7 @@ TEST(PosixSerialPortTest, DiscardingTheInputKeepsEveryFrameHandedOver) {
 
 // The other side closed (an adapter pulled out): a read fails with EIO rather
 // than reading as a quiet line.
-TEST(PosixSerialPortTest, AReadFromAPortWhoseOtherSideWentAwayFails) {
-    PtyPair pty;
-    ASSERT_FALSE(pty.SlavePath().empty());
-    plat::PosixSerialPort port;
-    ASSERT_EQ(port.Open(pty.SlavePath()), 0);
-    ASSERT_TRUE(port.Configure(plat::SerialSettings{}));
+TEST_F(PosixSerialPortOnAPty, AReadFromAPortWhoseOtherSideWentAwayFails) {
     uint8_t in[4];
     EXPECT_EQ(port.Read(in, 4), 0);
     pty.CloseMaster();

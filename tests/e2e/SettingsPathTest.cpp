@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,10 +49,8 @@ const Thing kThings[] = {
     {"dev_zero", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }},
     {"sparse_2gb",
      [](const std::string& p) {
-         const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
-         ASSERT_GE(fd, 0);
-         ASSERT_EQ(ftruncate(fd, off_t{2} << 30), 0);
-         ::close(fd);
+         TempDir::WriteFile(p, "");
+         std::filesystem::resize_file(p, uint64_t{2} << 30); // sparse: no room taken on the disk
      }},
     {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }},
     {"garbage",

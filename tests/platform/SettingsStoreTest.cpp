@@ -3,7 +3,6 @@
 #include "tests/support/TempDir.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -103,10 +102,8 @@ TEST(IniSettingsStore, RefusesWhatIsNoSettingsFileAndLeavesItAlone) {
         {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, EISDIR},
         {"sparse_2gb",
          [](const std::string& p) {
-             const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(ftruncate(fd, off_t{2} << 30), 0);
-             ::close(fd);
+             TempDir::WriteFile(p, "");
+             std::filesystem::resize_file(p, uint64_t{2} << 30); // sparse: no room taken on the disk
          },
          EFBIG},
         {"one_byte_too_large",
