@@ -143,18 +143,24 @@ protected:
     double BaselineMb(const Program& program) {
         static std::map<std::string, double> measured;
         if (auto it = measured.find(program.name); it != measured.end()) return it->second;
-        TempDir dir;
-        const pid_t pid = testsupport::LaunchProgram(program.name, {{"QT_QPA_PLATFORM", "xcb"},
-                                                                    {"XDG_CONFIG_HOME", dir.File("config")},
-                                                                    {"XDG_RUNTIME_DIR", dir.Path()}});
-        double peakMb = 0;
-        if (pid <= 0) return 0;
-        Ending ending{pid};
-        WaitForWindow(pid, program.window, 0, peakMb);
-        Sample(pid, peakMb);
-        kill(pid, SIGTERM);
-        testsupport::WaitForExit(pid);
-        return measured[program.name] = peakMb;
+        // Two tries, as the test's own start (a connection the X server turned away).
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            TempDir dir;
+            const pid_t pid =
+                testsupport::LaunchProgram(program.name, {{"QT_QPA_PLATFORM", "xcb"},
+                                                          {"XDG_CONFIG_HOME", dir.File("config")},
+                                                          {"XDG_RUNTIME_DIR", dir.Path()}});
+            if (pid <= 0) continue;
+            Ending ending{pid};
+            double peakMb = 0;
+            if (WaitForWindow(pid, program.window, 0, peakMb) == 0) continue;
+            Sample(pid, peakMb);
+            kill(pid, SIGTERM);
+            testsupport::WaitForExit(pid);
+            return measured[program.name] = peakMb;
+        }
+        ADD_FAILURE() << program.name << " showed no window without a settings file";
+        return 0;
     }
     // Half a second of the running program's memory.
     static void Sample(pid_t pid, double& peakMb) {
@@ -190,17 +196,27 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
     GetParam().thing->make(ini);
     const Stamp before = StampOf(ini);
 
-    const auto start = Clock::now();
-    const pid_t pid = testsupport::LaunchProgram(
-        program.name,
-        {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
-        dir_.File("stderr.txt"));
-    ASSERT_GT(pid, 0);
-    Ending ending{pid};
+    auto start = Clock::now();
+    pid_t pid = -1;
+    Ending ending{-1};
     double peakMb = 0;
-
-    // The box comes first, alone: the window waits for it.
-    const unsigned long box = WaitForWindow(pid, program.box, 0, peakMb);
+    unsigned long box = 0;
+    // A busy test machine's X server now and then turns a connection away;
+    // that start is no start of the program's, and is made once more.
+    for (int attempt = 0; attempt < 2 && box == 0; ++attempt) {
+        start = Clock::now();
+        pid = testsupport::LaunchProgram(
+            program.name,
+            {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
+            dir_.File("stderr.txt"));
+        ASSERT_GT(pid, 0);
+        ending.pid = pid;
+        // The box comes first, alone: the window waits for it.
+        box = WaitForWindow(pid, program.box, 0, peakMb);
+        if (TempDir::ReadFile(dir_.File("stderr.txt")).find("could not connect to display") ==
+            std::string::npos)
+            break;
+    }
     ASSERT_NE(box, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
     const double boxSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_EQ(FindWindows(pid, ".*"), std::vector<unsigned long>{box});
