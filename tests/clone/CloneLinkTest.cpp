@@ -82,20 +82,23 @@ protected:
     }
     int Code() const { return done ? done->result : -1; }
 
-    // The program's timers in step with the wall clock, for a radio on its own
-    // thread, at twice its pace: the driver's shortest time-out is still five
-    // times the radio's longest late read. Never more than one tick at a time:
-    // a test machine that stalls must not make the driver's time-outs run out
-    // before the radio had its turn.
+    // Stepped as Run steps, but with the program's timers in step with the
+    // wall clock at twice its pace, for a radio whose late reads last real
+    // time: the driver's shortest time-out is still five times the longest.
+    // A radio stepped between the ticks sees each byte at the speed the
+    // program sent it at, however busy the test machine is.
     void RunOnTheClock() {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         const auto giveUp = last + std::chrono::seconds(60);
         while (drv.IsBusy() && Clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sim.Pump();
             const auto now = Clock::now();
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
-            if (ms <= 0) continue;
+            if (ms <= 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
             sched.Advance(static_cast<uint64_t>(std::min<int64_t>(2 * ms, 10)));
             last = now;
         }
@@ -307,17 +310,15 @@ const FaultCase kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CloneLinkFaultTest, ::testing::ValuesIn(kFaults), testsupport::CaseName());
 
-// The radio on its own thread takes every frame late, up to 100 ms, or only
-// once the program has switched its speed; the program's timers run with the
-// clock on the wall. The frame before each switch, the one that tells the
-// radio to switch, must still arrive whole and at its speed: every read of
-// two hundred in a row, at either speed, gets its data.
+// The radio takes every frame late, up to 100 ms, or only once the program
+// has switched its speed; the program's timers run with the clock on the
+// wall. The frame before each switch, the one that tells the radio to switch,
+// must still arrive whole and at its speed: every read of two hundred in a
+// row, at either speed, gets its data.
 TEST_F(CloneLinkTest, FramesBeforeEverySpeedSwitchReachARadioThatReadsLate) {
     sim.SetFaults(With([](Faults& f) { f.lateReadMs = 100; }));
     sim.SetCloneEnd(0x3F);
     sim.FillPattern("random");
-    drv.SetSettleWait([](int) {});
-    sim.Start();
     constexpr int kReads = 200;
     int good = 0;
     for (int n = 0; n < kReads; ++n) {
@@ -333,7 +334,6 @@ TEST_F(CloneLinkTest, FramesBeforeEverySpeedSwitchReachARadioThatReadsLate) {
             ASSERT_EQ(done->image.GetByte(a), sim.Memory()[static_cast<size_t>(a)]) << "read " << n;
         ++good;
     }
-    sim.Stop();
     EXPECT_EQ(good, kReads);
     // Each read's command reached the radio at its speed; none was lost or taken as noise.
     int commands = 0;
