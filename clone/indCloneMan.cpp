@@ -31,7 +31,7 @@ enum CheckLine {
 };
 
 // The lines of "GI_AppMess_CloneErr_Port".
-enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint };
+enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint, kPortLost };
 
 // The hint lines that go with a result code. Where the radio answered and the
 // program refused what it sent, power and cable are not the cause.
@@ -248,6 +248,8 @@ std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& p
         *head += "\n" + FormatOneText(texts.GetTextLine("GI_AppMess_CloneErr_Port", kPortMissing), port.path);
     else if (code == kClonePortNotOpened && port.error != 0)
         *head += "\n" + PortFailureLine(port, hints);
+    else if (code == kClonePortLost && !port.path.empty())
+        *head += "\n" + FormatOneText(texts.GetTextLine("GI_AppMess_CloneErr_Port", kPortLost), port.path);
     std::string text = *head + "\n\n";
     for (size_t i = 0; i < hints.size(); ++i)
         text += (i ? "\n" : "") + hints[i];

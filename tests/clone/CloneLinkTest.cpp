@@ -9,10 +9,14 @@
 #include "tests/support/TempDir.h"
 #include "tools/radiosim/RadioSim.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -77,6 +81,28 @@ protected:
         ASSERT_EQ(doneCalls, 1);
     }
     int Code() const { return done ? done->result : -1; }
+
+    // Stepped as Run steps, but with the program's timers in step with the
+    // wall clock at twice its pace, for a radio whose late reads last real
+    // time: the driver's shortest time-out is still five times the longest.
+    // A radio stepped between the ticks sees each byte at the speed the
+    // program sent it at, however busy the test machine is.
+    void RunOnTheClock() {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        const auto giveUp = last + std::chrono::seconds(60);
+        while (drv.IsBusy() && Clock::now() < giveUp) {
+            sim.Pump();
+            const auto now = Clock::now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            if (ms <= 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            sched.Advance(static_cast<uint64_t>(std::min<int64_t>(2 * ms, 10)));
+            last = now;
+        }
+    }
 
     std::vector<Wire> Sent(bool fromRadio) const { return linkwire::Sent(sim, fromRadio); }
 
@@ -239,6 +265,11 @@ TEST_P(CloneLinkFaultTest, InjectedFaultGivesItsResult) {
     }
     Run();
     EXPECT_EQ(Code(), c.code);
+    // A vanished device is named, for the box that tells the user.
+    if (c.code == kClonePortLost) {
+        EXPECT_EQ(done->portFailure.path, dir.File("COM5"));
+        EXPECT_EQ(done->portFailure.error, EIO);
+    }
 }
 
 const FaultCase kFaults[] = {
@@ -266,18 +297,50 @@ const FaultCase kFaults[] = {
      }),
      kCloneOutside, 0x4000},
     {"wrong_end_count", Job::Read, With([](Faults& f) { f.wrongEndCount = true; }), kCloneEndCount},
-    {"read_port_gone", Job::Read, With([](Faults& f) { f.disappearAfterFrames = 3; }), kCloneTimeout},
+    {"read_port_gone", Job::Read, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortLost},
     {"silent_go", Job::Write, With([](Faults& f) { f.silentAck = 0; }), kCloneTimeout},
     {"silent_block_ack", Job::Write, With([](Faults& f) { f.silentAck = 2; }), kCloneTimeout},
     {"refused_go", Job::Write, With([](Faults& f) { f.refuseAck = 0; }), kCloneBadFrame},
     {"refused_block", Job::Write, With([](Faults& f) { f.refuseAck = 3; }), kCloneBadFrame},
     {"silent_end_ack", Job::Write, With([](Faults& f) { f.silentEndAck = true; }), kCloneTimeout},
     {"wrong_end_ack", Job::Write, With([](Faults& f) { f.wrongEndAck = true; }), kCloneBadEndAck},
-    {"write_port_gone", Job::Write, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortWriteError,
+    {"write_port_gone", Job::Write, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortLost,
      148298, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, CloneLinkFaultTest, ::testing::ValuesIn(kFaults), testsupport::CaseName());
+
+// The radio takes every frame late, up to 100 ms, or only once the program
+// has switched its speed; the program's timers run with the clock on the
+// wall. The frame before each switch, the one that tells the radio to switch,
+// must still arrive whole and at its speed: every read of two hundred in a
+// row, at either speed, gets its data.
+TEST_F(CloneLinkTest, FramesBeforeEverySpeedSwitchReachARadioThatReadsLate) {
+    sim.SetFaults(With([](Faults& f) { f.lateReadMs = 100; }));
+    sim.SetCloneEnd(0x3F);
+    sim.FillPattern("random");
+    constexpr int kReads = 200;
+    int good = 0;
+    for (int n = 0; n < kReads; ++n) {
+        const bool high = n % 2 == 0;
+        Configure(high, false);
+        done.reset();
+        doneCalls = 0;
+        ASSERT_TRUE(drv.StartRead({{0, 0x3F}, {1, 0}}, &OnDone, this));
+        RunOnTheClock();
+        ASSERT_EQ(doneCalls, 1);
+        ASSERT_EQ(Code(), kCloneOk) << "read " << n << (high ? " at 38400" : " at 9600");
+        for (int32_t a = 0; a <= 0x3F; ++a)
+            ASSERT_EQ(done->image.GetByte(a), sim.Memory()[static_cast<size_t>(a)]) << "read " << n;
+        ++good;
+    }
+    EXPECT_EQ(good, kReads);
+    // Each read's command reached the radio at its speed; none was lost or taken as noise.
+    int commands = 0;
+    for (const LogEntry& e : sim.Log())
+        if (!e.fromRadio && e.what == "E2") ++commands;
+    EXPECT_EQ(commands, kReads);
+}
 
 TEST_F(CloneLinkTest, WrongModelWordIsReportedAsReceived) {
     sim.SetFaults(With([](Faults& f) { f.modelWord = 0x4420; }));

@@ -105,7 +105,7 @@ TEST_F(CloneManTest, ErrorBoxTexts) {
             << code;
 
     // Every result code has its own head line, and the hints exist.
-    for (int code = 1; code <= kClonePortWriteError; ++code) {
+    for (int code = 1; code <= kClonePortLost; ++code) {
         EXPECT_FALSE(Head(code).empty() || Head(code).starts_with('#')) << code;
         EXPECT_TRUE(indCloneMan::CloneErrorText(code).starts_with(code == 2 ? FormatOneNumber(Head(2), 7)
                                                                             : Head(code)))
@@ -177,6 +177,16 @@ TEST_F(CloneManTest, APortInUseIsSaidToBeUsedByAnotherProgram) {
     EXPECT_NE(text.find("COM5"), std::string::npos) << text;
     EXPECT_NE(text.find("Another program is using the device /dev/ttyUSB0."), std::string::npos) << text;
     EXPECT_EQ(text.find("busy"), std::string::npos) << "the system's words say less than the box: " << text;
+}
+
+// A device that went away mid-transfer is not a radio that fell silent: the
+// box says the connection was lost and names the device.
+TEST_F(CloneManTest, AVanishedDeviceIsToldWithItsPath) {
+    const std::string text = indCloneMan::CloneErrorText(kClonePortLost, {"/dev/ttyUSB0", EIO});
+    EXPECT_TRUE(text.starts_with(Head(kClonePortLost) + "\n")) << text;
+    EXPECT_NE(text.find("The device /dev/ttyUSB0 went away"), std::string::npos) << text;
+    EXPECT_EQ(text.find(Head(kCloneTimeout)), std::string::npos) << text;
+    EXPECT_NE(text.find(Check(1)), std::string::npos) << "the cable hint: " << text;
 }
 
 TEST_F(CloneManTest, PortLineIsNeverAFormatForMoreThanTheNumber) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <poll.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -234,10 +235,13 @@ bool RadioSim::Pump() {
 
 bool RadioSim::ReadInput(bool paced) {
     if (master_ < 0) return false;
+    int heldSpeed = 0;
+    size_t limit = 4096;
+    if (faults_.lateReadMs > 0 && HoldLate(heldSpeed, limit)) return false;
     uint8_t buf[4096];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
+    const ssize_t n = ::read(master_, buf, std::min(limit, sizeof buf));
     if (n <= 0) return false; // nothing, or no program on the slave side (EIO)
-    const int programSpeed = ProgramSpeed();
+    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
     if (paced) {
         // The bytes are on the line for their time before the radio has them all.
         const auto now = Clock::now();
@@ -254,6 +258,34 @@ bool RadioSim::ReadInput(bool paced) {
     }
     Receive(buf, static_cast<size_t>(n));
     return true;
+}
+
+bool RadioSim::HoldLate(int& speed, size_t& count) {
+    int waiting = 0;
+    if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting <= 0) {
+        late_.held = false;
+        return false;
+    }
+    const int now = ProgramSpeed();
+    if (!late_.held) {
+        late_.held = true;
+        late_.since = Clock::now();
+        late_.length = std::chrono::milliseconds(++late_.count * 37 % (faults_.lateReadMs + 1));
+        late_.speed = now;
+    }
+    if (now == late_.speed) {
+        late_.waiting = waiting;
+        if (Clock::now() - late_.since < late_.length) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        }
+    }
+    // The program switched: what waited was sent before the switch, at the old
+    // speed, and what came after is the next hold's.
+    late_.held = false;
+    speed = late_.speed;
+    count = static_cast<size_t>(late_.waiting);
+    return false;
 }
 
 void RadioSim::Receive(const uint8_t* data, size_t n) {

@@ -39,6 +39,10 @@ struct Faults {
     bool wrongEndAck = false;
     // The port goes away (the master side is closed) after this many data frames sent or received.
     int disappearAfterFrames = -1;
+    // What the program sends lies unread up to this many ms (varied from one
+    // burst to the next, 0 to the limit) or until the program's next speed
+    // switch: a radio, or a line discipline, that takes the frame late.
+    int lateReadMs = 0;
 };
 
 // A radio under adjustment: E8 frames set its adjustment items, and code 3
@@ -174,6 +178,9 @@ private:
 
     int ProgramSpeed() const;
     bool ReadInput(bool paced);
+    // The late-read fault: true while the waiting bytes are held; when they
+    // are let go, the speed they were sent at and how many of them there were.
+    bool HoldLate(int& speed, size_t& count);
     bool WriteOutput(bool paced);
     void Receive(const uint8_t* data, size_t n);
     void HandleFrame(const std::vector<uint8_t>& raw);
@@ -217,6 +224,14 @@ private:
     int acks_ = 0;
     Clock::time_point txFree_{};
     Clock::time_point rxFree_{};
+    struct LateHold {
+        bool held = false;
+        Clock::time_point since{};
+        std::chrono::milliseconds length{0};
+        int speed = 0;
+        int waiting = 0;
+        int count = 0;
+    } late_;
     mutable std::mutex logMutex_;
     std::vector<LogEntry> log_;
     std::thread thread_;

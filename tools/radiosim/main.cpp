@@ -6,6 +6,8 @@
 #include "tools/radiosim/RadioSim.h"
 #include "tools/radiosim/StartupMemory.h"
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,8 @@ void PrintHelp(FILE* out) {
         "  refuse=N               acknowledgement N refused with 0xFA while written to\n"
         "  wrong-end-ack          the write's end acknowledged as wrong\n"
         "  disappear=N            the port goes away after N data frames\n"
+        "  late-read=MS           what the program sends lies unread up to MS ms, or until its next\n"
+        "                         speed switch\n"
         "  adjust-silent=N        no answer to A/D reads from read N on (counted from 1)\n"
         "  adjust-word=HEX        A/D answers carry this model word A\n"
         "  adjust-lower-case      A/D answers carry lower-case hex digits\n"
@@ -139,6 +143,8 @@ bool ApplyFault(radiosim::Faults& f, radiosim::Adjustment& a, const std::string&
         f.wrongEndAck = true;
     else if (name == "disappear")
         f.disappearAfterFrames = n;
+    else if (name == "late-read")
+        f.lateReadMs = std::clamp(n, 0, 10000);
     else if (name == "adjust-silent")
         a.silentFromRead = n;
     else if (name == "adjust-word")
