@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CloningDocument.h"
 #include "app/ProgramGlobals.h"
+#include "clone/indCloneMan.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -21,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace apptest {
 
@@ -120,6 +123,26 @@ protected:
         cmcEeprom packed = reference;
         ASSERT_EQ(Static2DynamicInit(packed), 0);
         EXPECT_TRUE(doc.WorkingImage().IsEqual(packed));
+    }
+
+    // Runs the clone jobs to their end against a radio that runs on its own,
+    // a simulator process. Virtual time runs ahead of the clock only while
+    // bytes move on the line and for the first few ticks of a wait, which a
+    // radio at hand answers within; a longer wait lasts as long for the
+    // program as for the radio, however busy the machine, so the program's
+    // time-outs keep their meaning.
+    void RunWithRadio() {
+        indCloneMan& man = Doc().CloneManager();
+        int bytes = -1, idle = 0;
+        for (int t = 0; t < 600000 && man.IsBusy(); t += 10) {
+            scheduler_.Advance(10);
+            const int now = man.Driver().PortByteCount();
+            idle = now == bytes ? idle + 1 : 0;
+            if (idle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(idle <= 4 ? 1 : 10));
+            bytes = now;
+        }
+        ASSERT_FALSE(man.IsBusy());
+        scheduler_.Advance(100); // the progress task's last tick
     }
 
     // Counts the events of each code that reach the bus from now on.
