@@ -101,8 +101,6 @@ TEST_P(RadioSimRoundTripTest, WhatTheProgramWritesReadsBackWhole) {
     StartSimulator(model);
     CloningDocument& app = StartWithData();
     gEnviron->ComPort = 5;
-    app.CloneManager().Driver().SetSettleWait(
-        [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
     app.CloneRead();
     RunWithRadio();
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
