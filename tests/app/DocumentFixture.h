@@ -126,11 +126,12 @@ protected:
     }
 
     // Runs the clone jobs to their end against a radio that runs on its own,
-    // a simulator process. Virtual time runs ahead of the clock only while
-    // bytes move on the line and for the first few ticks of a wait, which a
-    // radio at hand answers within; a longer wait lasts as long for the
-    // program as for the radio, however busy the machine, so the program's
-    // time-outs keep their meaning.
+    // a simulator process. Every tick leaves the radio a moment of the clock
+    // to take what was sent (a busy machine gives the radio's process its
+    // turn then). Virtual time runs ahead of the clock only while bytes move
+    // on the line and for the first few ticks of a wait, which a radio at
+    // hand answers within; a longer wait lasts as long for the program as for
+    // the radio, so the program's time-outs keep their meaning.
     void RunWithRadio() {
         indCloneMan& man = Doc().CloneManager();
         int bytes = -1, idle = 0;
@@ -138,7 +139,7 @@ protected:
             scheduler_.Advance(10);
             const int now = man.Driver().PortByteCount();
             idle = now == bytes ? idle + 1 : 0;
-            if (idle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(idle <= 4 ? 1 : 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(idle <= 4 ? 1 : 10));
             bytes = now;
         }
         ASSERT_FALSE(man.IsBusy());
