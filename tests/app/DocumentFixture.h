@@ -126,21 +126,22 @@ protected:
     }
 
     // Runs the clone jobs to their end against a radio that runs on its own,
-    // a simulator process. Every tick leaves the radio a moment of the clock
-    // to take what was sent (a busy machine gives the radio's process its
-    // turn then). Virtual time runs ahead of the clock only while bytes move
-    // on the line and for the first few ticks of a wait, which a radio at
-    // hand answers within; a longer wait lasts as long for the program as for
-    // the radio, so the program's time-outs keep their meaning.
+    // a simulator process. Outside the data frames (speed switches, commands,
+    // waits) the program's ticks come as often as the clock brings them, as
+    // in the program, so that the radio has as long to take a speed switch
+    // before the port moves on. While data frames move, and for the first
+    // few ticks of a wait for them, virtual time runs ahead of the clock,
+    // with a moment of the clock each tick for the radio's process to run.
     void RunWithRadio() {
         indCloneMan& man = Doc().CloneManager();
-        int bytes = -1, idle = 0;
+        int data = 0, sinceFrames = 5;
         for (int t = 0; t < 600000 && man.IsBusy(); t += 10) {
             scheduler_.Advance(10);
-            const int now = man.Driver().PortByteCount();
-            idle = now == bytes ? idle + 1 : 0;
-            std::this_thread::sleep_for(std::chrono::milliseconds(idle <= 4 ? 1 : 10));
-            bytes = now;
+            const int now = man.Driver().DataByteCount() + man.Driver().FrameCount();
+            // The counters start again with every job, in its command phase.
+            sinceFrames = now > data ? 0 : now < data ? 5 : sinceFrames + 1;
+            data = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(sinceFrames <= 4 ? 1 : 10));
         }
         ASSERT_FALSE(man.IsBusy());
         scheduler_.Advance(100); // the progress task's last tick
