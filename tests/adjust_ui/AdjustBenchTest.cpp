@@ -43,14 +43,27 @@ class AdjustBenchTest : public adjwintest::AdjustMainFixture {
 protected:
     // The program started over a radio of its stored model, its window shown and active.
     adj::indMain& StartOnBench() {
+        adj::indMain& app = ShowProgram();
+        HoldStartupData(sim_, gEnviron->ModelType);
+        LinkRadio(sim_);
+        return app;
+    }
+    // The program ended and started again on the same radio, which keeps its memory.
+    adj::indMain& StartAgain() {
+        form_.reset();
+        Stop();
+        adj::indMain& app = ShowProgram();
+        gEnviron->ComPort = 5;
+        Doc().CloneManager().Driver().SetSettleWait([this](int) { sim_.Pump(); });
+        return app;
+    }
+    adj::indMain& ShowProgram() {
         adj::indMain& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();
         QApplication::setActiveWindow(form_.get());
         Settle();
-        HoldStartupData(sim_, gEnviron->ModelType);
-        LinkRadio(sim_);
         return app;
     }
     ~AdjustBenchTest() override {
@@ -89,6 +102,24 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The text the sheet shows in the cell of that name.
+    static std::string Shown(cuiSheet& sheet, const std::string& name) {
+        const auto [c, r] = Find(sheet, name);
+        cmcCellCapsule request;
+        sheet.PrepareRequest(c, r, request);
+        adj::AdjustCellEngine().Execute(request, 0);
+        return request.displayText;
+    }
+    void WriteToRadio() {
+        boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
+        boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
+        ClickTool("Write to radio");
+        for (int round = 0; round < 20 && !boxes_.Done(); ++round)
+            RunLink(1);
+        ASSERT_TRUE(boxes_.Done());
+        ASSERT_TRUE(RunLink());
     }
 
     void ClickTool(const char* tip) {
@@ -180,6 +211,7 @@ protected:
 
     // Read and adjust from the tool bar: the program is in adjustment use after it.
     void ReadAndAdjust() {
+        const size_t boxes = boxes_.Log().size();
         ClickTool("Read and adjust");
         // The entry into adjustment use follows on the program's ticks.
         for (int t = 0;
@@ -187,7 +219,7 @@ protected:
             RunLink(1);
         ASSERT_EQ(window_->Automation().State().AdjustPhase, 0);
         ASSERT_TRUE(RunLink());
-        ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+        ASSERT_EQ(boxes_.Log().size(), boxes) << boxes_.Log().back().text;
     }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
@@ -417,13 +449,7 @@ TEST_F(AdjustBenchTest, AfterAReadAndAWriteTheNextTypedValueGoesOut) {
 
     cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
     Click(tx, "CL_Adjust_Low");
-    boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
-    boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
-    ClickTool("Write to radio");
-    for (int round = 0; round < 20 && !boxes_.Done(); ++round)
-        RunLink(1);
-    ASSERT_TRUE(boxes_.Done());
-    ASSERT_TRUE(RunLink());
+    WriteToRadio();
     // The sheet opens again over the data written, on the cell left.
     ASSERT_EQ(window_->Sheet()->Name(), "GI_Sheet_Adj_Tx");
     EXPECT_TRUE(IsCurrent(*window_->Sheet(), "CL_Adjust_Low"));
@@ -432,6 +458,40 @@ TEST_F(AdjustBenchTest, AfterAReadAndAWriteTheNextTypedValueGoesOut) {
     Key(Qt::Key_Return);
     RunLink();
     EXPECT_EQ(ValuesOf(ItemsSent(from), 11), std::vector<int>{21});
+}
+
+// What the technician sets stays in the radio: two items typed and a filter
+// swept, the radio written, the program ended and started again, and Read
+// and adjust shows each item as it was set.
+TEST_F(AdjustBenchTest, ItemsSetAndSweptShowAgainAfterTheProgramStartsAgain) {
+    StartOnBench();
+    ReadAndAdjust();
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    const struct {
+        const char* cell;
+        const char* typed;
+    } typed[] = {{"CL_Adjust_High", "70"}, {"CL_Adjust_Ref", "85"}};
+    for (const auto& t : typed) {
+        Click(tx, t.cell);
+        Type(t.typed);
+        Key(Qt::Key_Return);
+        RunLink();
+    }
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_BpfT3_Sweep");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(RunLink());
+    ASSERT_EQ(Shown(rx, "CL_Adjust_BpfT3"), "120") << "the middle of the simulator's plateau";
+    WriteToRadio();
+
+    StartAgain();
+    EXPECT_EQ(Shown(OpenByTree("GI_Sheet_Adj_Tx"), "CL_Adjust_High"), "0") << "nothing read yet";
+    ReadAndAdjust();
+    cuiSheet& txAgain = OpenByTree("GI_Sheet_Adj_Tx");
+    for (const auto& t : typed)
+        EXPECT_EQ(Shown(txAgain, t.cell), t.typed) << t.cell;
+    EXPECT_EQ(Shown(OpenByTree("GI_Sheet_Adj_Rx"), "CL_Adjust_BpfT3"), "120");
+    EXPECT_EQ(boxes_.Log().size(), 2u) << "the write's two boxes only";
 }
 
 } // namespace

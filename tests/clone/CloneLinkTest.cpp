@@ -13,10 +13,14 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <termios.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -340,6 +344,171 @@ TEST_F(CloneLinkTest, FramesBeforeEverySpeedSwitchReachARadioThatReadsLate) {
     for (const LogEntry& e : sim.Log())
         if (!e.fromRadio && e.what == "E2") ++commands;
     EXPECT_EQ(commands, kReads);
+}
+
+// --- the radio's clone area, as its memory tells it
+
+// A radio's header: the maker's mark and the word that ends the data in use.
+void PutHeader(std::vector<uint8_t>& memory, uint16_t dataEnd) {
+    std::memcpy(memory.data() + 256, "MORV Inc", 8);
+    memory[274] = static_cast<uint8_t>(dataEnd >> 8);
+    memory[275] = static_cast<uint8_t>(dataEnd);
+}
+void PutHeader(cmcEeprom& image, uint16_t dataEnd) {
+    image.Write(256, reinterpret_cast<const uint8_t*>("MORV Inc"), 8);
+    image.SetWord(274, dataEnd);
+}
+
+struct AreaCase {
+    const char* name;
+    bool header;
+    uint16_t dataEnd;
+    std::optional<int32_t> fixed; // --end
+    int32_t told;
+};
+
+class CloneAreaTest : public CloneLinkTest, public ::testing::WithParamInterface<AreaCase> {
+protected:
+    // The clone-area end of the information reply.
+    std::string ToldEnd() {
+        done.reset();
+        doneCalls = 0;
+        Configure(false, false);
+        EXPECT_TRUE(drv.StartInfo(&OnDone, this));
+        Run();
+        EXPECT_EQ(Code(), kCloneOk);
+        return done ? std::string(reinterpret_cast<const char*>(done->payload.Data()) + 56, 4) : "";
+    }
+    // A read over the told area, which the radio must fill exactly.
+    void ReadTo(int32_t last) {
+        done.reset();
+        doneCalls = 0;
+        Configure(true, false);
+        ASSERT_TRUE(drv.StartRead({{0, last}, {1, 0}}, &OnDone, this));
+        Run();
+        ASSERT_EQ(Code(), kCloneOk) << "the radio sent the area it told, no more, no less";
+    }
+    static std::string Hex4(int32_t v) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(v));
+        return text;
+    }
+};
+
+TEST_P(CloneAreaTest, TheRadioTellsAndSendsTheAreaItsMemoryHolds) {
+    const AreaCase& c = GetParam();
+    sim.FillPattern("zero");
+    if (c.header) PutHeader(sim.Memory(), c.dataEnd);
+    if (c.fixed) sim.SetCloneEnd(*c.fixed);
+    EXPECT_EQ(ToldEnd(), Hex4(c.told));
+    ReadTo(c.told);
+}
+
+const AreaCase kAreas[] = {
+    {"data_ending_inside_a_block", true, 0x6408, {}, 0x647F},
+    {"data_ending_on_a_block_start", true, 0x6400, {}, 0x647F},
+    {"data_ending_one_short_of_a_block", true, 0x647F, {}, 0x647F},
+    {"data_filling_the_memory", true, 0xFF80, {}, 0xFF7F},
+    {"no_header", false, 0, {}, 0xFF7F},
+    {"erased_end_word", true, 0xFFFF, {}, 0xFF7F},
+    {"end_inside_the_header", true, 0x0100, {}, 0xFF7F},
+    {"fixed_end", true, 0x6408, 0x3FF, 0x3FF},
+};
+INSTANTIATE_TEST_SUITE_P(Memories, CloneAreaTest, ::testing::ValuesIn(kAreas), testsupport::CaseName());
+
+// What a write leaves in the memory is what the radio tells and sends next:
+// a longer data area reads back whole, a shorter one no further than its
+// block. A fixed end stays where it was set.
+TEST_F(CloneAreaTest, AWriteMovesTheAreaTheRadioTellsAndAReadGivesBackWhatWasWritten) {
+    sim.FillPattern("zero");
+    PutHeader(sim.Memory(), 0x0640);
+    ASSERT_EQ(ToldEnd(), "067F");
+    const struct {
+        uint16_t dataEnd;
+        std::string told;
+    } writes[] = {{0x7F10, "7F7F"}, {0x0480, "04FF"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.told);
+        cmcEeprom image;
+        image.SetSize(148298);
+        for (int32_t a = 0; a < 0x10000; ++a)
+            image.SetByte(a, static_cast<uint8_t>(0x5A ^ (a * 7) ^ w.dataEnd));
+        PutHeader(image, w.dataEnd);
+        const int32_t last = (w.dataEnd & ~127) + 127;
+        done.reset();
+        doneCalls = 0;
+        Configure(true, true);
+        ASSERT_TRUE(drv.StartWrite(image, {{0x100, last}, {1, 0}}, &OnDone, this));
+        Run();
+        ASSERT_EQ(Code(), kCloneOk);
+
+        EXPECT_EQ(ToldEnd(), w.told);
+        ReadTo(last);
+        for (int32_t a = 0x100; a <= last; ++a)
+            ASSERT_EQ(done->image.GetByte(a), image.GetByte(a)) << a;
+    }
+
+    sim.SetCloneEnd(0x3FF);
+    cmcEeprom image;
+    image.SetSize(148298);
+    PutHeader(image, 0x7F10);
+    done.reset();
+    doneCalls = 0;
+    Configure(true, true);
+    ASSERT_TRUE(drv.StartWrite(image, {{0x100, 0x7F7F}, {1, 0}}, &OnDone, this));
+    Run();
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(ToldEnd(), "03FF");
+}
+
+// The log holds a reply once its last byte is on the line: a program that
+// has not taken the bytes yet finds no more logged than it can read.
+TEST_F(CloneLinkTest, ARepliesLogEntryComesWhenItsLastByteIsOut) {
+    sim.FillPattern("random");
+    const int slave = ::open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave, &t), 0);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
+    const Bytes request = Command(0xE2, 0);
+    ASSERT_EQ(::write(slave, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+
+    // The whole read's replies are far more than the line holds untaken.
+    const auto logged = [this] {
+        size_t n = 0;
+        for (const LogEntry& e : sim.Log())
+            n += e.fromRadio ? e.bytes.size() : 0;
+        return n;
+    };
+    size_t taken = 0;
+    bool ended = false;
+    for (int round = 0; round < 100000 && !ended; ++round) {
+        sim.Pump();
+        const size_t out = logged();
+        // Every logged byte reaches the program (the pseudo-terminal hands
+        // them on in its own time; the limit only guards against a hang).
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        uint8_t buf[4096];
+        while (taken < out && std::chrono::steady_clock::now() < patience) {
+            const ssize_t n = ::read(slave, buf, sizeof buf);
+            if (n > 0)
+                taken += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(taken, out) << "logged bytes that never reached the program";
+        const std::vector<LogEntry> log = sim.Log();
+        ended = !log.empty() && log.back().what == "E5";
+        if (round == 0) {
+            ASSERT_FALSE(ended) << "the line took the whole read at once";
+        }
+    }
+    ::close(slave);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(taken, logged());
 }
 
 TEST_F(CloneLinkTest, WrongModelWordIsReportedAsReceived) {

@@ -101,9 +101,12 @@ public:
     // Creates the pseudo-terminal; false when the system refuses.
     bool Open();
     const std::string& SlavePath() const { return slavePath_; }
-    // Makes dir/COM<port> a link to the slave side; returns the link's path (empty on failure).
+    // Makes dir/COM<port> a link to the slave side, in place of whatever the
+    // name held (a link a killed simulator left behind); returns the link's
+    // path (empty on failure).
     std::string LinkAs(const std::string& dir, int port);
-    // Closes the master side and removes the link: the program's port is gone.
+    // Closes the master side and removes the link, unless another simulator
+    // has linked the name to its own port since: the program's port is gone.
     void Disappear();
 
     // Set before the link is used.
@@ -135,8 +138,16 @@ public:
     static constexpr int kInfoCloneEnd = 56; // 4 hex characters
     static constexpr int kInfoChecksum = 60; // 4 hex characters
     static constexpr int kInfoClass = 125;   // class bits from the top of the byte
-    // The last address the read job sends (the clone-area end of the information block).
-    void SetCloneEnd(int32_t last) { cloneEnd_ = last; }
+    // Fixes the last address the read job sends (the clone-area end of the
+    // information block), whatever the memory holds.
+    void SetCloneEnd(int32_t last) { fixedEnd_ = last; }
+    // The clone-area end the radio tells now: the fixed one, else what its memory holds.
+    int32_t CloneEnd() const { return fixedEnd_ ? *fixedEnd_ : CloneAreaEnd(memory_); }
+    // The end a radio derives from its memory: the last address of the block
+    // of 128 bytes that holds the end of the data in use, as the header at
+    // 274-275 gives it (a clone write of that data goes as far), or the whole
+    // memory when the header is not a programmed one.
+    static int32_t CloneAreaEnd(const std::vector<uint8_t>& memory);
     std::vector<uint8_t>& Memory() { return memory_; }
     // Pattern "zero", "ff", "address" (low byte plus high byte) or "random".
     bool FillPattern(const std::string& pattern);
@@ -156,8 +167,13 @@ public:
     bool WriteFlag() const { return writeFlag_; }
     int FramesReceived() const { return framesIn_; }
     // An adjustment item's value: a direct code (0..255), or with selected set the
-    // item that code 64 selects (88-91, 178-186) and code 65 sets. -1: never set.
+    // item that code 64 selects (88-91, 178-186) and code 65 sets. Items are
+    // bytes of the memory and read what it holds; the codes that set no byte
+    // (the channel, the signal-strength level, the entry into adjustment use)
+    // read the value set last, -1 when never set.
     int ItemValue(int code, bool selected = false) const;
+    // The memory address an item code sets, -1 for a code that sets none.
+    static int ItemAddress(int code);
     // What the radio reads on an A/D selector now.
     uint8_t Reading(int selector) const;
     int ReadCount() const { return reads_; }
@@ -171,8 +187,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // A reply waiting for the line; it is logged once its last byte is out.
     struct Chunk {
         std::vector<uint8_t> bytes;
+        std::string what;
+        int baud = 0;
         bool disappearAfter = false;
     };
 
@@ -191,6 +210,8 @@ private:
     void TakeData(const std::vector<uint8_t>& text);
     void Acknowledge(int number);
     void TakeItem(const std::vector<uint8_t>& rest);
+    void StoreItem(int code, uint8_t value);
+    bool OwnsLink() const;
     void TakeEnd(const std::vector<uint8_t>& text);
     std::vector<uint8_t> DataFrame(int32_t address, int n, bool badChecksum, bool lowerCase) const;
     void Run();
@@ -202,8 +223,7 @@ private:
     std::vector<uint8_t> memory_;
     Faults faults_;
     Adjustment adjust_;
-    int items_[256];
-    int selectedItems_[256];
+    int items_[256];    // the codes that set no byte of the memory
     int selected_ = -1; // the item code 64 selected last
     int swept_ = -1;    // the value of the item set last (0..255), -1 none
     int reads_ = 0;
@@ -213,7 +233,7 @@ private:
     uint8_t revision_ = 1;
     int infoModel_ = 5;
     std::optional<bool> handheldHead_;
-    int32_t cloneEnd_ = kMemorySize - 1;
+    std::optional<int32_t> fixedEnd_;
     int speed_ = 9600;
     bool writeFlag_ = false;
     std::vector<uint8_t> raw_;

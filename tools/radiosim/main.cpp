@@ -50,8 +50,9 @@ void PrintHelp(FILE* out) {
         "                         most %d bytes (0xFF where it is short)\n"
         "  --pattern NAME         memory: zero, ff, address (low plus high byte) or random\n"
         "  --dump FILE            write the memory as raw bytes to FILE and end\n"
-        "  --end HEX              last address the read sends (default: the end of the start-up\n"
-        "                         data's packed tables, else FF7F)\n"
+        "  --end HEX              last address the read sends, whatever is written (default: the\n"
+        "                         block of 128 bytes that holds the end of the data in use, as the\n"
+        "                         memory's header tells it after every write, else FF7F)\n"
         "  --model HEX            model word sent in the information reply (default 4410)\n"
         "  --revision N           data revision in the information block (default 1)\n"
         "  --head KIND            the head the information block reports, handheld or mobile\n"
@@ -249,7 +250,6 @@ int main(int argc, char** argv) {
     } else {
         const radiosim::StartupMemory startup = radiosim::BuildStartupMemory(*radiosim::ModelOfSuffix(model));
         sim.Memory() = startup.bytes;
-        sim.SetCloneEnd(startup.cloneEnd);
         sim.SetInfoModel(startup.model);
     }
     if (end) sim.SetCloneEnd(*end);
