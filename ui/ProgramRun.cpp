@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,16 +69,25 @@ public:
     TerminationPipe& operator=(const TerminationPipe&) = delete;
 
     void CloseOnTerminate(QWidget& form) {
-        if (!open_) return;
-        notifier_ = std::make_unique<QSocketNotifier>(gTermPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &form, [&form] {
-            char byte;
-            [[maybe_unused]] ssize_t n = ::read(gTermPipe[0], &byte, 1);
-            form.close();
-        });
+        OnSignal(&form, [&form] { form.close(); });
+    }
+
+    // Before any window: the signal ends whatever loop runs (a message box's).
+    void QuitOnTerminate() {
+        OnSignal(QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
     }
 
 private:
+    void OnSignal(QObject* context, const std::function<void()>& act) {
+        if (!open_ || !context) return;
+        notifier_ = std::make_unique<QSocketNotifier>(gTermPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, context, [act] {
+            char byte;
+            [[maybe_unused]] ssize_t n = ::read(gTermPipe[0], &byte, 1);
+            act();
+        });
+    }
+
     bool open_ = false;
     std::unique_ptr<QSocketNotifier> notifier_;
     struct sigaction old_[std::size(kEndSignals)]{};
@@ -99,10 +109,13 @@ int RunProgram(const ProgramProfile& profile, const ProgramMakers& makers, int a
     TerminationPipe termination;
     ProgramGlobals globals(profile, makers.document);
     // A lock file we cannot use is not a second instance: say why and fail,
-    // so that a start from a script or a desktop launcher shows it.
+    // in a box, since a start from a desktop launcher has no terminal.
     if (globals.Environ().LockFailed()) {
-        std::fprintf(stderr, "%s: %s\n", plat::ProgramFileName().c_str(),
-                     globals.Environ().LockError().c_str());
+        const std::string text =
+            plat::ProgramFileName() + " cannot start: " + globals.Environ().LockError() + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        termination.QuitOnTerminate();
+        plat::ShowMessageBox(text, plat::ProgramFileName(), plat::MB_OK | plat::MB_ICONERROR);
         return 1;
     }
     // Another instance runs: end at once, without a word and without a window.
