@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +37,19 @@ protected:
         return pid;
     }
     static int Wait(pid_t pid) { return testsupport::WaitForExit(pid); }
+    // The exit status of a start that must end by itself; a copy still
+    // running after the patience (a second copy that took over) is ended
+    // and counts as -1.
+    static int WaitForEnd(pid_t pid) {
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            usleep(20000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
     static bool WaitForLock(pid_t pid, const std::string& path = {}) {
         return testsupport::WaitForLock(pid, path);
     }
@@ -145,14 +160,14 @@ TEST_F(ProgramRunTest, ASecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
     ASSERT_TRUE(edit.Flush());
     const std::string before = TempDir::ReadFile(IniPath());
     const std::string err = dir_.File("second.err");
-    EXPECT_EQ(Wait(Launch(otherRuntime.Path(), err)), 0);
+    EXPECT_EQ(WaitForEnd(Launch(otherRuntime.Path(), err)), 0) << "the second copy runs";
     EXPECT_EQ(TempDir::ReadFile(err), "");
     EXPECT_EQ(TempDir::ReadFile(IniPath()), before);
 
     // The adjustment program has a lock of its own beside its own settings.
     const pid_t adjust = Launch(otherRuntime.Path(), {}, "QT4411R");
     ASSERT_TRUE(WaitForLock(adjust, AdjustIniPath() + ".lock"));
-    EXPECT_EQ(Wait(Launch({}, {}, "QT4411R")), 0);
+    EXPECT_EQ(WaitForEnd(Launch({}, {}, "QT4411R")), 0) << "the second copy runs";
 
     for (pid_t p : {adjust, first}) {
         ASSERT_EQ(kill(p, SIGTERM), 0);
