@@ -278,6 +278,9 @@ private:
     // A cell became current: posted on the bus, announced, selected.
     void CellChosen(int32_t col, int32_t row, bool moved);
     bool OnKeyDown(QKeyEvent& event);
+    // F1 alone asks for the help of the cell under the cursor, where the
+    // program's cells have a help command.
+    bool IsHelpKey(const QKeyEvent& event) const;
     void OnKeyPress(QKeyEvent& event);
     void OnMouseDown(QMouseEvent& event);
     void OnMouseUp(QMouseEvent& event);

@@ -232,6 +232,7 @@ void cuiSheet::InstallHandlers() {
     grid_->SetFocusGainedHandler([this] { OnFocusGained(); });
     grid_->SetFocusLostHandler([this] { OnFocusLost(); });
     grid_->SetKeyDownHandler([this](QKeyEvent& e) { return OnKeyDown(e); });
+    grid_->SetKeepKeyHandler([this](const QKeyEvent& e) { return IsHelpKey(e); });
     grid_->SetKeyPressHandler([this](QKeyEvent& e) { OnKeyPress(e); });
     grid_->SetMouseDownHandler([this](QMouseEvent& e) { OnMouseDown(e); });
     grid_->SetMouseUpHandler([this](QMouseEvent& e) { OnMouseUp(e); });
