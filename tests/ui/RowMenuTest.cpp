@@ -8,6 +8,7 @@
 #include "image/BankSite.h"
 #include "image/ImageLayout.h"
 #include "image/datCh.h"
+#include "tests/support/BankFill.h"
 #include "tests/ui/AppFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/TForm1.h"
@@ -169,14 +170,7 @@ protected:
         cmcEeprom& image = Doc().WorkingImage();
         for (int32_t bank = 0; bank < 128; ++bank)
             SetBankChannelCount(image, bank, 0);
-        SetBankChannelCount(image, 0, count);
-        datCh ch(&image);
-        const int32_t kind = ModelClassOf(gEnviron->ModelType);
-        for (int32_t row = 0; row < count; ++row) {
-            ch.Load(kind, row);
-            ch.rxFreq = ch.txFreq = 150000000 + row * 12500;
-            ch.Store(kind, row);
-        }
+        testsupport::FillBank(image, 0, count);
         gEvMan->Send(evDataReloaded);
         Settle();
         QTreeWidgetItem* memory = app.Tree()->FindNode("GI_Sheet_Memory_CH_Top");
