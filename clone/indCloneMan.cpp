@@ -34,20 +34,22 @@ enum CheckLine {
 enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint, kPortLost };
 
 // The hint lines that go with a result code. Where the radio answered and the
-// program refused what it sent, power and cable are not the cause.
+// program refused what it sent (data outside its memory, a read image that is
+// not valid), the cable is not the cause. A short information reply (11) may
+// well come from a poor cable, so that code keeps every hint.
 std::vector<int> CheckLines(int code) {
     switch (code) {
-    case 9:  // data outside the radio's memory
-    case 11: // another model, or an information block that is not whole
-    case 14: // data of a newer version
-    case 15: // a read image that is not valid
-        return {kCheckModel, kCheckVersion};
+    case 9:
     case 10:
+    case 15:
         return {kCheckPower, kCheckComPort, kCheckOtherProgram};
+    case 11:
     case 12:
         return {kCheckPower, kCheckCable, kCheckComPort, kCheckOtherProgram, kCheckModel, kCheckVersion};
     case 13:
         return {kCheckRestart, kCheckWait};
+    case 14:
+        return {kCheckPower, kCheckModel, kCheckVersion};
     case 16:
         return {};
     default:

@@ -50,16 +50,19 @@ private:
     bool failed_ = false;
 };
 
+std::string SettingsPath(const std::string& registryPath, const std::string& settingsFile) {
+    return settingsFile.empty() ? plat::SettingsFilePath(registryPath) : plat::ConfigFilePath(settingsFile);
+}
+
 } // namespace
 
 indEnviron::indEnviron(const std::string& mutexName, const std::string& registryPath,
                        const std::string& settingsFile, int32_t comSpeedHighDefault)
     : mutexName_(mutexName), registryPath_(registryPath), comSpeedHighDefault_(comSpeedHighDefault),
-      lock_(mutexName) {
+      lock_(mutexName, SettingsPath(registryPath, settingsFile)) {
     // A second instance must not even read the file: it belongs to the first.
     if (lock_.GetState() == plat::InstanceLock::State::Acquired) {
-        ownStore_ = std::make_unique<plat::IniSettingsStore>(
-            settingsFile.empty() ? plat::SettingsFilePath(registryPath) : plat::ConfigFilePath(settingsFile));
+        ownStore_ = std::make_unique<plat::IniSettingsStore>(SettingsPath(registryPath, settingsFile));
         store_ = ownStore_.get();
     }
     Start();

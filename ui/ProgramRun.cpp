@@ -112,10 +112,13 @@ int RunProgram(const ProgramProfile& profile, const ProgramMakers& makers, int a
     TerminationPipe termination;
     ProgramGlobals globals(profile, makers.document);
     // A lock file we cannot use is not a second instance: say why and fail,
-    // so that a start from a script or a desktop launcher shows it.
+    // in a box, since a start from a desktop launcher has no terminal. An
+    // ending signal dismisses the box.
     if (globals.Environ().LockFailed()) {
-        std::fprintf(stderr, "%s: %s\n", plat::ProgramFileName().c_str(),
-                     globals.Environ().LockError().c_str());
+        const std::string text =
+            plat::ProgramFileName() + " cannot start: " + globals.Environ().LockError() + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        plat::ShowMessageBox(text, plat::ProgramFileName(), plat::MB_OK | plat::MB_ICONERROR);
         return 1;
     }
     // Another instance runs: end at once, without a word and without a window.
