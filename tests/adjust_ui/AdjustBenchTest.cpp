@@ -347,7 +347,11 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     Click(*rx, "CL_Adjust_AUTO01");
     for (int enter = 0; enter < 2; ++enter) {
         Key(Qt::Key_Return);
-        RunLink(5);
+        // A reference is kept only once a reading has come in since the step before.
+        for (int round = 0; round < 5; ++round) {
+            Idle();
+            Settle();
+        }
     }
     ASSERT_EQ(app.Automation().State().AdjustPhase, 0);
     ASSERT_TRUE(RunLink());
