@@ -5,16 +5,23 @@
 // is lost, as a user's is: the program must leave the form free long enough
 // for the next one.
 #include "adjust/AdjustAutomation.h"
+#include "adjust/AdjustCells.h"
 #include "adjust/AdjustVocabulary.h"
+#include "adjust/ui/AdjustProgram.h"
 #include "cells/CellEngine.h"
+#include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
 #include "image/cmcEeprom.h"
 #include "platform/QtServices.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
 #include "tests/adjust_ui/SimItems.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/ScreenGrab.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
+#include "ui/cuiMain.h"
 #include "ui/cuiSheet.h"
 #include "ui/iuiTree.h"
 
@@ -23,8 +30,11 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTreeWidget>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <utility>
@@ -338,5 +348,140 @@ INSTANTIATE_TEST_SUITE_P(
                       return !ValuesOf(adjwintest::ItemsSent(sim), kFirstReference).empty();
                   }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// The Receiver sheet while the signal strength is read live: its bar says so,
+// and the status line says what the next Enter keeps. Grabbed to be looked at.
+TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringTheCapture) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_AUTO01");
+    PostKey(Qt::Key_Return);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 2 && LinkIdle(); }, 5000));
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_AUTO01_Bar").displayText, "RSSI S3 Level");
+    const std::string status = form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
+    EXPECT_EQ(status, gGTex->GetText(adj::kCaptureFirstKey));
+    EXPECT_TRUE(uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-capture"), "adjust-capture"));
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The whole program as its main() runs it, with its own services, its signal
+// handling and its event loop; the simulator is its COM1. A script on the
+// loop's timer clicks and presses Enter every 50 ms as a user would, then
+// ends the session with a signal while the procedure runs.
+struct SignalCase {
+    const char* name;
+    int signal;
+    const char* cell;
+    int item;
+    bool selected;
+    int32_t byte;
+    std::function<bool(const radiosim::RadioSim&, int)> runsWhen;
+};
+
+class AdjustSignalTest : public ::testing::TestWithParam<SignalCase> {
+protected:
+    AdjustSignalTest() {
+        plat::SetClock(&clock_);
+        plat::SetTimers(&timers_);
+        plat::SetScreen(&screen_);
+    }
+    ~AdjustSignalTest() override {
+        sim_.Stop();
+        plat::SetScreen(nullptr);
+        plat::SetTimers(nullptr);
+        plat::SetClock(nullptr);
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedEnv config_{"XDG_CONFIG_HOME", dir_.File("config")};
+    testsupport::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.Path()};
+    testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
+    plat::SteadyClock clock_;
+    plat::QtTimerService timers_;
+    plat::QtScreenService screen_;
+    plat::ScriptedMessageBox boxes_;
+    plat::ScopedMessageBoxes boxService_{&boxes_};
+    radiosim::RadioSim sim_;
+};
+
+TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
+    const SignalCase& c = GetParam();
+    ASSERT_TRUE(sim_.Open());
+    ASSERT_FALSE(sim_.LinkAs(dir_.Path(), 1).empty());
+    sim_.Start();
+
+    enum Step { kTree, kSheet, kEnter, kSignalled } step = kTree;
+    int before = -1;
+    int reads = 0;
+    QElapsedTimer run, sinceSignal;
+    run.start();
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        auto* main = dynamic_cast<cuiMain*>(&InstalledWindow());
+        if (run.elapsed() > 60000) {
+            ADD_FAILURE() << "the program still runs at step " << step;
+            QCoreApplication::exit(99);
+            return;
+        }
+        if (!main || !main->Form() || !main->Form()->isVisible() || !main->Tree()) return;
+        QMainWindow& form = *main->Form();
+        if (step == kTree && form.isEnabled()) {
+            QTreeWidget* view = main->Tree()->View();
+            QTreeWidgetItem* node = main->Tree()->FindNode("GI_Sheet_Adj_Rx");
+            view->scrollToItem(node);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+            step = kSheet;
+        } else if (step == kSheet && main->Sheet() && main->Sheet()->Name() == "GI_Sheet_Adj_Rx" &&
+                   form.isEnabled()) {
+            cuiSheet& sheet = *main->Sheet();
+            const int32_t id = adj::AdjustCellVocabulary().CellIndex(c.cell);
+            for (int32_t r = 0; r < sheet.RowCount(); ++r)
+                for (int32_t col = 0; col < sheet.ColCount(); ++col)
+                    if (sheet.GetCell(col, r).cellId == id)
+                        QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
+                                          sheet.Grid()->CellRect(col, r).center());
+            before = main->Doc().WorkingImage().GetByte(c.byte);
+            reads = sim_.ReadCount();
+            step = kEnter;
+        } else if (step == kEnter) {
+            if (c.runsWhen(sim_, reads)) {
+                step = kSignalled;
+                sinceSignal.start();
+                ::kill(::getpid(), c.signal);
+                return;
+            }
+            QWidget* to = form.focusWidget() ? form.focusWidget() : &form;
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, "\r"));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, "\r"));
+        }
+    });
+    script.start(50);
+    std::string name = "QT4411R";
+    char* argv[] = {name.data(), nullptr};
+    const int code = adj::RunAdjustProgram(1, argv);
+    const qint64 took = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+    script.stop();
+
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(step, kSignalled);
+    // A guard against a lost request, not a speed goal.
+    EXPECT_LT(took, 2000) << "ms from the signal to the end";
+    EXPECT_EQ(sim_.ItemValue(c.item, c.selected), before) << "the radio's item as before the procedure";
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, AdjustSignalTest,
+    ::testing::Values(
+        SignalCase{"SigtermInASweep", SIGTERM, "CL_Adjust_BpfT4", 90, true, 90,
+                   [](const radiosim::RadioSim& sim, int reads) { return sim.ReadCount() > reads + 40; }},
+        SignalCase{"SigtermInTheCapture", SIGTERM, "CL_Adjust_AUTO01", kFirstReference, false, 166,
+                   [](const radiosim::RadioSim& sim, int) {
+                       return !ValuesOf(adjwintest::ItemsSent(sim), kFirstReference).empty();
+                   }},
+        SignalCase{"SighupInASweep", SIGHUP, "CL_Adjust_BpfT2", 20, false, 85,
+                   [](const radiosim::RadioSim& sim, int reads) { return sim.ReadCount() > reads + 40; }}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 } // namespace
