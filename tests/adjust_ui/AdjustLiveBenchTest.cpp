@@ -112,22 +112,22 @@ protected:
     }
 
     // A key press and its release, posted to the main form's keyboard focus
-    // as the window system delivers them.
-    void PostKey(Qt::Key key) {
+    // as the window system delivers them; a key held down repeats its press alone.
+    void PostKey(Qt::Key key, bool repeat = false) {
         QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
         const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
-        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
+        if (!repeat) QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
     // The key every `every` ms, whatever the program is doing, until enough holds.
-    void PressEvery(int every, Qt::Key key, std::function<bool()> enough) {
+    void PressEvery(int every, Qt::Key key, std::function<bool()> enough, bool repeat = false) {
         pacer_.disconnect();
-        QObject::connect(&pacer_, &QTimer::timeout, [this, key, enough = std::move(enough)] {
+        QObject::connect(&pacer_, &QTimer::timeout, [this, key, repeat, enough = std::move(enough)] {
             if (enough()) {
                 pacer_.stop();
                 return;
             }
-            PostKey(key);
+            PostKey(key, repeat);
             ++presses_;
         });
         pacer_.start(every);
@@ -268,6 +268,37 @@ TEST_F(AdjustLiveBenchTest, ALinkFailureInTheCaptureLeavesTheFinishedSweepAlone)
     }
     EXPECT_EQ(sim_.ItemValue(19), 120);
     EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
+// Enter held down on a filter: the first press starts its sweep, the
+// repeats start nothing. The cable pulled mid-sweep gives one box, which the
+// repeat answers; the sweep stays ended, also once the radio is back.
+TEST_F(AdjustLiveBenchTest, AFailedSweepEndsOnceUnderAHeldEnter) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    const int before = Doc().WorkingImage().GetByte(84);
+    Click(rx, "CL_Adjust_BpfT1");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([this] { return ProcedureRunning(); }, 2000));
+    bool held = true;
+    PressEvery(50, Qt::Key_Return, [&] { return !held; }, true);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 20; }, 10000));
+    boxes_.Expect("", plat::IDOK);
+    PullCable();
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(1000);
+    PlugCable();
+    const size_t from = sim_.Log().size();
+    RunFor(1500);
+    held = false;
+    RunFor(200);
+
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+    EXPECT_FALSE(ProcedureRunning()) << "the sweep did not start again";
+    EXPECT_EQ(sim_.Log().size(), from) << "nothing went out once the radio was back";
+    EXPECT_EQ(Doc().WorkingImage().GetByte(84), before) << "the filter as before the sweep";
+    EXPECT_TRUE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning) << "what the radio holds of it is unknown";
 }
 
 // "Power high" typed with no port: one box, and the cell stays marked with the
