@@ -13,7 +13,7 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
-#include "tests/adjust_ui/SimItems.h"
+#include "tests/adjust_ui/BenchHelpers.h"
 #include "tools/radiosim/RadioSim.h"
 #include "tools/radiosim/StartupMemory.h"
 #include "ui/TForm1.h"
@@ -122,12 +122,7 @@ protected:
     }
     // Where the sheet shows the cell of that name.
     static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
-        for (int32_t r = 0; r < sheet.RowCount(); ++r)
-            for (int32_t c = 0; c < sheet.ColCount(); ++c)
-                if (sheet.GetCell(c, r).cellId == id) return {c, r};
-        ADD_FAILURE() << name << " is not on " << sheet.Name();
-        return {0, 0};
+        return adjwintest::FindCell(sheet, name);
     }
     void Click(cuiSheet& sheet, const std::string& name) {
         Idle();

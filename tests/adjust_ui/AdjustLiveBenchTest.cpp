@@ -15,7 +15,7 @@
 #include "image/cmcEeprom.h"
 #include "platform/QtServices.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
-#include "tests/adjust_ui/SimItems.h"
+#include "tests/adjust_ui/BenchHelpers.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ScreenGrab.h"
@@ -28,10 +28,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QTest>
-#include <QTimer>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <csignal>
@@ -117,7 +117,8 @@ protected:
         QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
         const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
         QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
-        if (!repeat) QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        if (!repeat)
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
     }
     // The key every `every` ms, whatever the program is doing, until enough holds.
     void PressEvery(int every, Qt::Key key, std::function<bool()> enough, bool repeat = false) {
@@ -145,12 +146,7 @@ protected:
         return *window_->Sheet();
     }
     static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
-        for (int32_t r = 0; r < sheet.RowCount(); ++r)
-            for (int32_t c = 0; c < sheet.ColCount(); ++c)
-                if (sheet.GetCell(c, r).cellId == id) return {c, r};
-        ADD_FAILURE() << name << " is not on " << sheet.Name();
-        return {0, 0};
+        return adjwintest::FindCell(sheet, name);
     }
     void Click(cuiSheet& sheet, const std::string& name) {
         EXPECT_TRUE(RunUntil([this] { return LinkIdle(); }, 5000));
@@ -281,7 +277,8 @@ TEST_F(AdjustLiveBenchTest, AFailedSweepEndsOnceUnderAHeldEnter) {
     PostKey(Qt::Key_Return);
     ASSERT_TRUE(RunUntil([this] { return ProcedureRunning(); }, 2000));
     bool held = true;
-    PressEvery(50, Qt::Key_Return, [&] { return !held; }, true);
+    PressEvery(
+        50, Qt::Key_Return, [&] { return !held; }, true);
     const int reads = sim_.ReadCount();
     ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 20; }, 10000));
     boxes_.Expect("", plat::IDOK);
@@ -466,12 +463,9 @@ TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
         } else if (step == kSheet && main->Sheet() && main->Sheet()->Name() == "GI_Sheet_Adj_Rx" &&
                    form.isEnabled()) {
             cuiSheet& sheet = *main->Sheet();
-            const int32_t id = adj::AdjustCellVocabulary().CellIndex(c.cell);
-            for (int32_t r = 0; r < sheet.RowCount(); ++r)
-                for (int32_t col = 0; col < sheet.ColCount(); ++col)
-                    if (sheet.GetCell(col, r).cellId == id)
-                        QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
-                                          sheet.Grid()->CellRect(col, r).center());
+            const auto [col, row] = adjwintest::FindCell(sheet, c.cell);
+            QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
+                              sheet.Grid()->CellRect(col, row).center());
             before = main->Doc().WorkingImage().GetByte(c.byte);
             reads = sim_.ReadCount();
             step = kEnter;

@@ -1,9 +1,15 @@
 #pragma once
-// The adjustment items a program set on the simulated radio, read from the
-// simulator's log of what crossed the line.
+// What the bench tests of the adjustment program share: the items it set on
+// the simulated radio, read from the simulator's log of what crossed the
+// line, and where a sheet shows a cell.
+#include "adjust/AdjustVocabulary.h"
 #include "tools/radiosim/RadioSim.h"
+#include "ui/cuiSheet.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +38,16 @@ inline std::vector<int> ValuesOf(const std::vector<std::pair<int, int>>& items, 
     for (const auto& [c, v] : items)
         if (c == code) values.push_back(v);
     return values;
+}
+
+// Column and row of the cell of that name on the sheet.
+inline std::pair<int32_t, int32_t> FindCell(cuiSheet& sheet, const std::string& name) {
+    const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
+    for (int32_t r = 0; r < sheet.RowCount(); ++r)
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.GetCell(c, r).cellId == id) return {c, r};
+    ADD_FAILURE() << name << " is not on " << sheet.Name();
+    return {0, 0};
 }
 
 } // namespace adjwintest
