@@ -20,8 +20,7 @@ const ProgramProfile& AdjustProfile() {
         .infoCaptionKey = "GI_AppInd_CloneInfo_Caption",
         .aboutCaptionKey = "GI_App_About_Caption_ADJ",
         .aboutLabelKey = "GI_App_About_Label_Reg_ADJ",
-        // One sheet for every model: the tree names it statically.
-        .bankSheet = "GI_Sheet_Mch",
+        .bankSheet = "GI_Sheet_Mch_%s",
     };
     return profile;
 }

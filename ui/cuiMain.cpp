@@ -3,6 +3,7 @@
 #include "app/Document.h"
 #include "cells/CellEngine.h"
 #include "cells/Segchar.h"
+#include "cells/TextConv.h"
 #include "cells/cmcCellCapsule.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -43,6 +44,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -65,6 +67,39 @@ constexpr char kWarningCheckListKey[] = "GI_WarningCheckList";
 constexpr int32_t kBankCount = 128;
 // The sheet of the information window.
 constexpr char kCloneInfoSheet[] = "GI_Sheet_CloneInfo";
+
+constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
+constexpr char kBankBranchKey[] = "GI_Tree_Branch_Mch_Bank";
+constexpr char kBankOperationKey[] = "GI_Tree_Branch_Mch_BankOperation";
+
+// The bank branch's format line with the class word and the bank number in
+// place; filled by hand, so that no other '%' of the line is ever read as a
+// conversion.
+std::string BankLine(const std::string& format, const std::string& word, int32_t bank) {
+    std::string line;
+    bool wordDone = false;
+    bool bankDone = false;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 == format.size()) {
+            line += format[i];
+            continue;
+        }
+        const char c = format[++i];
+        if (c == 's' && !wordDone) {
+            line += word;
+            wordDone = true;
+        } else if (c == 'd' && !bankDone) {
+            line += std::to_string(bank);
+            bankDone = true;
+        } else if (c == '%') {
+            line += '%';
+        } else {
+            line += '%';
+            line += c;
+        }
+    }
+    return line;
+}
 
 std::string NamePart(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -214,6 +249,23 @@ void cuiMain::OnTreeChange() {
     if (!cell) return;
     if (sheet_ && cell->argument && *cell->argument == sheet_->GetDefinition()) return;
     InstalledCellEngine().ExecuteCell(cell, cmcCellCapsule::kKeyEnter);
+}
+
+void cuiMain::FillBankNodes() {
+    QTreeWidgetItem* memory = tree_ ? tree_->FindNode(kChannelMemoryNode) : nullptr;
+    // Filtered away, the channel memory has no banks to show.
+    if (!memory) return;
+    const QSignalBlocker quiet(tree_->View());
+    tree_->DeleteChildren(memory);
+    memory->setText(0, plat::ToQString(gGTex->GetTextLine(kBankOperationKey, IsModelLtr() ? 1 : 0)));
+    const std::string format = gGTex->GetTextLine(kBankBranchKey, 0);
+    const std::string word = ModelKeySuffix();
+    for (int32_t bank = 0; bank < kBankCount; ++bank) {
+        // The node just added is the bank's: no search for it.
+        QTreeWidgetItem* node = tree_->AddNode(memory, BankLine(format, word, bank));
+        node->setText(0, plat::ToQString(FormatBankLabel(document_.WorkingImage(), bank)));
+    }
+    tree_->RefreshBankImages();
 }
 
 void cuiMain::RemoveTreeNodes(int kind) {

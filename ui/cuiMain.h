@@ -128,6 +128,10 @@ public:
     void OnTreeChange();
     // Deletes every node whose cell carries flag kind (0..7).
     virtual void RemoveTreeNodes(int kind);
+    // The channel memory gets one node a bank, each opening the bank in the
+    // sheet of the model's class ("GI_Tree_Branch_Mch_Bank") and captioned
+    // with the bank's number and name.
+    void FillBankNodes();
     cuiSheet* Sheet() const { return sheet_.get(); }
     iuiTree* Tree() const { return tree_.get(); }
     // The close query: false keeps the form open.

@@ -1,7 +1,6 @@
 #include "ui/indMain.h"
 
 #include "app/Document.h"
-#include "cells/TextConv.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
@@ -25,39 +24,6 @@ namespace {
 
 constexpr char kMakerSwitch[] = "/vorplex";
 constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
-constexpr char kBankBranchKey[] = "GI_Tree_Branch_Mch_Bank";
-constexpr char kBankOperationKey[] = "GI_Tree_Branch_Mch_BankOperation";
-constexpr int32_t kBankCount = 128;
-
-// The bank branch's format line with the class word and the bank number in
-// place; filled by hand, so that no other '%' of the line is ever read as a
-// conversion.
-std::string BankLine(const std::string& format, const std::string& word, int32_t bank) {
-    std::string line;
-    bool wordDone = false;
-    bool bankDone = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%' || i + 1 == format.size()) {
-            line += format[i];
-            continue;
-        }
-        const char c = format[++i];
-        if (c == 's' && !wordDone) {
-            line += word;
-            wordDone = true;
-        } else if (c == 'd' && !bankDone) {
-            line += std::to_string(bank);
-            bankDone = true;
-        } else if (c == '%') {
-            line += '%';
-        } else {
-            line += '%';
-            line += c;
-        }
-    }
-    return line;
-}
-
 } // namespace
 
 void indMain::CreateWindow(QMainWindow* form, const ImageList* treeImages, const ImageList* toolBarImages) {
@@ -114,20 +80,7 @@ void indMain::FilterTree() {
     if (modelClass != 2) RemoveTreeNodes(5);
     if (modelClass == 5) RemoveTreeNodes(7);
 
-    // Filtered away, the channel memory has no banks to show.
-    if (QTreeWidgetItem* memory = tree_->FindNode(kChannelMemoryNode)) {
-        const QSignalBlocker quiet(tree_->View());
-        tree_->DeleteChildren(memory);
-        memory->setText(0, plat::ToQString(gGTex->GetTextLine(kBankOperationKey, modelClass == 2 ? 1 : 0)));
-        const std::string format = gGTex->GetTextLine(kBankBranchKey, 0);
-        const std::string word = ModelKeySuffix();
-        for (int32_t bank = 0; bank < kBankCount; ++bank) {
-            // The node just added is the bank's: no search for it.
-            QTreeWidgetItem* node = tree_->AddNode(memory, BankLine(format, word, bank));
-            node->setText(0, plat::ToQString(FormatBankLabel(document_.WorkingImage(), bank)));
-        }
-        tree_->RefreshBankImages();
-    }
+    FillBankNodes();
     // The bank nodes are new ones: the bank that was selected is again, so
     // that Open brings back the sheet the user was on.
     const bool kept = SelectBank(bank);

@@ -49,8 +49,9 @@ public:
                                           const std::string& key) override;
     std::unique_ptr<::iuiTree> CreateTree(QWidget* parent, const std::string& key) override;
 
-    // Event 25: the tree keeps the nodes of the model and mode, and the
-    // channel memory is selected (or the node after it, when the selection moved).
+    // Event 25: the tree keeps the nodes of the model and mode, the channel
+    // memory gets one node a bank, and the channel memory is selected (or the
+    // node after it, when the selection moved).
     void FilterTree();
     // Event 40: opens the A/D monitor window, or closes it when its open mark is set.
     void OpenAdWindow();

@@ -2,11 +2,18 @@
 #include "adjust/AdjustDocument.h"
 #include "adjust/AdjustImagePasses.h"
 #include "adjust/AdjustProfile.h"
+#include "foundation/ModelClass.h"
 #include "tests/app/DocumentFixture.h"
 
 #include <string>
 
 namespace adjtest {
+
+// The tree's link of bank n: the bank in the channel sheet of the current model's class.
+inline std::string BankSheetLink(int32_t bank) {
+    return "[St_ChBank]" + adj::AdjustProfile().BankSheetName(ModelKeySuffix()) + ",Bank " +
+           std::to_string(bank);
+}
 
 // The adjustment program's globals and document as its start-up builds
 // them, over its shipped overlay and start-up data.

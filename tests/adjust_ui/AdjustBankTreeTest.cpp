@@ -106,9 +106,9 @@ TEST_F(AdjustBankTreeTest, EveryModelsTreeOpensABanksChannelsFromItsNode) {
         Settle();
         cuiSheet* sheet = window.Sheet();
         ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->GetDefinition(), "[St_ChBank]GI_Sheet_Mch,Bank 2");
-        // The header, the bank's channels and the empty row for a new one.
-        ASSERT_EQ(sheet->RowCount(), 1 + kFilledCount + 1);
+        EXPECT_EQ(sheet->GetDefinition(), adjtest::BankSheetLink(2));
+        // The two heading rows, the bank's channels and the empty row for a new one.
+        ASSERT_EQ(sheet->RowCount(), 2 + kFilledCount + 1);
         const int rx = Column(*sheet, "CL_Mch_FreqR");
         ASSERT_GE(rx, 0);
         for (int32_t r = 0; r < kFilledCount; ++r)

@@ -39,14 +39,21 @@ namespace {
 using adjwintest::AdjustMainFixture;
 
 // One node a flag, one with none, and the channel memory with a node after it.
-const std::string kTree = testsupport::FlagTree("", " +Test channel{(%CL_Null:Fx_TestChannel)}\n");
+const std::string kTree = testsupport::FlagTree("", "+Test channel{(%CL_Null:Fx_TestChannel)}\n");
 
 class AdjustMainTest : public AdjustMainFixture {
 protected:
-    static std::string Captions(iuiTree& tree) {
+    // The captions in tree order, the channel memory's banks counted apart.
+    static std::string Captions(iuiTree& tree, int* banks) {
         std::string captions;
-        for (QTreeWidgetItemIterator it(tree.View()); *it; ++it)
+        *banks = 0;
+        for (QTreeWidgetItemIterator it(tree.View()); *it; ++it) {
+            if ((*it)->parent() && cuiTree::LinkOf((*it)->parent()) == "GI_Sheet_Memory_CH_Top") {
+                ++*banks;
+                continue;
+            }
             captions += (captions.empty() ? "" : ",") + (*it)->text(0).toStdString();
+        }
         return captions;
     }
     static std::string Selected(iuiTree& tree) { return cuiTree::LinkOf(tree.View()->currentItem()); }
@@ -126,7 +133,7 @@ TEST_F(AdjustMainTest, EachModelAndModeKeepsTheNodesOfItsFiveFlags) {
         const char* captions;
     } cases[] = {
         {0, false, "Radio (LMR handheld),F1,F5,F6,F7,None,Channel memory,Test channel"},
-        {1, false, "Radio (LMR/LTR handheld),F1,F5,F6,F7,None,Channel memory,Test channel"},
+        {1, false, "Radio (LMR/LTR handheld),F1,F5,F6,F7,None,Channel memory (LTR banks),Test channel"},
         {2, false, "Radio (LMR/P25 handheld),F1,F4,F5,F6,F7,None,Channel memory,Test channel"},
         {3, false, "Radio (PMR handheld),F2,F5,F6,F7,None,Channel memory,Test channel"},
         {4, false, "Radio (Zuro PMR handheld),F2,F3,F5,F6,F7,None,Channel memory,Test channel"},
@@ -146,11 +153,13 @@ TEST_F(AdjustMainTest, EachModelAndModeKeepsTheNodesOfItsFiveFlags) {
                 Doc().EnterMakerMode();
             }
             gEvMan->Send(evDataReloaded);
-            EXPECT_EQ(Captions(*app.Tree()), c.captions);
+            int banks = 0;
+            EXPECT_EQ(Captions(*app.Tree(), &banks), c.captions);
+            EXPECT_EQ(banks, 128);
             // Kinds 5 to 7 never remove a node here.
             for (int kind = 5; kind < 8; ++kind)
                 app.RemoveTreeNodes(kind);
-            EXPECT_EQ(Captions(*app.Tree()), c.captions);
+            EXPECT_EQ(Captions(*app.Tree(), &banks), c.captions);
             form.close();
         }
         Stop();
@@ -169,9 +178,10 @@ TEST_F(AdjustMainTest, DataReloadedSelectsTheChannelMemoryOrTheNodeAfterIt) {
         const char* before;
         const char* after;
     } cases[] = {
-        {"Fx_F1", "Fx_TestChannel"},
+        {"Fx_F1", "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"},
         {"GI_Sheet_Memory_CH_Top", "GI_Sheet_Memory_CH_Top"},
-        {"Fx_TestChannel", "Fx_TestChannel"},
+        {"Fx_TestChannel", "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"},
+        {"[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0", "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -339,7 +349,8 @@ TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindo
     EXPECT_EQ(app.Automation().State().ValueCounter, value);
     EXPECT_EQ(app.Automation().State().TargetSearch, 0);
     EXPECT_EQ(FramesSent(), frames);
-    EXPECT_EQ(Selected(tree), "Fx_TestChannel");
+    // The node after the channel memory: its first bank.
+    EXPECT_EQ(Selected(tree), "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
     EXPECT_NE(app.AdWindow(), nullptr);
 
     // Once the radio has answered, the completion's event steps the search on.

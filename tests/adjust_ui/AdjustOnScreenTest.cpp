@@ -6,6 +6,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/PopupOpener.h"
+#include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "tools/radiosim/RadioSim.h"
@@ -55,6 +56,22 @@ protected:
         EXPECT_TRUE(uitest::SavePicture(shot, "adjust-" + QString::fromStdString(name)));
         return shot;
     }
+    // A click on the tree's node that links to the sheet; the sheet opens
+    // once the tree's change delay has passed.
+    void ClickNode(adj::indMain& app, const std::string& link) {
+        QTreeWidget* view = app.Tree()->View();
+        QTreeWidgetItem* node = app.Tree()->FindNode(link);
+        ASSERT_NE(node, nullptr) << link;
+        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
+            up->setExpanded(true);
+        view->scrollToItem(node);
+        QApplication::processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        Settle();
+        Settle();
+        ASSERT_NE(app.Sheet(), nullptr);
+        EXPECT_EQ(app.Sheet()->GetDefinition(), link);
+    }
     static int Dark(const QImage& shot) {
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -75,16 +92,7 @@ TEST_F(AdjustOnScreenTest, TheTransmitAdjustmentSheetBesideTheAdMonitor) {
     LinkRadio(sim_);
 
     // A click on the tree's node opens its sheet.
-    QTreeWidget* view = app.Tree()->View();
-    QTreeWidgetItem* node = app.Tree()->FindNode("GI_Sheet_Adj_Tx");
-    ASSERT_NE(node, nullptr);
-    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-        up->setExpanded(true);
-    view->scrollToItem(node);
-    QApplication::processEvents();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
-    Settle();
-    Settle();
+    ClickNode(app, "GI_Sheet_Adj_Tx");
     ASSERT_NE(app.Sheet(), nullptr);
     EXPECT_EQ(app.Sheet()->Name(), "GI_Sheet_Adj_Tx");
 
@@ -143,13 +151,16 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     // The read left the first bank open: Enter on its first channel's monitor switch pops its list up.
     ASSERT_NE(app.Sheet(), nullptr);
     cuiSheet& sheet = *app.Sheet();
-    ASSERT_EQ(sheet.GetDefinition(), "[St_ChBank]GI_Sheet_Mch,Bank 0");
+    ASSERT_EQ(sheet.GetDefinition(), adjtest::BankSheetLink(0));
     const int32_t moni = adj::AdjustCellVocabulary().CellIndex("CL_Mch_Moni");
     int32_t col = -1;
     const int32_t row = sheet.FirstSelectableRow();
     for (int32_t c = 0; c < sheet.ColCount(); ++c)
         if (sheet.GetCell(c, row).cellId == moni) col = c;
     ASSERT_GE(col, 0);
+    // Scrolled to the column first, as a user scrolls the wide channel sheet.
+    sheet.Grid()->SetLeftCol(col);
+    QApplication::processEvents();
     QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
                       sheet.Grid()->CellRect(col, row).center());
     Settle();
@@ -195,6 +206,44 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     EXPECT_EQ(rx.GetCell(rx.Grid()->Col(), rx.Grid()->Row()).cellId,
               adj::AdjustCellVocabulary().CellIndex("CL_Adjust_BpfT3"));
     EXPECT_GT(Dark(Grab(form, "receiver-row")), 500);
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The channel sheet of a P25 model's class, with its digital columns, and the
+// adjustment parameters, each opened by a click on its tree node as a
+// technician checks them before a write.
+TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
+    adj::indMain& app = StartAdjust();
+    gEnviron->ModelType = 2;
+    TForm1 form(app);
+    form.resize(1100, 600);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Settle();
+    ClickNode(app, adjtest::BankSheetLink(0));
+    ASSERT_NE(app.Sheet(), nullptr);
+    cuiSheet& channels = *app.Sheet();
+    EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
+    // Two channels typed in, as a technician adds them: a frequency in the
+    // empty row makes a channel of it.
+    const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
+    for (const char* typed : {"46.52", "55.34"}) {
+        const int32_t row = channels.RowCount() - 1;
+        for (int32_t c = 0; c < channels.ColCount(); ++c)
+            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
+        QTest::keyClick(channels.Grid(), Qt::Key_1);
+        ASSERT_TRUE(channels.EditorVisible());
+        QTest::keyClicks(channels.Editor(), typed);
+        QTest::keyClick(channels.Editor(), Qt::Key_Return);
+        Settle();
+    }
+    EXPECT_EQ(channels.RowCount(), channels.FirstSelectableRow() + 3);
+    EXPECT_GT(Dark(Grab(form, "p25-channel-sheet-left")), 500);
+    // Scrolled to the digital columns at the sheet's right end.
+    channels.Grid()->SetLeftCol(channels.ColCount() - 8);
+    EXPECT_GT(Dark(Grab(form, "p25-channel-sheet")), 500);
+    ClickNode(app, "GI_Sheet_Adj_Param");
+    EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

@@ -6,14 +6,18 @@
 #include "adjust/ui/AdjustMain.h"
 #include "adjust/ui/iuiSh_Mch.h"
 #include "adjust/ui/iuiTree.h"
+#include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
+#include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "image/ImageLayout.h"
 #include "platform/Fatal.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
+#include "tests/support/OverlayCells.h"
 #include "tests/ui/ScreenGrab.h"
+#include "ui/SheetDefinition.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMain.h"
@@ -31,10 +35,14 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -73,9 +81,6 @@ protected:
 
 TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEveryModel) {
     StartAdjust();
-    // In maker mode, where the maker's own sheets stay in the tree too.
-    boxes_.Expect(Text("GI_Mess_Maker_Caution"), plat::IDOK);
-    Doc().EnterMakerMode();
     for (int32_t model = 0; model < 10; ++model) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
@@ -107,10 +112,10 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
         // The adjustment sheets, the parameters and the settings, its own and the shared, are all reached.
         for (const char* name :
              {"GI_Sheet_Adj_TestCh", "GI_Sheet_Adj_Tx", "GI_Sheet_Adj_Rx", "GI_Sheet_Adj_Levels",
-              "GI_Sheet_Adj_Param", "[St_Common]GI_Sheet_Adj_Set_Common", "[St_Common]GI_Sheet_Set_UserTone",
-              "[St_Common]GI_Sheet_Set_Msk"})
+              "GI_Sheet_Adj_Param", "[St_Common]GI_Sheet_Set_Maker", "[St_Common]GI_Sheet_Adj_Set_Common",
+              "[St_Common]GI_Sheet_Set_UserTone", "[St_Common]GI_Sheet_Set_Msk"})
             EXPECT_TRUE(opened.contains(name)) << name;
-        EXPECT_TRUE(opened.contains("[St_ChBank]GI_Sheet_Mch,Bank 127"));
+        EXPECT_TRUE(opened.contains(adjtest::BankSheetLink(127)));
         // The repeater-site sheet, through the same factory.
         try {
             window.OpenSheet("GI_Sheet_RptSetWin,R 0");
@@ -124,6 +129,121 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
         EXPECT_EQ(Unresolved(*window.Sheet()), std::vector<std::string>{});
         window.CloseSheet();
         Settle();
+    }
+}
+
+// Every cell the program's engine has a case for is on a sheet its tree
+// opens for some model (no maker mode: this program has none), on a pop-up
+// list, the A/D window or the radio information, a menu, the tool bar or the
+// tree; the few that are not are listed with the reason.
+TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
+    const std::map<std::string, const char*> elsewhere = {
+        {"CL_Bank_SmarTrunk", "a fixed \"Non\"; the bank overview's SmarTrunk column shows each bank's flag"},
+        {"CL_KDisp_PwrSW_HH", "the second entry of the power switch, which the keys sheet shows"},
+        {"CL_SetM_Backlight_HH", "the second entry of the backlight, which the set mode sheet shows"},
+        {"CL_Comm_Tot_Dtmf_ID_Out", "the same bit as the time-out ID out the common sheet shows"},
+        {"CL_Dtmf_CodeID", "a second view of the DTMF code the DTMF sheet shows"},
+        {"CL_Dtmf_CodeEmer", "a second view of the DTMF code the DTMF sheet shows"},
+        {"CL_5TRx_ExoTimer", "the same byte as the two-tone external output timer"},
+        {"CL_5TRx_BeepRepeatTimer", "the same byte as the two-tone beep repeat timer"},
+        {"CL_5TRx_AutoTxTimer", "the same byte as the two-tone auto TX timer"},
+    };
+    // The warning check asks these for the tree's marks.
+    const auto byName = [](const std::string& name) { return name.starts_with("CL_Check_"); };
+    StartAdjust();
+    std::set<std::string> sheets;
+    std::set<std::string> banks;
+    for (int32_t model = 0; model < 10; ++model) {
+        gEnviron->ModelType = model;
+        adj::indMain window(Doc());
+        TForm1 form(window);
+        Settle();
+        ASSERT_NE(window.Tree(), nullptr);
+        for (QTreeWidgetItemIterator it(window.Tree()->View()); *it; ++it) {
+            const SheetDefinition d = SheetDefinition::Split(cuiTree::LinkOf(*it));
+            sheets.insert(d.name);
+            if (iuiTree::BankOfNode(*it) >= 0) banks.insert(d.name);
+        }
+    }
+    // Each class's own channel sheet, the same for handheld and mobile but its name.
+    EXPECT_EQ(banks, (std::set<std::string>{"GI_Sheet_Mch_Lmr", "GI_Sheet_Mch_LmrLtr", "GI_Sheet_Mch_LmrP25",
+                                            "GI_Sheet_Mch_Pmr", "GI_Sheet_Mch_PmrZ", "GI_Sheet_Mch_Lmr_Mob",
+                                            "GI_Sheet_Mch_LmrLtr_Mob", "GI_Sheet_Mch_LmrP25_Mob",
+                                            "GI_Sheet_Mch_Pmr_Mob", "GI_Sheet_Mch_PmrZ_Mob"}));
+    const std::set<int32_t> reached = overlaycells::ReachedCells(
+        overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
+        {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo", adj::iuiWinAd::kName});
+    overlaycells::ExpectEveryCaseReached(adj::AdjustCellEngine(), reached, elsewhere, byName);
+}
+
+// The adjustment parameters are in every model's tree, without maker mode,
+// and show the adjustment bytes of the working image in each row's form:
+// unsigned, signed or a word in tenths. The rows are a view: keys typed on
+// the sheet change no byte of the image and send nothing to the radio.
+TEST_F(AdjustTreeSheetsTest, TheParameterSheetShowsTheImagesBytesAndTakesNoKeys) {
+    struct Case {
+        const char* cell;
+        int32_t byte;
+        std::vector<uint8_t> bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"CL_ADP_SQL19", 164, {200}, "200"},
+        {"CL_ADP_BATTN_NU0", 88, {0xF6}, "246"},
+        {"CL_ADP_SQLOP2_L1", 130, {0xF6}, "-10"},
+        {"CL_ADP_SQLSC_OP", 144, {0x7F}, "127"},
+        {"CL_ADP_SQLCL1_OP", 172, {0x04, 0xD2}, "123.400"},
+        {"CL_ADP_TAIL_L5", 80, {0x00, 0x07}, "0.700"},
+    };
+    StartAdjust();
+    for (int32_t model : {0, 7}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        gEnviron->ModelType = model;
+        adj::indMain window(Doc());
+        TForm1 form(window);
+        form.resize(900, 600);
+        form.show();
+        Settle();
+        QTreeWidget* view = window.Tree()->View();
+        QTreeWidgetItem* node = window.Tree()->FindNode("GI_Sheet_Adj_Param");
+        ASSERT_NE(node, nullptr);
+        view->scrollToItem(node);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        // The tree opens the node's sheet once its change delay has passed.
+        for (int i = 0; i < 4; ++i)
+            Settle();
+        ASSERT_NE(window.Sheet(), nullptr);
+        cuiSheet& sheet = *window.Sheet();
+        ASSERT_EQ(sheet.Name(), "GI_Sheet_Adj_Param");
+        for (const Case& c : cases)
+            for (size_t k = 0; k < c.bytes.size(); ++k)
+                Doc().WorkingImage().SetByte(c.byte + static_cast<int32_t>(k), c.bytes[k]);
+        const cmcEeprom image = Doc().WorkingImage();
+        for (const Case& c : cases) {
+            const int32_t id = adj::AdjustCellVocabulary().CellIndex(c.cell);
+            int32_t col = -1, row = -1;
+            for (int32_t r = 0; r < sheet.RowCount(); ++r)
+                for (int32_t k = 0; k < sheet.ColCount(); ++k)
+                    if (sheet.GetCell(k, r).cellId == id) std::tie(col, row) = std::pair{k, r};
+            ASSERT_GE(col, 0) << c.cell;
+            cmcCellCapsule request;
+            sheet.PrepareRequest(col, row, request);
+            adj::AdjustCellEngine().Execute(request, 0);
+            EXPECT_EQ(request.displayText, c.shown) << c.cell;
+            // A click on the row and a value typed there.
+            cuiGrid& grid = *sheet.Grid();
+            grid.SetTopRow(std::max(row - 2, grid.FixedRows()));
+            QApplication::processEvents();
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, row).center());
+            QTest::keyClicks(&grid, "57");
+            QTest::keyClick(&grid, Qt::Key_Return);
+            QTest::keyClick(&grid, Qt::Key_Up);
+            Settle();
+            EXPECT_FALSE(sheet.EditorVisible()) << c.cell;
+        }
+        EXPECT_TRUE(Doc().WorkingImage().IsEqual(image)) << "the keys changed the image";
+        EXPECT_FALSE(Doc().CloneManager().IsBusy()) << "the keys started a transfer";
+        if (model == 7) uitest::SavePicture(form.grab(), "adjust-parameters");
     }
 }
 
@@ -152,7 +272,7 @@ TEST_F(AdjustTreeSheetsTest, TheEditMenuFillsUnderTheProgramsEditCell) {
     EXPECT_EQ(window.MainMenuSubItemCount(editCell), 1);
 
     // A sheet cell with a pop-up menu made current puts that menu's items there.
-    window.OpenSheet("[St_ChBank]GI_Sheet_Mch,Bank 0");
+    window.OpenSheet(adjtest::BankSheetLink(0));
     Settle();
     ASSERT_NE(window.Sheet(), nullptr);
     window.Sheet()->Grid()->setFocus();

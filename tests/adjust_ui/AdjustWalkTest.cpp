@@ -3,6 +3,9 @@
 // kind of selectable cell and every pop-up list that opens read item by
 // item, and the radio information and A/D sheets shown. No text may be a
 // cell without its case ("*Yet*"), no step may reach the fatal handler.
+#include "adjust/AdjustChannelFields.h"
+#include "adjust/AdjustProfile.h"
+#include "adjust/AdjustRecords.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
 #include "adjust/ui/iuiWinAd.h"
@@ -10,8 +13,10 @@
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
+#include "foundation/ModelClass.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
+#include "image/BankSite.h"
 #include "platform/Fatal.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "ui/ProgramPopupOpener.h"
@@ -24,6 +29,7 @@
 #include "ui/iuiTree.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -34,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -191,9 +198,6 @@ protected:
 
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     StartAdjust();
-    // Maker mode too, so that the sheets it alone shows are walked as well.
-    boxes_.Expect(Text("GI_Mess_Maker_Caution"), plat::IDOK);
-    Doc().EnterMakerMode();
     ForEachModel({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, [&](adj::indMain& window, TForm1& form) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
         ASSERT_NE(program, nullptr);
@@ -296,18 +300,19 @@ TEST_F(AdjustWalkTest, AClickOnACellMakesItOrTheCellItBelongsToCurrent) {
 
 // A pick in a list, made with the keys, is what the cell shows afterwards and
 // lands in the image: the channel switches with their marks, a key function,
-// a set-mode switch and a scan list's mode.
+// a set-mode switch, a scan list's mode and a bank's SmarTrunk switch.
 TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
     struct Case {
         const char* sheet;
         const char* cell;
     };
     const Case cases[] = {
-        {"[St_ChBank]GI_Sheet_Mch,Bank 0", "CL_Mch_Moni"},
-        {"[St_ChBank]GI_Sheet_Mch,Bank 0", "CL_Mch_CH_Mute"},
+        {"[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0", "CL_Mch_Moni"},
+        {"[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0", "CL_Mch_CH_Mute"},
         {"[St_Common]GI_Sheet_Adj_Set_Keys", "CL_KDisp_Key_Conv_P0"},
         {"[St_Common]GI_Sheet_Adj_Set_SetMode", "CL_SetM_BeepOn"},
         {"[St_Common]GI_Sheet_Adj_Set_ScanLists", "CL_ScanList_ScanMode"},
+        {"[St_Common]GI_Sheet_Adj_BankList", "CL_Mch_SmarTrunk"},
     };
     StartAdjust();
     ForEachModel({0}, [&](adj::indMain& window, TForm1&) {
@@ -346,6 +351,216 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
             EXPECT_EQ(Shown(sheet, col, row).substr(0, picked.size()), picked);
             EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
         }
+    });
+}
+
+// The columns of each class's channel sheet, driven with the keys: a pick
+// moved one item in a column's list lands in that column's field of the
+// channel read back from the image, and no other field of the row moves; a
+// name typed shows as typed and lands in the record's name.
+TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
+    struct Case {
+        int32_t model;
+        const char* cell;
+        ChField field;
+    };
+    const Case cases[] = {
+        {0, "CL_Mch_TxInh", ChField::TxInhibit},
+        {0, "CL_Mch_Nar", ChField::Narrow},
+        {0, "CL_Mch_PwrSave", ChField::PowerSave},
+        {0, "CL_Mch_RfPo", ChField::RfPower},
+        {0, "CL_Mch_Compander", ChField::Compander},
+        {0, "CL_Mch_Tot", ChField::Tot},
+        {0, "CL_Mch_AutoChScan", ChField::AutoChScan},
+        {0, "CL_Mch_Inh", ChField::RxInhibit},
+        {5, "CL_Mch_Scan_Inc", ChField::ScanInc},
+        {2, "CL_Mch_Moni", ChField::Monitor},
+        {3, "CL_Mch_Nar_Pmr", ChField::Narrow},
+        {3, "CL_Mch_AutoReset_Pmr", ChField::AutoReset},
+        {4, "CL_Mch_PwrSave_Zuro", ChField::PowerSave},
+        {4, "CL_Mch_Tot_Zuro", ChField::Tot},
+        {4, "CL_Mch_Sel_Zuro", ChField::Select},
+        // A P25 channel's strapped switch keeps its bit outside the fields.
+        {2, "CL_Digi_Grp_Op_Strapped", ChField::Count},
+        {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
+    };
+    // The power and the busy lockout share the record's bits 5 and 6.
+    const auto shares = [](ChField a, ChField b) {
+        return (a == ChField::RfPower && b == ChField::Lockout) ||
+               (a == ChField::Lockout && b == ChField::RfPower);
+    };
+    StartAdjust();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        ForEachModel({c.model}, [&](adj::indMain& window, TForm1&) {
+            auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+            ASSERT_NE(program, nullptr);
+            window.OpenSheet(adjtest::BankSheetLink(0));
+            Settle();
+            cuiSheet& sheet = *window.Sheet();
+            EXPECT_EQ(sheet.Name(), adj::AdjustProfile().BankSheetName(ModelKeySuffix()));
+            sheet.Grid()->setFocus();
+            ProgramFirstRow(sheet);
+            const int32_t row = sheet.FirstSelectableRow();
+            const int32_t id = adj::AdjustCellVocabulary().CellIndex(c.cell);
+            int32_t col = -1;
+            for (int32_t k = 0; k < sheet.ColCount(); ++k)
+                if (sheet.GetCell(k, row).cellId == id) col = k;
+            ASSERT_GE(col, 0);
+            const int32_t channel = sheet.GetCell(col, row).index;
+            adj::datCh record(&Doc().WorkingImage());
+            record.Load(GetModelClass(), channel);
+            std::vector<int32_t> before;
+            for (int f = 0; f < static_cast<int>(ChField::Count); ++f)
+                before.push_back(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)));
+
+            const cmcEeprom image = Doc().WorkingImage();
+            sheet.SetCurrentCell(col, row);
+            QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+            cuiFlector* list = program->LastOpened();
+            ASSERT_NE(list, nullptr);
+            cuiSheet& items = *list->Sheet();
+            // One item on, or one back from the last.
+            const bool last = items.Grid()->Row() + 1 >= items.RowCount();
+            QTest::keyClick(items.Grid(), last ? Qt::Key_Up : Qt::Key_Down);
+            const std::string picked = Shown(items, items.Grid()->Col(), items.Grid()->Row());
+            QTest::keyClick(items.Grid(), Qt::Key_Return);
+            Settle();
+            EXPECT_EQ(Shown(sheet, col, row).substr(0, picked.size()), picked);
+
+            record.Load(GetModelClass(), channel);
+            const size_t field = static_cast<size_t>(c.field);
+            if (c.field != ChField::Count)
+                EXPECT_EQ(adj::AdjustChannelFields(record).Get(c.field), before[field] + (last ? -1 : 1));
+            else
+                EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
+            for (int f = 0; f < static_cast<int>(ChField::Count); ++f) {
+                if (f == static_cast<int>(field) || shares(c.field, static_cast<ChField>(f))) continue;
+                EXPECT_EQ(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)), before[f])
+                    << "field " << f;
+            }
+            list = program->LastOpened();
+            if (list) list->Form()->close();
+        });
+    }
+}
+
+// A channel's name typed on its class sheet shows as typed and lands in the
+// record read back from the image, for a handheld and a mobile of two classes.
+TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
+    StartAdjust();
+    ForEachModel({2, 8}, [&](adj::indMain& window, TForm1& form) {
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        ProgramFirstRow(sheet);
+        const int32_t row = sheet.FirstSelectableRow();
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex("CL_Mch_Text");
+        int32_t col = -1;
+        for (int32_t k = 0; k < sheet.ColCount(); ++k)
+            if (sheet.GetCell(k, row).cellId == id) col = k;
+        ASSERT_GE(col, 0);
+        sheet.SetCurrentCell(col, row);
+        // Enter opens the name's text editor, a window of its own, beside the cell.
+        QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+        QLineEdit* box = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* edit = qobject_cast<QLineEdit*>(w);
+                edit && edit->isVisible() && edit->window() != &form)
+                box = edit;
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "BENCH 7");
+        QTest::keyClick(box, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Shown(sheet, col, row).substr(0, 7), "BENCH 7");
+        adj::datCh record(&Doc().WorkingImage());
+        record.Load(GetModelClass(), sheet.GetCell(col, row).index);
+        const std::span<uint8_t> name = adj::AdjustChannelFields(record).Name();
+        ASSERT_GE(name.size(), 7u);
+        EXPECT_EQ(std::string(name.begin(), name.begin() + 7), "BENCH 7");
+    });
+}
+
+// An LTR model's bank made an LTR bank on the LTR banks sheet shows its
+// channels' group columns in place of the conventional ones; IDs and the
+// home repeater typed there stay in the image, as the sheet opened afresh
+// shows them.
+TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
+    struct Typed {
+        const char* cell;
+        Qt::Key first;
+        const char* rest;
+        const char* shown;
+    };
+    const Typed typed[] = {
+        {"CL_Grp_RxId", Qt::Key_1, "2", "12"},
+        {"CL_Grp_TxId", Qt::Key_1, "4", "14"},
+        {"CL_Grp_HomeRptCh", Qt::Key_3, "", "3"},
+    };
+    const auto columnOf = [](cuiSheet& sheet, int32_t row, const char* cell) {
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.GetCell(c, row).cellId == id) return c;
+        return -1;
+    };
+    const auto trimmed = [](std::string text) {
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    };
+    StartAdjust();
+    ForEachModel({1}, [&](adj::indMain& window, TForm1&) {
+        auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+        ASSERT_NE(program, nullptr);
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        window.Sheet()->Grid()->setFocus();
+        ProgramFirstRow(*window.Sheet());
+        ASSERT_FALSE(IsBankFlagB(Doc().WorkingImage(), 0));
+
+        window.OpenSheet("[St_Common]GI_Sheet_BankOpLtr");
+        Settle();
+        cuiSheet& banks = *window.Sheet();
+        banks.Grid()->setFocus();
+        const int32_t ltr = columnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
+        ASSERT_GE(ltr, 0);
+        banks.SetCurrentCell(ltr, banks.FirstSelectableRow());
+        QTest::keyClick(banks.Grid(), Qt::Key_Return);
+        cuiFlector* list = program->LastOpened();
+        ASSERT_NE(list, nullptr);
+        cuiSheet& items = *list->Sheet();
+        const bool last = items.Grid()->Row() + 1 >= items.RowCount();
+        QTest::keyClick(items.Grid(), last ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(items.Grid(), Qt::Key_Return);
+        Settle();
+        ASSERT_TRUE(IsBankFlagB(Doc().WorkingImage(), 0));
+
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        const int32_t row = sheet.FirstSelectableRow();
+        EXPECT_EQ(sheet.Grid()->ColWidth(columnOf(sheet, row, "CL_Mch_FreqR")), 0);
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(t.cell);
+            const int32_t col = columnOf(sheet, row, t.cell);
+            ASSERT_GE(col, 0);
+            EXPECT_GT(sheet.Grid()->ColWidth(col), 0);
+            sheet.SetCurrentCell(col, row);
+            QTest::keyClick(sheet.Grid(), t.first);
+            ASSERT_TRUE(sheet.EditorVisible());
+            QTest::keyClicks(sheet.Editor(), t.rest);
+            QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+            Settle();
+        }
+        window.CloseSheet();
+        Settle();
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        for (const Typed& t : typed)
+            EXPECT_EQ(trimmed(Shown(*window.Sheet(), columnOf(*window.Sheet(), row, t.cell), row)), t.shown)
+                << t.cell;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "image/BankSite.h"
 #include "image/CurrentImage.h"
 #include "tests/support/BankFill.h"
+#include "tests/support/OverlayCells.h"
 #include "tests/support/RecordingPopupOpener.h"
 #include "tests/ui/AppFixture.h"
 #include "tests/ui/ScreenGrab.h"
@@ -504,38 +505,6 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
 
 namespace {
 
-// The lines of each key of the program's overlay fragments.
-std::map<std::string, std::vector<std::string>> OverlayKeys() {
-    std::map<std::string, std::vector<std::string>> keys;
-    for (const char* dir :
-         {TOLVANE_SOURCE_DIR "/data/overlay/QT4410R", TOLVANE_SOURCE_DIR "/data/overlay/shared"})
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            std::ifstream file(entry.path());
-            std::vector<std::string>* lines = nullptr;
-            for (std::string line; std::getline(file, line);)
-                if (line.starts_with('#'))
-                    lines = &keys[line.substr(1)];
-                else if (lines)
-                    lines->push_back(line);
-        }
-    return keys;
-}
-
-// The cell ids of the definitions in a sheet's cell lines or a list's body
-// lines (a menu or tree line's indent and '+' first).
-void AddCells(const std::vector<std::string>& lines, bool body, std::set<int32_t>& ids) {
-    std::array<int32_t, cmcCellObj::kChParams> ch{};
-    for (std::string line : lines) {
-        if (line.starts_with(':')) continue;
-        if (body) line = line.substr(std::min(line.find('+') + 1, line.size()));
-        for (std::string rest = line; !rest.empty();) {
-            cmcCellObj cell;
-            rest = cell.Parse(rest, ch.data(), nullptr);
-            ids.insert(cell.cellId);
-        }
-    }
-}
-
 // Every cell the engine has a case for is on a sheet the tree opens for
 // some model (maker mode on), on a pop-up list or sheet, a menu, the tool
 // bar or the tree; the few that are not are listed with the reason.
@@ -561,7 +530,6 @@ TEST_F(SettingsSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     const auto byName = [](const std::string& name) {
         return name.starts_with("CL_Check_") || name.starts_with("CL_EeDebugWin_");
     };
-    const std::map<std::string, std::vector<std::string>> keys = OverlayKeys();
     std::set<std::string> sheets;
     for (int32_t model = 0; model < kModels; ++model) {
         indMain& app = Open(model, true);
@@ -570,41 +538,12 @@ TEST_F(SettingsSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
         Close();
     }
     Open(0, false);
-    std::set<int32_t> reached;
-    for (const auto& [key, lines] : keys) {
-        const bool treeSheet = key.ends_with("_Cells") && sheets.contains(key.substr(0, key.size() - 6));
-        // Pop-up lists and the sheets of the windows and editors.
-        const bool popup = (key.ends_with("_Cells") &&
-                            (key.starts_with("GI_Sheet_Sel_") || key.starts_with("GI_Sheet_RptSetWin") ||
-                             key.starts_with("GI_Sheet_CloneInfo")));
-        const bool list =
-            key.ends_with("_Body") && (key.starts_with("GI_Menu_") || key.starts_with("GI_PMenu_") ||
-                                       key.starts_with("GI_ToolBar_") || key.starts_with("GI_Tree_"));
-        if (treeSheet || popup) AddCells(lines, false, reached);
-        // A cell model is a cell's attributes, which the editors' cells take.
-        if (key.starts_with("CellModel_"))
-            for (const std::string& line : lines)
-                AddCells({"{" + line + "}|"}, false, reached);
-        if (list) AddCells(lines, !key.starts_with("GI_ToolBar_"), reached);
-    }
-    const CellEngine& engine = CloningCellEngine();
-    std::vector<std::string> missing;
-    for (int32_t id = 0; id < engine.Cases().Size(); ++id) {
-        if (!engine.Cases().Has(id) || engine.Cases().IsEmptyId(id) || reached.contains(id)) continue;
-        const std::string name = engine.Vocabulary().CellName(id);
-        if (!elsewhere.contains(name) && !byName(name)) missing.push_back(name);
-    }
-    std::string all;
-    for (const std::string& m : missing)
-        all += m + "\n";
-    EXPECT_TRUE(missing.empty()) << missing.size() << " cells on no sheet:\n" << all;
-    // The exceptions are cells that have a case and are on no sheet.
-    for (const auto& [name, why] : elsewhere) {
-        const std::optional<int32_t> id = engine.Vocabulary().FindCell(name);
-        ASSERT_TRUE(id.has_value()) << name;
-        EXPECT_TRUE(engine.Cases().Has(*id)) << name << ": " << why;
-        EXPECT_FALSE(reached.contains(*id)) << name << " is on a sheet now";
-    }
+    // Pop-up lists and the sheets of the windows and editors.
+    const std::set<int32_t> reached =
+        overlaycells::ReachedCells(overlaycells::OverlayKeys({TOLVANE_SOURCE_DIR "/data/overlay/QT4410R",
+                                                              TOLVANE_SOURCE_DIR "/data/overlay/shared"}),
+                                   sheets, {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo"});
+    overlaycells::ExpectEveryCaseReached(CloningCellEngine(), reached, elsewhere, byName);
     Close();
 }
 
