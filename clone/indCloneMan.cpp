@@ -212,6 +212,7 @@ void indCloneMan::DriverDone(void* user, dst_CDrv_Result* result) {
 }
 
 void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
+    ending_ = true;
     const int operation = operation_;
     if (operation == kOpInfo) {
         if (infoCheck_)
@@ -232,6 +233,7 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
     Handler job = std::exchange(job_, nullptr);
     void* user = std::exchange(jobUser_, nullptr);
     operation_ = kOpNone;
+    ending_ = false;
     if (job) job(user, &result);
 }
 

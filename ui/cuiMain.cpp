@@ -386,6 +386,7 @@ void cuiMain::OnFormShown() {
 }
 
 bool cuiMain::CloseQuery() {
+    if (HoldClose()) return false;
     if (form_ && !form_->isEnabled()) return false;
     if (document_.ConfirmSave(false) == plat::IDCANCEL) return false;
     if (form_) {

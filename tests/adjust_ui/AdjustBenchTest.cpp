@@ -13,6 +13,7 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
+#include "tests/adjust_ui/BenchHelpers.h"
 #include "tools/radiosim/RadioSim.h"
 #include "tools/radiosim/StartupMemory.h"
 #include "ui/TForm1.h"
@@ -152,12 +153,7 @@ protected:
     }
     // Where the sheet shows the cell of that name.
     static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
-        for (int32_t r = 0; r < sheet.RowCount(); ++r)
-            for (int32_t c = 0; c < sheet.ColCount(); ++c)
-                if (sheet.GetCell(c, r).cellId == id) return {c, r};
-        ADD_FAILURE() << name << " is not on " << sheet.Name();
-        return {0, 0};
+        return adjwintest::FindCell(sheet, name);
     }
     void Click(cuiSheet& sheet, const std::string& name) {
         Idle();
@@ -186,27 +182,11 @@ protected:
         }
     }
 
-    // The items the program set since the log entry `from`: (code, value), the link scripts left out.
     std::vector<std::pair<int, int>> ItemsSent(size_t from) const {
-        std::vector<std::pair<int, int>> out;
-        const std::vector<radiosim::LogEntry> log = sim_.Log();
-        for (size_t i = from; i < log.size(); ++i) {
-            const std::vector<uint8_t>& b = log[i].bytes;
-            if (log[i].fromRadio || log[i].what != "E8") continue;
-            size_t at = 0;
-            while (at + 2 < b.size() && !(b[at] == 0xEE && b[at + 1] == 0xEF && b[at + 2] == 0xE8))
-                ++at;
-            if (at + 10 > b.size() || b[at + 7] == 0x01) continue;
-            const auto digit = [](uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-            out.emplace_back(b[at + 7], digit(b[at + 8]) * 16 + digit(b[at + 9]));
-        }
-        return out;
+        return adjwintest::ItemsSent(sim_, from);
     }
     static std::vector<int> ValuesOf(const std::vector<std::pair<int, int>>& items, int code) {
-        std::vector<int> values;
-        for (const auto& [c, v] : items)
-            if (c == code) values.push_back(v);
-        return values;
+        return adjwintest::ValuesOf(items, code);
     }
 
     // Read and adjust from the tool bar: the program is in adjustment use after it.
@@ -394,7 +374,11 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     Click(*rx, "CL_Adjust_AUTO01");
     for (int enter = 0; enter < 2; ++enter) {
         Key(Qt::Key_Return);
-        RunLink(5);
+        // A reference is kept only once a reading has come in since the step before.
+        for (int round = 0; round < 5; ++round) {
+            Idle();
+            Settle();
+        }
     }
     ASSERT_EQ(app.Automation().State().AdjustPhase, 0);
     ASSERT_TRUE(RunLink());
