@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -245,6 +246,52 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     ClickNode(app, "GI_Sheet_Adj_Param");
     EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The main window destroyed without a close (an error thrown out of the
+// message loop unwinds it) while a channel's name editor is open: the sheet
+// lets go of its grid as the grid goes, so nothing reads it half destroyed
+// (the sanitizer build ends the test at such a read), and the half-typed
+// name is answered into nothing.
+TEST_F(AdjustOnScreenTest, ANameEditorOpenWhenTheWindowGoesAnswersNothing) {
+    adj::indMain& app = StartAdjust();
+    gEnviron->ModelType = 2;
+    const CellVocabulary& words = adj::AdjustCellVocabulary();
+    std::optional<cmcEeprom> before;
+    {
+        TForm1 form(app);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        Settle();
+        ClickNode(app, adjtest::BankSheetLink(0));
+        ASSERT_NE(app.Sheet(), nullptr);
+        cuiSheet& channels = *app.Sheet();
+        // A frequency typed into the empty row makes a channel of it.
+        const int32_t row = channels.RowCount() - 1;
+        auto column = [&](const char* cell) {
+            for (int32_t c = 0; c < channels.ColCount(); ++c)
+                if (channels.GetCell(c, row).cellId == words.CellIndex(cell)) return c;
+            return -1;
+        };
+        channels.SetCurrentCell(column("CL_Mch_FreqR"), row);
+        QTest::keyClick(channels.Grid(), Qt::Key_1);
+        ASSERT_TRUE(channels.EditorVisible());
+        QTest::keyClicks(channels.Editor(), "46.52");
+        QTest::keyClick(channels.Editor(), Qt::Key_Return);
+        Settle();
+        ASSERT_GE(column("CL_Mch_Text"), 0);
+        channels.SetCurrentCell(column("CL_Mch_Text"), row);
+        before.emplace(Doc().WorkingImage());
+        QTest::keyClick(channels.Grid(), Qt::Key_X);
+        QApplication::processEvents();
+        QWidget* box = QApplication::focusWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->window(), &form) << "the name editor has the keys";
+        QTest::keyClicks(box, "YZ");
+    }
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(*before));
 }
 
 } // namespace
