@@ -148,29 +148,46 @@ bool BoxDot(int32_t column, int32_t row) {
     return (column == 0 || column == 4) ? row <= 6 : (row == 0 || row == 6);
 }
 
-// Each display type gets the 5 x 7 drawing scaled to its height and, on a
-// handheld, centred in its two extra columns.
-void Draw(GlyphBytes& glyph, const GlyphFormat& format, int32_t scale, int32_t top, uint8_t code) {
-    const int32_t left = format.width == 7 ? 1 : 0;
+// How a display type draws the 5 x 7 font: each source dot takes `rows` dot
+// rows, the drawing starting at dot row `top` and column `left`; a bold
+// drawing sets the column to its right too, so every stroke is two dots wide.
+struct Drawing {
+    int32_t rows;
+    int32_t top;
+    int32_t left;
+    bool bold;
+};
+
+void Draw(GlyphBytes& glyph, const GlyphFormat& format, const Drawing& d, uint8_t code) {
     for (int32_t c = 0; c < 5; ++c)
         for (int32_t r = 0; r < 7; ++r) {
             const bool on = code >= 127 ? BoxDot(c, r) : SourceDot(code, c, r);
             if (!on) continue;
-            for (int32_t k = 0; k < scale; ++k)
-                SetGlyphDot(glyph, format, left + c, top + r * scale + k, true);
+            for (int32_t k = 0; k < d.rows; ++k)
+                for (int32_t w = 0; w <= (d.bold ? 1 : 0); ++w)
+                    SetGlyphDot(glyph, format, d.left + c + w, d.top + r * d.rows + k, true);
         }
 }
 
 struct BuiltInFont {
     std::array<GlyphBytes, 256> glyphs{};
     BuiltInFont() {
+        // The handheld's small glyphs are shown at a pixel a dot, in rows no
+        // taller than a mobile's: their drawing is the font at two dots a
+        // source dot each way (two rows, and bold for the columns), centred
+        // on the 32 rows, so strokes are as thick across as down and the
+        // seventh column is the gap to the next character.
+        const Drawing handLarge{2, 2, 1, false};
+        const Drawing handSmall{2, 9, 0, true};
+        const Drawing mobLarge{1, 0, 0, false};
+        const Drawing mobSmall{2, 1, 0, false};
         for (int code = 32; code <= 255; ++code) {
             GlyphBytes& g = glyphs[static_cast<size_t>(code)];
             const auto c = static_cast<uint8_t>(code);
-            Draw(g, GlyphFormatFor(true, true), 1, 0, c);
-            Draw(g, GlyphFormatFor(true, false), 2, 1, c);
-            Draw(g, GlyphFormatFor(false, true), 2, 2, c);
-            Draw(g, GlyphFormatFor(false, false), 4, 2, c);
+            Draw(g, GlyphFormatFor(true, true), mobLarge, c);
+            Draw(g, GlyphFormatFor(true, false), mobSmall, c);
+            Draw(g, GlyphFormatFor(false, true), handLarge, c);
+            Draw(g, GlyphFormatFor(false, false), handSmall, c);
         }
     }
 };

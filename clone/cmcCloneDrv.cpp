@@ -357,8 +357,10 @@ void cmcCloneDrv::RunStep() {
         }
     }
     if (next == kDrain) decided_ = true;
-    if (rx_.Size() > 4096) rx_.Compact();
-    if (echo_.Size() > 4096) echo_.Compact();
+    // In place: a long queue taken up a byte a step would otherwise be copied
+    // into new storage at every step.
+    if (rx_.Size() > 4096) rx_.DropConsumed();
+    if (echo_.Size() > 4096) echo_.DropConsumed();
     state_ = next;
 }
 
@@ -577,24 +579,27 @@ int cmcCloneDrv::CheckDataFrame(const cmcBuff& frame) {
     const uint8_t* text = frame.Data() + 4;
     const int chars = frame.Size() - 4;
     if (chars % 2 != 0) return kCloneBadFrame;
-    std::vector<uint8_t> bytes(static_cast<size_t>(chars / 2));
+    // A frame is at most kFrameLimit + 1 bytes long, so its text fits here.
+    uint8_t bytes[(kFrameLimit + 1) / 2];
+    const int count = chars / 2;
+    if (count > static_cast<int>(sizeof bytes)) return kCloneBadFrame;
     for (int i = 0; i < chars; i += 2) {
         const int hi = HexValue(text[i]);
         const int lo = HexValue(text[i + 1]);
         if (hi < 0 || lo < 0) return kCloneBadFrame;
-        bytes[static_cast<size_t>(i / 2)] = static_cast<uint8_t>(hi << 4 | lo);
+        bytes[i / 2] = static_cast<uint8_t>(hi << 4 | lo);
     }
-    if (bytes.size() < 4) return kCloneBadFrame;
+    if (count < 4) return kCloneBadFrame;
     const int n = bytes[2];
-    if (static_cast<int>(bytes.size()) != n + 4) return kCloneBadFrame;
+    if (count != n + 4) return kCloneBadFrame;
     unsigned sum = 0;
-    for (uint8_t b : bytes)
-        sum += b;
+    for (int i = 0; i < count; ++i)
+        sum += bytes[i];
     if ((sum & 0xFF) != 0) return kCloneBadFrame;
     const int32_t address = bytes[0] << 8 | bytes[1];
     cmcEeprom& image = result_->image;
     if (!image.IsValidRange(address, n)) return kCloneOutside;
-    image.Write(address, bytes.data() + 3, n);
+    image.Write(address, bytes + 3, n);
     cmcBuff& received = result_->received;
     const int32_t need = (address + n + 7) / 8;
     if (received.Size() < need) {

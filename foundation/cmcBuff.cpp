@@ -82,7 +82,11 @@ void cmcBuff::Set(const void* bytes, int32_t n) {
 }
 
 void cmcBuff::Add(uint8_t byte) {
-    AppendFill(byte, 1);
+    // Frames are assembled a byte at a time: a byte that fits goes straight in.
+    if (size_ < alloc_ - front_)
+        storage_[size_t(front_ + size_++)] = byte;
+    else
+        AppendFill(byte, 1);
 }
 
 void cmcBuff::Append(const void* bytes, int32_t n) {
@@ -110,7 +114,11 @@ int cmcBuff::TakeFront() {
     int byte = Data()[0];
     ++front_;
     --size_;
-    if (front_ > kCompactAfter) Compact();
+    // A queue taken up to its last byte fills from the start of its storage again.
+    if (size_ == 0)
+        front_ = 0;
+    else if (front_ > kCompactAfter)
+        Compact();
     return byte;
 }
 
@@ -121,6 +129,12 @@ void cmcBuff::Compact() {
     storage_ = std::move(compacted);
     front_ = 0;
     alloc_ = capacity;
+}
+
+void cmcBuff::DropConsumed() {
+    if (front_ == 0 || front_ < size_) return;
+    std::memmove(storage_.get(), Data(), size_t(size_));
+    front_ = 0;
 }
 
 void cmcBuff::Clear() {

@@ -42,6 +42,11 @@ public:
     int TakeFront();
     // Reallocates to exactly the contents (at least 1 byte), dropping the consumed front.
     void Compact();
+    // Moves the contents to the start of the storage, dropping the consumed
+    // front without reallocating, once that front is as long as the contents:
+    // a queue compacted after every byte taken then moves no more bytes than
+    // are taken from it.
+    void DropConsumed();
     // Frees the storage; the buffer is as after construction.
     void Clear();
 

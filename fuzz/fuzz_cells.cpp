@@ -85,8 +85,8 @@ public:
 class NoHelp : public plat::HelpViewer {
 public:
     void SetHelpFile(const std::string&) override {}
-    void ShowContextPopup(int32_t) override {}
-    void ShowFinder() override {}
+    bool ShowContextPopup(int32_t) override { return true; }
+    bool ShowFinder() override { return true; }
 };
 
 class NoClipboard : public plat::Clipboard {

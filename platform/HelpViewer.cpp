@@ -11,8 +11,8 @@ namespace {
 class NoHelpViewer : public HelpViewer {
 public:
     void SetHelpFile(const std::string&) override { Fatal("No help viewer."); }
-    void ShowContextPopup(int32_t) override { Fatal("No help viewer."); }
-    void ShowFinder() override { Fatal("No help viewer."); }
+    bool ShowContextPopup(int32_t) override { Fatal("No help viewer."); }
+    bool ShowFinder() override { Fatal("No help viewer."); }
 };
 
 class NoClipboard : public Clipboard {

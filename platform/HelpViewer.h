@@ -11,10 +11,11 @@ public:
     virtual ~HelpViewer() = default;
     // The application's help file; empty: none.
     virtual void SetHelpFile(const std::string& path) = 0;
-    // The pop-up text of a help context number in the current help file.
-    virtual void ShowContextPopup(int32_t context) = 0;
-    // The contents and index of the current help file.
-    virtual void ShowFinder() = 0;
+    // The topic of a help context number in the current help file (0: its
+    // contents). False when nothing could show the file.
+    virtual bool ShowContextPopup(int32_t context) = 0;
+    // The contents of the current help file. False when nothing could show it.
+    virtual bool ShowFinder() = 0;
     // Whether a help file is there to be shown: a regular file at the path.
     virtual bool HasFile(const std::string& path) const;
 };

@@ -28,6 +28,9 @@ QPrinter& QtPrinterBase::Qp() const {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer_->setCopyCount(1);
         Configure(*printer_);
+        // Sheets are wider than tall: a channel's settings read across one
+        // row. The set-up dialog offers the other way round.
+        printer_->setPageOrientation(QPageLayout::Landscape);
     }
     return *printer_;
 }

@@ -7,8 +7,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -166,12 +168,48 @@ Rect QtScreenService::PrimaryScreen() {
     return {r.left(), r.top(), r.width(), r.height()};
 }
 
-void QtHelpViewer::ShowContextPopup(int32_t) {
-    ShowFinder();
+QtHelpViewer::QtHelpViewer(Opener open) : open_(std::move(open)) {}
+
+namespace {
+
+// The desktop's launcher (xdg-open) opens a local file by its path and drops
+// the anchor, so the browser would show the page's top. A small page in the
+// user's runtime folder sends the browser on to the anchor instead; its link
+// serves a browser that does not follow the redirect. Without that page the
+// file opens at its top.
+QUrl AnchorHop(const QUrl& url) {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty()) return url;
+    const QString target = QString::fromUtf8(url.toEncoded()).toHtmlEscaped();
+    const QString page = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+                                        "<meta http-equiv=\"refresh\" content=\"0; url=%1\"></head>\n"
+                                        "<body><p><a href=\"%1\">%1</a></p></body></html>\n")
+                             .arg(target);
+    QSaveFile file(dir + QLatin1Char('/') + QFileInfo(url.toLocalFile()).completeBaseName() +
+                   QStringLiteral("-topic.html"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit()) return url;
+    return QUrl::fromLocalFile(file.fileName());
 }
 
-void QtHelpViewer::ShowFinder() {
-    if (!path_.empty()) QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(path_)));
+} // namespace
+
+QtHelpViewer::Opener QtHelpViewer::DesktopOpener() {
+    return [](const QUrl& url) {
+        return QDesktopServices::openUrl(url.isLocalFile() && url.hasFragment() ? AnchorHop(url) : url);
+    };
+}
+
+bool QtHelpViewer::ShowContextPopup(int32_t context) {
+    if (path_.empty()) return false;
+    QUrl url = QUrl::fromLocalFile(PathToQString(path_));
+    // Each topic of the shipped help pages carries this anchor; context 0 is
+    // the page's contents, at its top.
+    if (context != 0) url.setFragment(QStringLiteral("topic-%1").arg(context));
+    return open_(url);
+}
+
+bool QtHelpViewer::ShowFinder() {
+    return ShowContextPopup(0);
 }
 
 bool QtKeyState::ShiftDown() {

@@ -7,6 +7,9 @@
 #include "platform/Screen.h"
 #include "platform/Timer.h"
 
+#include <QUrl>
+#include <functional>
+
 namespace plat {
 
 // The services as the programs have them, on Qt Widgets. Create after the QApplication.
@@ -35,15 +38,20 @@ public:
     Rect PrimaryScreen() override;
 };
 
-// Help files open in the desktop's viewer for their type; a topic's pop-up
-// and the finder both show the file, which has no pop-ups of its own here.
+// The help file is a web page that the user's browser shows: a topic opens
+// it at the topic's anchor, the contents at its top. The opener is the
+// desktop's by default; it answers false when no program took the file.
 class QtHelpViewer : public HelpViewer {
 public:
+    using Opener = std::function<bool(const QUrl&)>;
+    explicit QtHelpViewer(Opener open = DesktopOpener());
     void SetHelpFile(const std::string& path) override { path_ = path; }
-    void ShowContextPopup(int32_t context) override;
-    void ShowFinder() override;
+    bool ShowContextPopup(int32_t context) override;
+    bool ShowFinder() override;
+    static Opener DesktopOpener();
 
 private:
+    Opener open_;
     std::string path_;
 };
 

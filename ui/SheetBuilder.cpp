@@ -45,6 +45,10 @@ constexpr int32_t kMeasureExtent = 1 << 14;
 // A radio-display dot is a seventh of a text line, and two pixels at the least.
 constexpr int32_t kDotsPerLine = 7;
 constexpr int32_t kMinDotPixels = 2;
+// A glyph line is no taller than the mobile display's small glyphs at that
+// dot: taller glyphs take smaller dots, so that every model's names fit rows
+// as dense as a mobile's.
+constexpr int32_t kGlyphLineDots = 17;
 
 } // namespace
 
@@ -119,15 +123,20 @@ QSize CaptionRoom(const QFontMetrics& metrics, const std::string& caption, int32
     return {width + 8 * scale, height + 2 * scale};
 }
 
-int32_t GlyphDotPixels(int lineHeight, int32_t scale) {
-    return std::max(kMinDotPixels * scale, lineHeight / kDotsPerLine);
+int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh) {
+    // Rounded, so that each font size in the View menu moves the dots with the text.
+    const int32_t dot = std::max(kMinDotPixels * scale, (lineHeight + kDotsPerLine / 2) / kDotsPerLine);
+    if (dotsHigh <= kGlyphLineDots) return dot;
+    return std::max(scale, (dot * kGlyphLineDots + dotsHigh / 2) / dotsHigh);
 }
 
-std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int32_t dot) {
+std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int lineHeight,
+                               int32_t scale) {
     GlyphNote note;
     const CellRect rect{0, 0, kMeasureExtent, kMeasureExtent};
     paint(note, rect);
     if (note.perLine <= 0 || note.lines <= 0) return std::nullopt;
+    const int32_t dot = GlyphDotPixels(lineHeight, scale, note.dotsHigh);
     return QSize(note.perLine * (dot * note.dotsWide + 1) + 2,
                  note.lines * dot * note.dotsHigh + (note.lines == 2 ? 4 : 2));
 }

@@ -40,13 +40,16 @@ std::string BasicCellText(const std::string& basic, int32_t fontHeight, int32_t 
 // The room a caption of one or more lines takes in a cell at the scale.
 QSize CaptionRoom(const QFontMetrics& metrics, const std::string& caption, int32_t scale);
 
-// Pixels a radio-display dot takes beside text lines of that height, at the
-// scale: a whole number, two at the least.
-int32_t GlyphDotPixels(int lineHeight, int32_t scale);
+// Pixels a dot of glyphs dotsHigh dots tall takes beside text lines of that
+// height, at the scale: a whole number, a seventh of a line and two at the
+// least, and for glyphs taller than a mobile display's small ones no more
+// than keeps them at that height.
+int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh);
 
-// The room a cell that paints radio-display glyphs takes at dot pixels a
-// dot; none when it paints none. paint lets the cell's owner paint it on a
-// canvas that only notes the glyphs laid out.
-std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int32_t dot);
+// The room a cell that paints radio-display glyphs takes at whole pixels a
+// dot beside text lines of that height; none when it paints none. paint lets
+// the cell's owner paint it on a canvas that only notes the glyphs laid out.
+std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int lineHeight,
+                               int32_t scale);
 
 } // namespace SheetBuilder

@@ -261,6 +261,15 @@ void cuiGrid::MoveBy(int dx, int dy) {
     if (col != col_ || row != row_) MoveColRow(col, row, true, true);
 }
 
+bool cuiGrid::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride && onKeepKey_ &&
+        onKeepKey_(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void cuiGrid::keyPressEvent(QKeyEvent* event) {
     const bool handled = onKeyDown_ && onKeyDown_(*event);
     if (!handled) {

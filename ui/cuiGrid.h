@@ -62,6 +62,7 @@ public:
     // Key down: returns true when it handled the key, which then gets none of
     // the grid's own moves.
     using KeyDownHandler = std::function<bool(QKeyEvent& event)>;
+    using KeepKeyHandler = std::function<bool(const QKeyEvent& event)>;
     using KeyHandler = std::function<void(QKeyEvent& event)>;
     // Positions of mouse events are in client (viewport) coordinates, as
     // CellRect and MouseToCell use them.
@@ -158,8 +159,12 @@ public:
     void SetMouseMoveHandler(MouseHandler handler) { onMouseMove_ = std::move(handler); }
     // The context-menu key or the platform's context-menu request.
     void SetContextPopupHandler(ContextPopupHandler handler) { onContextPopup_ = std::move(handler); }
+    // Asked for a key that a menu of the window has as its short-cut: true
+    // keeps the key for the grid, whose key-down handler then gets it.
+    void SetKeepKeyHandler(KeepKeyHandler handler) { onKeepKey_ = std::move(handler); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -213,6 +218,7 @@ private:
     NotifyHandler onFocusGained_;
     NotifyHandler onFocusLost_;
     KeyDownHandler onKeyDown_;
+    KeepKeyHandler onKeepKey_;
     KeyHandler onKeyPress_;
     KeyHandler onKeyUp_;
     MouseHandler onMouseDown_;

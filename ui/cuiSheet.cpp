@@ -486,11 +486,20 @@ bool cuiSheet::OnKeyDown(QKeyEvent& event) {
     default:
         break;
     }
+    if (IsHelpKey(event)) {
+        SendEdit(c, r, 0, engine_.Numbers().commands.help);
+        return true;
+    }
     if (event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F12) {
         SendEdit(c, r, kKeyF1 + (event.key() - Qt::Key_F1) * 256, 0);
         return true;
     }
     return false;
+}
+
+bool cuiSheet::IsHelpKey(const QKeyEvent& event) const {
+    return event.key() == Qt::Key_F1 && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+           engine_.Numbers().commands.help != CellFrameNumbers::kNone;
 }
 
 void cuiSheet::OnKeyPress(QKeyEvent& event) {

@@ -143,9 +143,9 @@ public:
     cuiMenu* PopupMenuItems() const { return popupItems_.get(); }
     int32_t ColCount() const { return cols_; }
     int32_t RowCount() const { return rows_; }
-    // Pixels a radio-display dot takes beside text lines of that height, at
-    // the sheet's scale (1 on screen): a whole number, two at the least.
-    static int32_t GlyphDotPixels(int lineHeight, int32_t scale);
+    // Pixels a dot of glyphs dotsHigh dots tall takes beside text lines of
+    // that height, at the sheet's scale (1 on screen): a whole number.
+    static int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh);
     int32_t FirstSelectableCol() const { return firstSelCol_; }
     int32_t FirstSelectableRow() const { return firstSelRow_; }
     const std::vector<clsSheeRowAtr>& RowAttributes() const { return lines_.rows; }
@@ -278,6 +278,9 @@ private:
     // A cell became current: posted on the bus, announced, selected.
     void CellChosen(int32_t col, int32_t row, bool moved);
     bool OnKeyDown(QKeyEvent& event);
+    // F1 alone asks for the help of the cell under the cursor, where the
+    // program's cells have a help command.
+    bool IsHelpKey(const QKeyEvent& event) const;
     void OnKeyPress(QKeyEvent& event);
     void OnMouseDown(QMouseEvent& event);
     void OnMouseUp(QMouseEvent& event);
@@ -309,8 +312,6 @@ private:
     // A request that draws the cell on the canvas within the rectangle.
     void PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, CellCanvas& canvas,
                             const CellRect& rect);
-    // Pixels a radio-display dot takes in this sheet's font.
-    int32_t GlyphDotPixels() const { return GlyphDotPixels(lineHeight_, scale_); }
     void FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell);
     QFont CellFont(const cmcCellObj& cell) const;
     // Fonts are measured on the printer when the sheet is printed.

@@ -197,8 +197,8 @@ void cuiSheet::PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, Cel
     request.markFlags.printing = printer_ != nullptr;
 }
 
-int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale) {
-    return SheetBuilder::GlyphDotPixels(lineHeight, scale);
+int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh) {
+    return SheetBuilder::GlyphDotPixels(lineHeight, scale, dotsHigh);
 }
 
 // A cell that paints radio-display glyphs gets a whole number of pixels a
@@ -212,7 +212,7 @@ void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
             PrepareDrawRequest(request, cell, note, rect);
             CallOwner(request, 0);
         },
-        GlyphDotPixels());
+        lineHeight_, scale_);
     if (!room) return;
     if (grid_->ColWidth(col) < room->width()) grid_->SetColWidth(col, room->width());
     if (grid_->RowHeight(row) < room->height()) grid_->SetRowHeight(row, room->height());
@@ -231,6 +231,7 @@ void cuiSheet::InstallHandlers() {
     grid_->SetFocusGainedHandler([this] { OnFocusGained(); });
     grid_->SetFocusLostHandler([this] { OnFocusLost(); });
     grid_->SetKeyDownHandler([this](QKeyEvent& e) { return OnKeyDown(e); });
+    grid_->SetKeepKeyHandler([this](const QKeyEvent& e) { return IsHelpKey(e); });
     grid_->SetKeyPressHandler([this](QKeyEvent& e) { OnKeyPress(e); });
     grid_->SetMouseDownHandler([this](QMouseEvent& e) { OnMouseDown(e); });
     grid_->SetMouseUpHandler([this](QMouseEvent& e) { OnMouseUp(e); });

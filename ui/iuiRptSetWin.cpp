@@ -189,7 +189,7 @@ void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
     // Room for the site's name at whole pixels a dot, as the sheets draw
     // radio texts (the painter keeps a pixel and a rule around the glyphs).
     const GlyphFormat glyph = CurrentGlyphFormat(CurrentImage());
-    const int dot = cuiSheet::GlyphDotPixels(QFontMetrics(bar->font()).height(), 1);
+    const int dot = cuiSheet::GlyphDotPixels(QFontMetrics(bar->font()).height(), 1, glyph.height);
     const QSize name(kSiteNameLength * (dot * glyph.width + 1) + 6, dot * glyph.height + 6);
     bar->setFixedHeight(std::max(kHeaderHeight, name.height() + 2));
     static_cast<QVBoxLayout*>(panel->layout())->addWidget(bar);

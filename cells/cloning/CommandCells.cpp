@@ -405,19 +405,20 @@ void ShowProgramHelp(const cmcCellCapsule& request, std::optional<int32_t> conte
     const std::string path =
         plat::ProgramDirectory() + conv::FirstLine(request, RunningProfile().helpFileKey.c_str());
     plat::HelpViewer& help = plat::Help();
+    cmcGTex& texts = request.texts ? *request.texts : *gGTex;
     // Without its file the viewer would open nothing and say nothing.
     if (!help.HasFile(path)) {
-        cmcGTex& texts = request.texts ? *request.texts : *gGTex;
         plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNotFound"), path),
                              BoxCaption(texts), plat::MB_OK | plat::MB_ICONERROR);
         return;
     }
     help.SetHelpFile(path);
-    if (context)
-        help.ShowContextPopup(*context);
-    else
-        help.ShowFinder();
+    const bool shown = context ? help.ShowContextPopup(*context) : help.ShowFinder();
     help.SetHelpFile("");
+    // With no program to show it the user can still open the file by hand.
+    if (!shown)
+        plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNoViewer"), path),
+                             BoxCaption(texts), plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 std::optional<std::string> FormatSerialNumber(const uint8_t* info) {

@@ -52,8 +52,14 @@ public:
         int32_t context; // -1: the finder
     };
     void SetHelpFile(const std::string& path) override { file = path; }
-    void ShowContextPopup(int32_t context) override { shown.push_back({file, context}); }
-    void ShowFinder() override { shown.push_back({file, -1}); }
+    bool ShowContextPopup(int32_t context) override {
+        shown.push_back({file, context});
+        return true;
+    }
+    bool ShowFinder() override {
+        shown.push_back({file, -1});
+        return true;
+    }
     // Every help file is there unless a test says otherwise.
     bool HasFile(const std::string& path) const override { return path != missing; }
     std::string missing;

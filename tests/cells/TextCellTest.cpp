@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <string>
 
 using convtest::ProgramState;
@@ -292,6 +293,41 @@ TEST(UserCharCell, PaintsItsCharacterFramed) {
     UserCharCell(q.r, q.out);
     EXPECT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.frames.size(), 1u);
+}
+
+// A name is read by its shapes: no two printable characters look alike in
+// any display type, and a handheld's small glyphs, shown at a pixel a dot,
+// draw every stroke two dots thick across and down.
+TEST(RadioFont, PrintableGlyphsDifferAndHandheldSmallStrokesAreEven) {
+    for (bool mobile : {true, false})
+        for (bool large : {true, false}) {
+            const GlyphFormat f = GlyphFormatFor(mobile, large);
+            std::map<std::vector<bool>, int> seen;
+            for (int code = 32; code <= 126; ++code) {
+                const GlyphBytes& g = BuiltInGlyph(static_cast<uint8_t>(code));
+                std::vector<bool> dots;
+                for (int32_t c = 0; c < f.width; ++c)
+                    for (int32_t r = 0; r < f.height; ++r)
+                        dots.push_back(GlyphDot(g, f, c, r));
+                const auto [at, fresh] = seen.emplace(dots, code);
+                EXPECT_TRUE(fresh) << mobile << large << " '" << static_cast<char>(code) << "' looks like '"
+                                   << static_cast<char>(at->second) << "'";
+            }
+        }
+    const GlyphFormat f = GlyphFormatFor(false, false);
+    const auto on = [&](const GlyphBytes& g, int32_t c, int32_t r) { return GlyphDot(g, f, c, r); };
+    for (int code = 33; code <= 126; ++code) {
+        const GlyphBytes& g = BuiltInGlyph(static_cast<uint8_t>(code));
+        for (int32_t c = 0; c < f.width; ++c)
+            for (int32_t r = 0; r < f.height; ++r) {
+                if (!on(g, c, r)) continue;
+                EXPECT_TRUE(on(g, c - 1, r) || on(g, c + 1, r)) << static_cast<char>(code) << c << "," << r;
+                EXPECT_TRUE(on(g, c, r - 1) || on(g, c, r + 1)) << static_cast<char>(code) << c << "," << r;
+            }
+        // The seventh column is the gap to the next character.
+        for (int32_t r = 0; r < f.height; ++r)
+            EXPECT_FALSE(on(g, f.width - 1, r)) << static_cast<char>(code);
+    }
 }
 
 TEST(RadioFont, BuiltInGlyphsFitEveryDisplayTypeAndLowCodesAreBlank) {

@@ -125,6 +125,40 @@ TEST(cmcBuff, CompactsOnceMoreThan4096BytesAreConsumed) {
     EXPECT_EQ(Bytes(b), rest);
 }
 
+TEST(cmcBuff, DropConsumedMovesTheContentsDownOnceTheFrontIsAsLong) {
+    cmcBuff b = Counting(10);
+    const uint8_t* start = b.Data();
+    for (int i = 0; i < 4; ++i)
+        b.TakeFront();
+    b.DropConsumed();
+    EXPECT_EQ(b.Data(), start + 4) << "four taken, six left: nothing moves";
+    b.TakeFront();
+    ASSERT_EQ(b.Capacity(), 5);
+    b.DropConsumed();
+    EXPECT_EQ(b.Data(), start) << "moved down in the same storage";
+    EXPECT_EQ(b.Capacity(), 10);
+    EXPECT_EQ(Bytes(b), (std::vector<uint8_t>{5, 6, 7, 8, 9}));
+    // The room regained takes the next bytes without a reallocation.
+    b.AppendFill(0xAA, 4);
+    b.Add(0xBB);
+    EXPECT_EQ(b.Data(), start);
+    b.Add(0xCC);
+    EXPECT_EQ(Bytes(b), (std::vector<uint8_t>{5, 6, 7, 8, 9, 0xAA, 0xAA, 0xAA, 0xAA, 0xBB, 0xCC}))
+        << "a byte past the storage grows it";
+}
+
+TEST(cmcBuff, AQueueTakenUpToItsLastByteRefillsItsStorage) {
+    cmcBuff b = Counting(4);
+    const uint8_t* start = b.Data();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(b.TakeFront(), i);
+    EXPECT_EQ(b.Capacity(), 4);
+    const uint8_t next[] = {7, 8, 9};
+    b.Append(next, 3);
+    EXPECT_EQ(b.Data(), start) << "no new storage";
+    EXPECT_EQ(Bytes(b), (std::vector<uint8_t>{7, 8, 9}));
+}
+
 TEST(cmcBuff, ClearIsAsNew) {
     cmcBuff b = Counting(20);
     b.SetFillByte(0x55);

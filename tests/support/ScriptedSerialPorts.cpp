@@ -35,10 +35,8 @@ public:
         if (!open_) return -1;
         int k = std::min<int>(n, static_cast<int>(o_->input.size()));
         if (o_->readLimit >= 0) k = std::min(k, o_->readLimit);
-        for (int i = 0; i < k; ++i) {
-            buffer[i] = o_->input.front();
-            o_->input.pop_front();
-        }
+        std::copy_n(o_->input.begin(), k, buffer);
+        o_->input.erase(o_->input.begin(), o_->input.begin() + k);
         return k;
     }
     int Write(const uint8_t* data, int n, uint32_t timeoutMs) override {

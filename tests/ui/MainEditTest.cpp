@@ -245,10 +245,16 @@ struct RecordingHelp : plat::HelpViewer {
     void SetHelpFile(const std::string& path) override {
         if (!path.empty()) file = path;
     }
-    void ShowContextPopup(int32_t context) override { contexts.push_back(context); }
-    void ShowFinder() override { ++finders; }
-    // A help file stands in unless the test leaves the program without one.
-    bool HasFile(const std::string& path) const override { return installed || HelpViewer::HasFile(path); }
+    bool ShowContextPopup(int32_t context) override {
+        contexts.push_back(context);
+        return true;
+    }
+    bool ShowFinder() override {
+        ++finders;
+        return true;
+    }
+    // The shipped help file is there unless the test takes it away.
+    bool HasFile(const std::string& path) const override { return installed && HelpViewer::HasFile(path); }
     std::string file;
     std::vector<int32_t> contexts;
     int finders = 0;
@@ -304,7 +310,6 @@ TEST_F(MainEditTest, WithoutAHelpFileEachHelpCommandSaysWhereItLooked) {
     help.installed = false;
     indMain& app = Start();
     const std::string path = plat::ProgramDirectory() + Text("GI_Sys_MyHelpFile");
-    ASSERT_FALSE(std::filesystem::exists(path)) << "no help file is shipped";
     const std::string box = FormatOneText(GetMultiLineText(*gGTex, "GI_AppMess_HelpNotFound"), path);
     {
         TForm1 form(app);

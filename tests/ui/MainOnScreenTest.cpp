@@ -33,18 +33,7 @@ class MainOnScreenTest : public AppFixture {
 protected:
     // The screen's picture of the form's client area, saved under the name.
     static QImage Grab(QMainWindow& form, const std::string& name) {
-        QApplication::processEvents();
-        // The offscreen platform has no screen to grab: there the window paints itself.
-        QImage shot;
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            shot = form.grab().toImage();
-        } else {
-            const QPoint origin = form.mapToGlobal(QPoint(0, 0));
-            shot =
-                form.screen()->grabWindow(0, origin.x(), origin.y(), form.width(), form.height()).toImage();
-        }
-        uitest::SavePicture(shot, "main-window-" + QString::fromStdString(name));
-        return shot;
+        return uitest::GrabClientArea(form, "main-window-" + QString::fromStdString(name));
     }
     // How many pixels of the widget's area in the form's picture are wanted.
     static int Count(const QImage& shot, QMainWindow& form, QWidget* widget, const QRect& area,

@@ -55,9 +55,9 @@ TEST_F(PrintOnScreenTest, PageOneOfTheSheetAndThePrintingDialog) {
     Run("pdftoppm -png -r 150 -f 1 -l 1 -singlefile '" + pdf_ + "' '" + stem + "-150'");
     const QImage page(QString::fromStdString(stem + ".png"));
     ASSERT_FALSE(page.isNull());
-    // A4 at 50 dpi, with the header, the rules, the cells and the footer in ink.
-    EXPECT_NEAR(page.width(), 413, 2);
-    EXPECT_NEAR(page.height(), 585, 2);
+    // A4 across at 50 dpi, with the header, the rules, the cells and the footer in ink.
+    EXPECT_NEAR(page.width(), 585, 2);
+    EXPECT_NEAR(page.height(), 413, 2);
     const double ink = Ink(page);
     EXPECT_GT(ink, 0.005);
     EXPECT_LT(ink, 0.5);

@@ -6,6 +6,7 @@
 // rendering where the platform has no screen to grab.
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -30,7 +31,9 @@ inline QString PictureDir() {
 inline bool SavePicture(const QImage& picture, const QString& name) {
     return picture.save(PictureDir() + "/" + name + ".png");
 }
-inline bool SavePicture(const QPixmap& picture, const QString& name) { return SavePicture(picture.toImage(), name); }
+inline bool SavePicture(const QPixmap& picture, const QString& name) {
+    return SavePicture(picture.toImage(), name);
+}
 
 inline QImage GrabOnScreen(QWidget& window, const QString& name) {
     QApplication::processEvents();
@@ -41,6 +44,22 @@ inline QImage GrabOnScreen(QWidget& window, const QString& name) {
         window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();
     if (shot.isNull() || shot.width() < window.width() / 2) shot = window.grab().toImage();
     EXPECT_TRUE(SavePicture(shot, name));
+    return shot;
+}
+
+// The screen's picture of the window's client area, kept under the name; on
+// the offscreen platform, which has no screen to grab, the window paints itself.
+inline QImage GrabClientArea(QWidget& window, const QString& name) {
+    QApplication::processEvents();
+    QImage shot;
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        shot = window.grab().toImage();
+    } else {
+        const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+        shot =
+            window.screen()->grabWindow(0, origin.x(), origin.y(), window.width(), window.height()).toImage();
+    }
+    SavePicture(shot, name);
     return shot;
 }
 
