@@ -73,6 +73,27 @@ protected:
         ASSERT_NE(app.Sheet(), nullptr);
         EXPECT_EQ(app.Sheet()->GetDefinition(), link);
     }
+    // The form shown with the first bank's sheet open.
+    cuiSheet* ShowFirstBank(adj::indMain& app, TForm1& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        Settle();
+        ClickNode(app, adjtest::BankSheetLink(0));
+        return app.Sheet();
+    }
+    // A frequency typed into the empty row makes a channel of it, as a
+    // technician adds one.
+    void AddChannel(cuiSheet& channels, const char* typed) {
+        const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
+        const int32_t row = channels.RowCount() - 1;
+        for (int32_t c = 0; c < channels.ColCount(); ++c)
+            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
+        QTest::keyClick(channels.Grid(), Qt::Key_1);
+        ASSERT_TRUE(channels.EditorVisible());
+        QTest::keyClicks(channels.Editor(), typed);
+        QTest::keyClick(channels.Editor(), Qt::Key_Return);
+        Settle();
+    }
     static int Dark(const QImage& shot) {
         int n = 0;
         for (int y = 0; y < shot.height(); ++y)
@@ -218,26 +239,12 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     gEnviron->ModelType = 2;
     TForm1 form(app);
     form.resize(1100, 600);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    Settle();
-    ClickNode(app, adjtest::BankSheetLink(0));
-    ASSERT_NE(app.Sheet(), nullptr);
+    ASSERT_NE(ShowFirstBank(app, form), nullptr);
     cuiSheet& channels = *app.Sheet();
     EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
-    // Two channels typed in, as a technician adds them: a frequency in the
-    // empty row makes a channel of it.
-    const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
-    for (const char* typed : {"46.52", "55.34"}) {
-        const int32_t row = channels.RowCount() - 1;
-        for (int32_t c = 0; c < channels.ColCount(); ++c)
-            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
-        QTest::keyClick(channels.Grid(), Qt::Key_1);
-        ASSERT_TRUE(channels.EditorVisible());
-        QTest::keyClicks(channels.Editor(), typed);
-        QTest::keyClick(channels.Editor(), Qt::Key_Return);
-        Settle();
-    }
+    // Two channels typed in.
+    for (const char* typed : {"46.52", "55.34"})
+        AddChannel(channels, typed);
     EXPECT_EQ(channels.RowCount(), channels.FirstSelectableRow() + 3);
     EXPECT_GT(Dark(Grab(form, "p25-channel-sheet-left")), 500);
     // Scrolled to the digital columns at the sheet's right end.
@@ -260,27 +267,15 @@ TEST_F(AdjustOnScreenTest, ANameEditorOpenWhenTheWindowGoesAnswersNothing) {
     std::optional<cmcEeprom> before;
     {
         TForm1 form(app);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        Settle();
-        ClickNode(app, adjtest::BankSheetLink(0));
-        ASSERT_NE(app.Sheet(), nullptr);
+        ASSERT_NE(ShowFirstBank(app, form), nullptr);
         cuiSheet& channels = *app.Sheet();
-        // A frequency typed into the empty row makes a channel of it.
-        const int32_t row = channels.RowCount() - 1;
-        auto column = [&](const char* cell) {
-            for (int32_t c = 0; c < channels.ColCount(); ++c)
-                if (channels.GetCell(c, row).cellId == words.CellIndex(cell)) return c;
-            return -1;
-        };
-        channels.SetCurrentCell(column("CL_Mch_FreqR"), row);
-        QTest::keyClick(channels.Grid(), Qt::Key_1);
-        ASSERT_TRUE(channels.EditorVisible());
-        QTest::keyClicks(channels.Editor(), "46.52");
-        QTest::keyClick(channels.Editor(), Qt::Key_Return);
-        Settle();
-        ASSERT_GE(column("CL_Mch_Text"), 0);
-        channels.SetCurrentCell(column("CL_Mch_Text"), row);
+        AddChannel(channels, "46.52");
+        const int32_t row = channels.RowCount() - 2;
+        int32_t name = -1;
+        for (int32_t c = 0; c < channels.ColCount() && name < 0; ++c)
+            if (channels.GetCell(c, row).cellId == words.CellIndex("CL_Mch_Text")) name = c;
+        ASSERT_GE(name, 0);
+        channels.SetCurrentCell(name, row);
         before.emplace(Doc().WorkingImage());
         QTest::keyClick(channels.Grid(), Qt::Key_X);
         QApplication::processEvents();
