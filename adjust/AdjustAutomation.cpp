@@ -4,12 +4,15 @@
 #include "adjust/indCloneMan.h"
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/cmcEeprom.h"
+#include "platform/Timer.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace adj {
 
@@ -24,7 +27,9 @@ constexpr int kEnterAdjust = 2;
 const uint8_t kDetector = 2;
 constexpr int kSearchSelector = 3;
 constexpr int32_t kReferenceFrequency = 176; // 16-bit, big-endian
-// The status bar's colours: window text on the button face.
+// The signal-strength capture's two readings.
+constexpr int32_t kCaptureFirst = 166;
+constexpr int32_t kCaptureSecond = 165;
 
 // The six swept items, by peak state.
 struct Peak {
@@ -55,10 +60,33 @@ struct ItemCode {
     int32_t byte;
     int code;
 };
-constexpr ItemCode kItemCodes[] = {{169, 5},  {164, 9},  {163, 10}, {162, 11}, {102, 16},
-                                   {116, 18}, {109, 17}, {123, 27}, {101, 12}, {115, 14},
-                                   {108, 13}, {122, 26}, {83, 15},  {193, 8},  {175, 33},
-                                   {84, 19},  {85, 20},  {97, 6},   {98, 7}};
+constexpr ItemCode kItemCodes[] = {{169, 5},
+                                   {164, 9},
+                                   {163, 10},
+                                   {162, 11},
+                                   {102, 16},
+                                   {116, 18},
+                                   {109, 17},
+                                   {123, 27},
+                                   {101, 12},
+                                   {115, 14},
+                                   {108, 13},
+                                   {122, 26},
+                                   {83, 15},
+                                   {193, 8},
+                                   {175, 33},
+                                   {84, 19},
+                                   {85, 20},
+                                   {97, 6},
+                                   {98, 7},
+                                   // The capture's references: only put back when closing.
+                                   {kCaptureFirst, 22},
+                                   {kCaptureSecond, 21}};
+
+// The items code 64 selects and code 65 sets.
+bool IsSelectedItem(int32_t address) {
+    return (address >= 88 && address <= 91) || (address >= 178 && address <= 186);
+}
 
 struct Level {
     int code;
@@ -143,6 +171,8 @@ void AdjustAutomation::StartSweep(Sweep sweep, int32_t) {
         StartSweepAuto19();
     else if (sweep == Sweep::Auto20)
         StartSweepAuto20();
+    else if (sweep == Sweep::SignalCapture)
+        StartSignalCapture();
 }
 
 uint8_t& AdjustAutomation::EditedLevel(int32_t phase) {
@@ -158,13 +188,16 @@ uint8_t& AdjustAutomation::EditedLevel(int32_t phase) {
 
 void AdjustAutomation::SendAdjustCommand(int code, int value, uint8_t* target, bool readBack) {
     if (readBack) {
-        Send(code, value, target, {});
+        if (Send(code, value, target, {})) readBackPending_ = true;
         return;
     }
     Store store;
     cmcEeprom& radio = ws_.RadioCopy();
+    cmcEeprom& image = ws_.WorkingImage();
     if (target && target >= radio.Data() && target < radio.Data() + radio.GetSize())
         store.radio = static_cast<int32_t>(target - radio.Data());
+    else if (target && target >= image.Data() && target < image.Data() + image.GetSize())
+        store.image = static_cast<int32_t>(target - image.Data()); // journalled, so a failure puts it back
     else
         store.other = target;
     Send(code, value, nullptr, store);
@@ -193,12 +226,12 @@ bool AdjustAutomation::SendList(const ItemEntry* list, Store store, int value) {
 void AdjustAutomation::Keep(Store store, int value) {
     const auto v = static_cast<uint8_t>(value);
     if (store.image >= 0) SetImage(store.image, v);
-    if (store.radio >= 0) {
-        // The radio copy holds what the radio is known to hold: it follows once the transfer ends well.
-        radioStores_.emplace_back(store.radio, v);
-        if (Running()) sentItems_.push_back(store.radio);
+    // The radio copy holds what the radio is known to hold: it follows once the transfer ends well.
+    if (store.radio >= 0) radioStores_.emplace_back(store.radio, v);
+    if (store.other) {
+        *store.other = v;
+        otherStores_.emplace_back(store.other, v);
     }
-    if (store.other) *store.other = v;
 }
 
 bool AdjustAutomation::SendSweepList(int code, int value, uint8_t* readings, bool coarse) {
@@ -231,6 +264,21 @@ bool AdjustAutomation::SendItemValue(int sender, int value) {
     bytes[1] = static_cast<uint8_t>(value);
     const ItemEntry list[] = {{kSelect, &bytes[0], nullptr}, {kSetSelected, &bytes[1], nullptr}, ItemEntry{}};
     return SendList(list, Store{-1, kSenderItems[sender], nullptr}, value);
+}
+
+bool AdjustAutomation::SendSelectedValue(int32_t item, int value) {
+    restoreValues_[0] = static_cast<uint8_t>(item);
+    restoreValues_[1] = static_cast<uint8_t>(value);
+    const ItemEntry list[] = {
+        {kSelect, &restoreValues_[0], nullptr}, {kSetSelected, &restoreValues_[1], nullptr}, ItemEntry{}};
+    return SendList(list, Store{-1, item, nullptr}, value);
+}
+
+bool AdjustAutomation::SendItem(int32_t address, int value) {
+    if (IsSelectedItem(address)) return SendSelectedValue(address, value);
+    for (const ItemCode& c : kItemCodes)
+        if (c.byte == address) return Send(c.code, value, nullptr, Store{-1, address, nullptr});
+    return false;
 }
 
 bool AdjustAutomation::SendAdReadList() {
@@ -266,13 +314,77 @@ void AdjustAutomation::OnAdjustListDone(void* user, dst_CDrv_Result* result) {
 void AdjustAutomation::OnDone(const dst_CDrv_Result& result) {
     const std::vector<std::pair<int32_t, uint8_t>> stores = std::move(radioStores_);
     radioStores_.clear();
-    if (result.result == kCloneOk) {
+    anyDone_ = true;
+    lastDoneTick_ = plat::SystemClock().TickCount();
+    const std::vector<std::pair<uint8_t*, uint8_t>> others = std::move(otherStores_);
+    otherStores_.clear();
+    const bool failed = result.result != kCloneOk;
+    if (!failed) {
         for (const auto& [address, value] : stores)
             ws_.RadioCopy().SetByte(address, value);
+        if (std::exchange(readBackPending_, false)) ++state_.ReadBacks;
     } else {
+        readBackPending_ = false;
         state_.RedrawSendsHeld = true;
-        if (Running()) AbortProcedure();
+        // A copy of the radio's state that took the value at once did not get it after all.
+        for (const auto& [at, value] : others)
+            *at = static_cast<uint8_t>(~value);
     }
+    ForgetEnded();
+    if (closing_) {
+        ContinueClose(failed);
+        return;
+    }
+    if (failed && Running()) AbortProcedure();
+}
+
+bool AdjustAutomation::RedrawMaySend() {
+    if (closing_) return false;
+    const uint32_t since = plat::SystemClock().TickCount() - lastDoneTick_;
+    if (!anyDone_ || since >= kInputRestMs) return true;
+    // The drawing comes back once the rest is over, and sends then.
+    if (!restTimer_)
+        restTimer_ = plat::Timers().CreateTimer([this] {
+            restTimer_->Stop();
+            if (gEvMan) gEvMan->Send(evRedrawSheet);
+        });
+    restTimer_->Start(static_cast<int>(kInputRestMs - since));
+    return false;
+}
+
+// ---------------------------------------------------------------- closing
+
+bool AdjustAutomation::StopForClose(std::function<void()> closed) {
+    if (closed_) return true; // already on its way
+    if (!Running() && !IsDriverBusy()) return false;
+    closing_ = true;
+    closed_ = std::move(closed);
+    if (restTimer_) restTimer_->Stop();
+    if (!IsDriverBusy()) ContinueClose(false);
+    return true;
+}
+
+void AdjustAutomation::ContinueClose(bool linkFailed) {
+    if (Running()) restores_ = AbortProcedure();
+    // A radio that no longer answers takes nothing more: the program ends without it.
+    if (linkFailed) restores_.clear();
+    while (!restores_.empty()) {
+        const auto [address, value] = restores_.back();
+        restores_.pop_back();
+        if (SendItem(address, value)) return; // its completion comes back here
+    }
+    if (!closed_) return;
+    const std::function<void()> closed = std::move(closed_);
+    closed_ = nullptr;
+    closed();
+}
+
+void AdjustAutomation::Status(const std::string& text) {
+    if (gEvMan) gEvMan->PostText(evStatusText, clWindowText, clBtnFace, text);
+}
+
+void AdjustAutomation::Status(const char* key, int value) {
+    if (gGTex) Status(FormatOneNumber(gGTex->GetText(key), value));
 }
 
 // ---------------------------------------------------------------- procedures
@@ -283,23 +395,37 @@ bool AdjustAutomation::Running() const {
 
 bool AdjustAutomation::CanStart() const {
     AdjustWorkspace& ws = ws_;
-    return !Running() && !ws.CloneMan().IsBusy() && !ws.CloneMan().IsPending() && ws.MainFormEnabled();
+    return !closing_ && !Running() && !ws.CloneMan().IsBusy() && !ws.CloneMan().IsPending() &&
+           ws.MainFormEnabled();
 }
 
 void AdjustAutomation::BeginProcedure() {
     journal_.clear();
-    sentItems_.clear();
     listOut_ = -1;
 }
 
+void AdjustAutomation::ForgetEnded() {
+    if (!Running()) journal_.clear();
+}
+
+void AdjustAutomation::StartSignalCapture() {
+    // The cell runs the steps; what its readings overwrite goes back should it fail.
+    BeginProcedure();
+    Journal(kCaptureFirst);
+    Journal(kCaptureSecond);
+}
+
 void AdjustAutomation::Journal(int32_t address) {
-    for (const auto& [a, v] : journal_)
-        if (a == address) return;
-    journal_.emplace_back(address, ws_.WorkingImage().GetByte(address));
+    for (const JournalEntry& e : journal_)
+        if (e.address == address) return;
+    journal_.push_back({address, ws_.WorkingImage().GetByte(address), false});
 }
 
 void AdjustAutomation::SetImage(int32_t address, int value) {
+    // Every byte a procedure sets here goes to the radio with it.
     Journal(address);
+    for (JournalEntry& e : journal_)
+        if (e.address == address) e.sent = true;
     ws_.WorkingImage().SetByte(address, static_cast<uint8_t>(value));
 }
 
@@ -307,18 +433,18 @@ uint8_t AdjustAutomation::ImageByte(int32_t address) {
     return ws_.WorkingImage().GetByte(address);
 }
 
-void AdjustAutomation::AbortProcedure() {
+std::vector<std::pair<int32_t, uint8_t>> AdjustAutomation::AbortProcedure() {
     cmcEeprom& image = ws_.WorkingImage();
-    for (const auto& [a, v] : journal_)
-        image.SetByte(a, v);
-    // What the radio holds of these items is unknown now: the copy differs from
-    // the image, so the user's next change of them is sent.
-    for (const auto& [a, v] : journal_)
-        ws_.RadioCopy().SetByte(a, static_cast<uint8_t>(~v));
-    for (int32_t a : sentItems_)
-        ws_.RadioCopy().SetByte(a, static_cast<uint8_t>(~image.GetByte(a)));
+    std::vector<std::pair<int32_t, uint8_t>> sent;
+    for (const JournalEntry& e : journal_) {
+        image.SetByte(e.address, e.before);
+        if (!e.sent) continue;
+        // What the radio holds of the item is unknown now: the copy differs
+        // from the image, so the cell shows it unsent and sends it again.
+        ws_.RadioCopy().SetByte(e.address, static_cast<uint8_t>(~e.before));
+        sent.emplace_back(e.address, e.before);
+    }
     journal_.clear();
-    sentItems_.clear();
     listOut_ = -1;
     state_.PeakSearch = kPeakIdle;
     state_.TargetSearch = kSearchIdle;
@@ -326,10 +452,12 @@ void AdjustAutomation::AbortProcedure() {
     state_.PreviousValue = 257;
     state_.AdjustPhase = 0;
     state_.LevelStep = 0;
+    return sent;
 }
 
 void AdjustAutomation::StepPass() {
-    if (IsItemPending() || IsDriverBusy()) return;
+    ForgetEnded();
+    if (closing_ || IsItemPending() || IsDriverBusy()) return;
     StepChannelScan();
     StepSweepBpfT2();
     StepSweepBpfT1();
@@ -445,7 +573,7 @@ bool AdjustAutomation::FinishPeak(int state) {
     if (p.selected) {
         if (!SendItemValue(p.sender, value)) return false;
         SetImage(p.byte, value);
-    } else if (!Send(p.code, value, nullptr, {p.byte})) {
+    } else if (!Send(p.code, value, nullptr, {p.byte, p.byte})) {
         return false;
     }
     if (chained && state % 2 == 0) {
@@ -455,8 +583,13 @@ bool AdjustAutomation::FinishPeak(int state) {
     }
     // The band-pass pass "all" tunes filters 1 and 2: the user learns that
     // filters 3 and 4 were left as they were.
-    if (state == 1 && chained && gEvMan && gGTex)
-        gEvMan->PostText(evStatusText, clWindowText, clBtnFace, gGTex->GetText(kBpfAllDoneKey));
+    if (state == 1 && chained && gGTex)
+        Status(gGTex->GetText(kBpfAllDoneKey));
+    else if (chained && gGTex)
+        Status(FormatOneNumber(
+            FormatOneNumber(gGTex->GetText(kChainDoneKey), ImageByte(kPeaks[state - 1].byte)), value));
+    else
+        Status(kSweepDoneKey, value);
     chained = 0;
     state_.PeakSearch = kPeakIdle;
     return true;
@@ -509,6 +642,7 @@ bool AdjustAutomation::SearchSend(int search) {
         if (!Send(s.code, value, nullptr, {s.byte, s.byte})) return false;
         toggle = 0;
         state_.TargetSearch = kSearchIdle;
+        Status(state_.TargetNotReached[search] ? kSearchMissedKey : kSearchDoneKey, value);
         return true;
     }
     if (state_.ValueCounter == state_.PreviousValue) {
@@ -586,7 +720,8 @@ void AdjustAutomation::StartLevel(int group, int kind) {
         g.centreFrequency = frequency;
         state_.LevelStep = 1;
     } else {
-        if (!Send(l.code, level, nullptr, {l.byte})) return;
+        if (!Send(l.code, level, nullptr, {l.byte, l.byte})) return;
+        Status(kLevelWaitKey, level);
         if (kind == kLow) {
             g.editedLow = g.lowLevel = level;
             g.lowFrequency = frequency;
@@ -609,23 +744,30 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
     const int slopeItem = kind == kHigh ? l.highSlopeItem : l.lowSlopeItem;
     switch (state_.LevelStep) {
     case 1:
-    case 3:
-        if (kind != kCentre || !Send(kSetSelected, 0, nullptr, {})) return false;
-        ++state_.LevelStep;
+    case 3: {
+        // The slope cleared in the radio is cleared on the screen too.
+        const int32_t slope = state_.LevelStep == 1 ? l.lowSlopeItem : l.highSlopeItem;
+        if (kind != kCentre || !Send(kSetSelected, 0, nullptr, {slope, slope})) return false;
+        if (++state_.LevelStep == 4) Status(kLevelWaitKey, ImageByte(l.byte));
         return false;
+    }
     case 2:
         if (kind != kCentre || !Send(kSelect, l.highSlopeItem, nullptr, {})) return false;
         state_.LevelStep = 3;
         return false;
     case 4:
         // Live: the level the user edits goes out once per change.
-        if (edited != level && Send(l.code, edited, nullptr, {l.byte})) level = edited;
+        if (edited != level && Send(l.code, edited, nullptr, {l.byte, l.byte})) {
+            level = edited;
+            Status(kLevelWaitKey, level);
+        }
         return false;
     case 5:
-        if (!Send(l.code, level, nullptr, {l.byte})) return false;
+        if (!Send(l.code, level, nullptr, {l.byte, l.byte})) return false;
         if (kind == kCentre) {
             state_.LevelStep = 0;
             state_.AdjustPhase = 0;
+            Status(kLevelDoneKey, level);
             return true;
         }
         state_.LevelStep = 6;
@@ -644,14 +786,15 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
     }
     case 7: {
         const int32_t slope = kind == kLow ? g.lowSlope : g.highSlope;
-        if (!Send(kSetSelected, slope & 0xFF, nullptr, {slopeItem})) return false;
+        if (!Send(kSetSelected, slope & 0xFF, nullptr, {slopeItem, slopeItem})) return false;
         state_.LevelStep = 8;
         return false;
     }
     case 8:
-        if (!Send(l.code, g.centreLevel, nullptr, {l.byte})) return false;
+        if (!Send(l.code, g.centreLevel, nullptr, {l.byte, l.byte})) return false;
         state_.LevelStep = 0;
         state_.AdjustPhase = 0;
+        Status(kSlopeDoneKey, static_cast<int8_t>(ImageByte(slopeItem)));
         return true;
     default:
         return false;

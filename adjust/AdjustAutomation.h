@@ -7,8 +7,14 @@
 #include "image/RangeList.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
+
+namespace plat {
+class Timer;
+}
 
 namespace adj {
 
@@ -21,7 +27,10 @@ namespace adj {
 //
 // One procedure runs at a time. A step whose command the link refused keeps
 // its state and tries again at the next pass; a transfer that fails ends the
-// running procedure and puts back the image bytes it had changed.
+// running procedure and puts back the image bytes it had changed, and only
+// those: what a procedure changed is forgotten once it has ended. Closing the
+// program ends the running procedure the same way after its running step,
+// and sends the radio the values it held before the procedure.
 class AdjustAutomation : public AdjustManager, public AdjustLinkHost {
 public:
     static constexpr int kPeakIdle = 7;
@@ -31,6 +40,20 @@ public:
     static constexpr int kAdReadings = 13;
     // The status line at the end of the band-pass pass "all", which leaves filters 3 and 4 alone.
     static constexpr const char* kBpfAllDoneKey = "GI_AppInd_Sweep_BpfAll_Done";
+    // The status line at the end of every other procedure, and while a level waits for the user.
+    static constexpr const char* kSweepDoneKey = "GI_AppInd_Status_Sweep_Done";
+    static constexpr const char* kChainDoneKey = "GI_AppInd_Status_Chain_Done";
+    static constexpr const char* kSearchDoneKey = "GI_AppInd_Status_Search_Done";
+    static constexpr const char* kSearchMissedKey = "GI_AppInd_Status_Search_Missed";
+    static constexpr const char* kLevelWaitKey = "GI_AppInd_Status_Level_Wait";
+    static constexpr const char* kLevelDoneKey = "GI_AppInd_Status_Level_Done";
+    static constexpr const char* kSlopeDoneKey = "GI_AppInd_Status_Slope_Done";
+    static constexpr const char* kStatusKeys[] = {kBpfAllDoneKey, kSweepDoneKey,    kChainDoneKey,
+                                                  kSearchDoneKey, kSearchMissedKey, kLevelWaitKey,
+                                                  kLevelDoneKey,  kSlopeDoneKey};
+    // How long the main form stays free for the user's keys after a transfer
+    // before a redraw may start the next one.
+    static constexpr uint32_t kInputRestMs = 150;
 
     explicit AdjustAutomation(AdjustWorkspace& workspace);
     ~AdjustAutomation() override;
@@ -137,6 +160,17 @@ public:
     }
     uint8_t& EditedLevel(int32_t phase) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < kAdReadings ? adReadings_[n] : 0; }
+    bool RedrawMaySend() override;
+
+    // --- Closing
+    // Ends what runs so that the program may close: the transfer under way
+    // ends, the running procedure's items go back to what they were before it
+    // on the screen and in the radio, and then `closed` is called, from the
+    // last completion. False, with nothing done, when no procedure and no
+    // adjustment transfer runs. Nothing steps and nothing is drawn out to the
+    // radio from the request on.
+    bool StopForClose(std::function<void()> closed);
+    bool Closing() const { return closing_; }
 
     // --- AdjustLinkHost
     int32_t& LastLinkSpeed() override { return state_.LastLinkSpeed; }
@@ -182,14 +216,27 @@ private:
     bool SendList(const ItemEntry* list) { return SendList(list, Store(), 0); }
     bool SendList(const ItemEntry* list, Store store, int value);
     bool SendItemValue(int sender, int value);
+    // Sets an item that code 64 selects; the radio copy follows once it went out.
+    bool SendSelectedValue(int32_t item, int value);
     void Keep(Store store, int value);
     void OnDone(const dst_CDrv_Result& result);
+    // Sends the item of image byte `address` with `value`, by its own code or
+    // through code 64/65; false when it has none or the link refused.
+    bool SendItem(int32_t address, int value);
+    void ContinueClose(bool linkFailed);
+    void Status(const std::string& text);
+    void Status(const char* key, int value);
 
     // Procedures
     bool Running() const;
     bool CanStart() const;
     void BeginProcedure();
-    void AbortProcedure();
+    void StartSignalCapture();
+    // Forgets what an ended procedure changed, so no later failure puts it back.
+    void ForgetEnded();
+    // Puts back the running procedure's image bytes and ends it; returns the
+    // items it had sent to the radio with the values they had before it.
+    std::vector<std::pair<int32_t, uint8_t>> AbortProcedure();
     void Journal(int32_t address);
     void SetImage(int32_t address, int value);
     uint8_t ImageByte(int32_t address);
@@ -216,8 +263,24 @@ private:
     int32_t listStep_ = 1;
     uint8_t selected_ = 0;                                 // the selected-item code of a sweep list
     std::vector<std::pair<int32_t, uint8_t>> radioStores_; // radio-copy bytes the transfer sets on success
-    std::vector<std::pair<int32_t, uint8_t>> journal_;     // working-image bytes at the procedure's start
-    std::vector<int32_t> sentItems_;                       // items the procedure sent to the radio
+    // The working-image bytes the running procedure changed, as they were at its start.
+    struct JournalEntry {
+        int32_t address;
+        uint8_t before;
+        bool sent; // the procedure sent the item to the radio
+    };
+    std::vector<JournalEntry> journal_;
+    std::vector<std::pair<uint8_t*, uint8_t>> otherStores_; // bytes set at once by the transfer under way
+    uint8_t restoreValues_[2] = {};
+    bool readBackPending_ = false; // the transfer under way reads a byte back
+    // The last transfer's end, for the main form's rest after it.
+    bool anyDone_ = false;
+    uint32_t lastDoneTick_ = 0;
+    std::unique_ptr<plat::Timer> restTimer_;
+    // Closing: the items still to put back, and what to call once they are.
+    bool closing_ = false;
+    std::vector<std::pair<int32_t, uint8_t>> restores_;
+    std::function<void()> closed_;
     uint8_t adSelectors_[4] = {1, 2, 3, 4};
     uint8_t adSelectorRow_[15] = {32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
     uint8_t adReadings_[kAdReadings] = {};

@@ -4,14 +4,20 @@
 // radio copy is sent by any request of its cell, a redraw too: a send the
 // busy link refused goes out with the next redraw, and after a balance edit
 // the three other balance items follow as their cells are drawn. After a
-// failed transfer drawing sends nothing until the user acts on an item again.
+// failed transfer drawing sends nothing until the user acts again, and a
+// drawing starts no transfer while the main form rests after the last one,
+// so that the user's keys get their turn. An item whose value the radio is
+// not known to hold is marked until it is.
 #include "adjust/AdjustCells.h"
 #include "adjust/AdjustConv.h"
 #include "adjust/AdjustManager.h"
 #include "adjust/TestChannel.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"
+#include "foundation/ColorName.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
+#include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/RecordLayout.h"
 #include "image/cmcEeprom.h"
@@ -73,16 +79,25 @@ uint8_t ImageByte(const CellFrame& f, int32_t address) {
 
 // Whether this request may talk to the radio: the user's own key, value or
 // command on an item always may, and lifts the hold a failed transfer put on
-// drawing; a drawing request may while no failure holds it.
+// drawing; a drawing request may while no failure holds it and the main
+// form has rested since the last transfer.
 bool MaySend(const CellFrame& f, AdjustManager& m) {
     AdjustState& s = m.State();
-    if (f.IsUserInput()) s.RedrawSendsHeld = false;
-    return !s.RedrawSendsHeld;
+    if (f.IsUserInput()) {
+        s.RedrawSendsHeld = false;
+        return true;
+    }
+    return !s.RedrawSendsHeld && m.RedrawMaySend();
 }
 
-// Sends the item while the radio does not hold its value yet.
-void SendIfChanged(const CellFrame& f, AdjustManager& m, int32_t byte) {
+// Sends the item while the radio does not hold its value yet, and marks it while it still does not.
+void SendIfChanged(CellFrame& f, AdjustManager& m, int32_t byte) {
     if (ImageByte(f, byte) != m.RadioCopy().GetByte(byte) && MaySend(f, m)) m.SendAdjustCommand(byte);
+    f.SetWarning(ImageByte(f, byte) != m.RadioCopy().GetByte(byte));
+}
+
+void ShowStatus(const std::string& text) {
+    if (gEvMan) gEvMan->PostText(evStatusText, clWindowText, clBtnFace, text);
 }
 
 // --- Manual items
@@ -307,6 +322,12 @@ void LevelBar(CellFrame& f) {
 
 constexpr uint8_t kPhaseCapture = static_cast<uint8_t>(AdjustPhaseCode::SignalCapture);
 
+// A reading came in since the live step began: Enter keeps a reference only
+// then, so Enter pressed twice in quick succession never sends a stale byte.
+bool Read(const AdjustState& s) {
+    return s.ReadBacks != s.CaptureReadsAt;
+}
+
 void CaptureValue(CellFrame& f) {
     if (!gAdjustManager) return;
     AdjustManager& m = *gAdjustManager;
@@ -318,9 +339,12 @@ void CaptureValue(CellFrame& f) {
         if (s.AdjustPhase == 0 && s.LevelStep == kSubIdle) {
             s.AdjustPhase = kPhaseCapture;
             s.LevelStep = kSubFirstLive;
-        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == kSubFirstLive) {
+            s.CaptureReadsAt = s.ReadBacks;
+            m.StartSweep(Sweep::SignalCapture, kCaptureFirst);
+            ShowStatus(Text(kCaptureFirstKey));
+        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == kSubFirstLive && Read(s)) {
             s.LevelStep = kSubFirstSend;
-        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == kSubSecondLive) {
+        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == kSubSecondLive && Read(s)) {
             s.LevelStep = kSubSecondSend;
         }
     }
@@ -336,6 +360,8 @@ void CaptureValue(CellFrame& f) {
         if (!linkFree) break;
         m.SendCode(kCodeFirstReference, first, &image[kCaptureFirst], false);
         s.LevelStep = kSubSecondLive;
+        s.CaptureReadsAt = s.ReadBacks;
+        ShowStatus(FormatOneNumber(Text(kCaptureSecondKey), first));
         break;
     case kSubSecondLive:
         m.SendCode(kCodeRead, kReadSignal, &image[kCaptureSecond], true);
@@ -346,6 +372,8 @@ void CaptureValue(CellFrame& f) {
         s.LevelStep = kSubIdle;
         s.AdjustPhase = 0;
         f.resultFlags |= kImageChanged;
+        ShowStatus(
+            FormatOneNumber(FormatOneNumber(Text(kCaptureDoneKey), ImageByte(f, kCaptureFirst)), second));
         break;
     default:
         break;
@@ -373,6 +401,7 @@ void RssiLevel(CellFrame& f) {
     }
     if (s.RssiLevel != s.RadioRssiLevel && MaySend(f, *gAdjustManager))
         gAdjustManager->SendCode(kCodeRssiLevel, s.RssiLevel, &s.RadioRssiLevel, false);
+    f.SetWarning(s.RssiLevel != s.RadioRssiLevel);
 }
 
 // --- The test channel
@@ -412,6 +441,7 @@ void ChannelNumber(CellFrame& f) {
     }
     if (selected != s.RadioChannel && MaySend(f, *gAdjustManager))
         gAdjustManager->SendCode(kCodeChannel, selected, &s.RadioChannel, false);
+    f.SetWarning(selected != s.RadioChannel);
 }
 
 uint8_t SelectedRecordByte(const CellFrame& f, int32_t offset) {

@@ -40,6 +40,10 @@ struct AdjustState {
     // key, value or command on one, so a silent radio costs one box, not one
     // per redraw.
     bool RedrawSendsHeld = false;
+    // Read-backs the radio answered; the capture keeps a reference only once
+    // a reading was taken since its step began (the count then).
+    uint32_t ReadBacks = 0;
+    uint32_t CaptureReadsAt = 0;
 };
 
 // The automatic procedures a cell starts.
@@ -70,6 +74,9 @@ enum class Sweep : uint8_t {
     ChannelScan,
     Auto19,
     Auto20,
+    // The two-step signal-strength capture: its cell runs the steps, the
+    // manager keeps what the capture may have to put back.
+    SignalCapture,
 };
 
 // What the adjustment program's cells need of the manager's adjustment
@@ -109,6 +116,11 @@ public:
     // A/D reading n, in the monitor's row order: battery, noise, SD, LVIN,
     // temperature, TXDET, VOXT, FRQC, T1, T2, DEV, DTCS, SQL; 0 outside 0..12.
     virtual uint8_t AdReading(int32_t n) const = 0;
+    // Whether a request that only draws a cell may start a transfer now. A
+    // transfer locks the main form; one drawn at once after the last leaves
+    // the user's keys no moment to arrive, so the manager answers false until
+    // the form has been free a while, and redraws the sheets then.
+    virtual bool RedrawMaySend() { return true; }
 };
 
 extern AdjustManager* gAdjustManager;

@@ -617,6 +617,7 @@ CellFrameNumbers AdjustFrameNumbers(const CellVocabulary& v) {
     // This program has no LTR banks: every column of an empty channel row
     // sends its input to the receive frequency.
     n.firstColumn = {
+        .rowNumber = cell("CL_Mch_No"),
         .attributes = cell("CL_Mch_Atr"),
         .rxFreq = cell("CL_Mch_FreqR"),
         .basic = {},

@@ -225,7 +225,12 @@ int Document::DataWarningCount() {
 
 void Document::InitDirectory() {
     lastDirectory_ = gEnviron->CurrentDirectory;
-    if (lastDirectory_.empty()) lastDirectory_ = plat::FileDialogs().DocumentsFolder();
+    if (lastDirectory_.empty()) {
+        // A documents folder that is named but was never made is no place to start in.
+        std::string documents = plat::FileDialogs().DocumentsFolder();
+        std::error_code error;
+        if (!documents.empty() && std::filesystem::is_directory(documents, error)) lastDirectory_ = documents;
+    }
     // Never the program's own directory: untitled data is saved where the user keeps files.
     if (lastDirectory_.empty()) {
         const char* home = std::getenv("HOME");

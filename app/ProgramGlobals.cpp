@@ -6,6 +6,9 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/cmcHelpGTex.h"
 #include "foundation/indEnviron.h"
+#include "image/cmcIcfFile.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 
 DocumentFactory CloningDocumentFactory() {
     return
@@ -29,14 +32,44 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const DocumentFact
     document_ = makeDocument(profile, programDirectory);
 }
 
+namespace {
+
+// The lines of "GI_AppMess_SettingsErr".
+enum SettingsLine { kSettingsUnread, kSettingsUnsaved, kSettingsNotText };
+
+std::string SettingsBoxText(const std::string& head, const std::string& notText,
+                            const indEnviron::FileProblem& problem) {
+    std::string text = head + "\n\n" + FileProblemText({problem.path, problem.error});
+    if (problem.error == plat::kSettingsNotText) text += "\n" + notText;
+    return text;
+}
+
+} // namespace
+
+void ProgramGlobals::ReportSettingsFile() {
+    cmcGTex& texts = *texts_;
+    const std::string caption = BoxCaption(texts);
+    const std::string notText = texts.GetTextLine("GI_AppMess_SettingsErr", kSettingsNotText);
+    if (const indEnviron::FileProblem& problem = environ_->ReadProblem(); problem.error != 0)
+        plat::ShowMessageBox(
+            SettingsBoxText(texts.GetTextLine("GI_AppMess_SettingsErr", kSettingsUnread), notText, problem),
+            caption, plat::MB_OK | plat::MB_ICONWARNING);
+    environ_->onWriteFailure = [caption](const indEnviron::FileProblem& problem) {
+        const std::string head = gGTex->GetTextLine("GI_AppMess_SettingsErr", kSettingsUnsaved);
+        plat::ShowMessageBox(SettingsBoxText(head, {}, problem), caption, plat::MB_OK | plat::MB_ICONWARNING);
+    };
+}
+
 ProgramGlobals::~ProgramGlobals() {
     document_.reset();
     gEvMan = nullptr;
     evMan_.reset();
     gHelpGTex = nullptr;
     helpTexts_.reset();
+    // The settings are written back after every other part is gone, with the
+    // text table still there for the box that says they could not be.
+    environ_.reset();
+    gEnviron = nullptr;
     gGTex = nullptr;
     texts_.reset();
-    gEnviron = nullptr;
-    environ_.reset();
 }

@@ -35,6 +35,10 @@ public:
     ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
     indEnviron& Environ() { return *environ_; }
+    // Tells the user of a settings file refused at start, in a box, and has
+    // a settings file that cannot be written at exit told the same way. The
+    // texts are taken now: at exit the text table is gone.
+    void ReportSettingsFile();
     Document& Doc() { return *document_; }
 
 private:

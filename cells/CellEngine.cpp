@@ -39,6 +39,7 @@ CellFrameNumbers CloningFrameNumbers() {
         .repeater = catid::CT_Rpt,
     };
     n.firstColumn = {
+        .rowNumber = cellid::CL_Mch_No,
         .attributes = cellid::CL_Mch_Atr,
         .rxFreq = cellid::CL_Mch_FreqR,
         .basic = {cellid::CL_Mch_FreqR, cellid::CL_Mch_FreqT, cellid::CL_Mch_TxInh, cellid::CL_Mch_Nar,
@@ -47,6 +48,7 @@ CellFrameNumbers CloningFrameNumbers() {
         .groupLast = cellid::CL_Grp_BlockIdEnd,
     };
     n.repeaterEntry = {
+        .rowNumber = cellid::CL_Rpt_No,
         .rxFreq = cellid::CL_Rpt_FreqR,
         .text = cellid::CL_Rpt_Text,
         .areaBit = cellid::CL_Rpt_AreaBit,

@@ -60,7 +60,10 @@ struct CellFrameNumbers {
     // are the ones an LTR bank does not use, the group columns (groupFirst
     // to groupLast, groupFirst being the group receive id) the ones only an
     // LTR bank uses. Without group columns there are no LTR banks to the rule.
+    // The row-number column shows the row's number, or the new row's label,
+    // whatever the row holds.
     struct FirstColumnCells {
+        int32_t rowNumber = kNone;
         int32_t attributes = kNone;
         int32_t rxFreq = kNone;
         std::vector<int32_t> basic;
@@ -71,6 +74,7 @@ struct CellFrameNumbers {
     // An empty or new repeater entry takes input in its frequency, text and
     // area columns only; the attribute column's case still runs.
     struct RepeaterEntryCells {
+        int32_t rowNumber = kNone;
         int32_t rxFreq = kNone;
         int32_t text = kNone;
         int32_t areaBit = kNone;

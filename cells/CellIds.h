@@ -150,6 +150,7 @@
     X(CL_Grp_BlockIdEnable, 336) \
     X(CL_Grp_BlockIdStart, 337) \
     X(CL_Grp_BlockIdEnd, 338) \
+    X(CL_Rpt_No, 339) \
     X(CL_Rpt_FreqR, 340) \
     X(CL_Rpt_RxDat, 342) \
     X(CL_Rpt_TxDat, 343) \

@@ -165,9 +165,17 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
 }
 
 std::string FormatBankLabel(const cmcEeprom& image, int32_t bank) {
+    std::string name(kBankNameBytes, '\0');
+    for (int32_t i = 0; i < kBankNameBytes; ++i)
+        name[static_cast<size_t>(i)] =
+            static_cast<char>(image.GetByte(kBankNames + kBankNameBytes * bank + i));
+    return FormatBankLabel(bank, name);
+}
+
+std::string FormatBankLabel(int32_t bank, std::string_view name) {
     std::string label = std::to_string(bank + 1) + ": ";
-    for (int32_t i = 0; i < kBankNameBytes; ++i) {
-        const uint8_t c = image.GetByte(kBankNames + kBankNameBytes * bank + i);
+    for (size_t i = 0; i < name.size() && i < static_cast<size_t>(kBankNameBytes); ++i) {
+        const uint8_t c = static_cast<uint8_t>(name[i]);
         if (c == 0) break;
         label += IsPrintable(c) ? static_cast<char>(c) : '*';
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class cmcCellCapsule;
 class cmcEeprom;
@@ -26,6 +27,8 @@ void SetScanSelectionBank(int32_t bank);
 // "<bank + 1>: " and the bank's 12-byte name, ended at its first 0 byte, every
 // byte outside 32..126 shown as '*'.
 std::string FormatBankLabel(const cmcEeprom& image, int32_t bank);
+// The same of a name not yet stored: the bytes typed so far.
+std::string FormatBankLabel(int32_t bank, std::string_view name);
 
 // Programmed channels (as the current model class decodes them) among rows
 // first..last, or all 512 rows of the current image; -1 for a range that is

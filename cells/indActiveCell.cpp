@@ -251,6 +251,7 @@ void FirstColumnRule(CellFrame& f) {
     const CellFrameNumbers& n = f.engine.Numbers();
     const CellFrameNumbers::FirstColumnCells& c = n.firstColumn;
     if (!Is(n.categories.channel, f.category) || f.handled || f.request.key > 127) return;
+    if (Is(c.rowNumber, f.cellId)) return;
     const bool ltrBank = c.groupFirst != kNone && IsBankFlagB(f.image, f.bankRange.number);
     const bool basic = IsBasicColumn(n, f.cellId);
     const bool group = IsGroupColumn(n, f.cellId);
@@ -284,6 +285,7 @@ void RepeaterEntryRule(CellFrame& f) {
     const CellFrameNumbers& n = f.engine.Numbers();
     const CellFrameNumbers::RepeaterEntryCells& c = n.repeaterEntry;
     if (!Is(n.categories.repeater, f.category) || f.handled || c.rxFreq == kNone) return;
+    if (Is(c.rowNumber, f.cellId)) return;
     f.newRow = f.index > f.siteRange.last || f.siteRange.count == 0;
     const bool entryColumn = f.cellId == c.rxFreq || Is(c.text, f.cellId) || Is(c.areaBit, f.cellId);
     const bool noEntry = f.programRow ? !f.programRow->InUse() : f.row.poolRxFreq == 0;

@@ -157,6 +157,10 @@ bool PosixSerialPort::Purge() {
     return fd_ >= 0 && tcflush(fd_, TCIOFLUSH) == 0;
 }
 
+bool PosixSerialPort::DiscardInput() {
+    return fd_ >= 0 && tcflush(fd_, TCIFLUSH) == 0;
+}
+
 bool PosixSerialPort::Drain(uint32_t timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -173,7 +177,17 @@ int PosixSerialPort::Read(uint8_t* buffer, int n) {
     if (fd_ < 0 || n <= 0) return fd_ < 0 ? -1 : 0;
     for (;;) {
         ssize_t r = ::read(fd_, buffer, static_cast<size_t>(n));
-        if (r >= 0) return static_cast<int>(r);
+        if (r > 0) return static_cast<int>(r);
+        if (r == 0) {
+            // A device that was hung up (a USB adapter pulled out) reads as
+            // empty for ever; only its hang-up tells it from a quiet line.
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0) {
+                errno = EIO;
+                return -1;
+            }
+            return 0;
+        }
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }

@@ -30,9 +30,14 @@ public:
     virtual bool Configure(const SerialSettings& settings) = 0;
     // Drops whatever waits in either direction.
     virtual bool Purge() = 0;
+    // Drops only what waits to be read. Output once handed to the device is
+    // the radio's: dropping it would cut a frame the radio needs, and on a
+    // pseudo-terminal it also takes the bytes the other side has not read yet.
+    virtual bool DiscardInput() = 0;
     // Waits until the output queue is empty, at most timeoutMs; false when bytes are still queued then.
     virtual bool Drain(uint32_t timeoutMs) = 0;
-    // Up to n bytes that are waiting; 0 when none, -1 when the read fails.
+    // Up to n bytes that are waiting; 0 when none, -1 with errno set when the
+    // read fails, also when the device has gone (EIO: unplugged, hung up).
     virtual int Read(uint8_t* buffer, int n) = 0;
     // The number of bytes the device took within timeoutMs; -1 when the write fails at once.
     virtual int Write(const uint8_t* data, int n, uint32_t timeoutMs) = 0;

@@ -152,7 +152,15 @@ void cmcCloneDrv::OnTick() {
     bool* outer = alive_;
     alive_ = &alive;
     if (state_ != kIdle) RunStep();
-    if (state_ != kIdle && state_ != kClose && port_.HasWriteError()) {
+    if (state_ != kIdle && state_ != kClose && port_.HasLostDevice()) {
+        // Not a radio that fell silent: the cable or the adapter is gone, and
+        // waiting for the time-out would only tell the user the wrong thing.
+        if (!decided_) {
+            result_->result = kClonePortLost;
+            result_->portFailure = port_.LostDevice();
+        }
+        state_ = kClose;
+    } else if (state_ != kIdle && state_ != kClose && port_.HasWriteError()) {
         if (!decided_) result_->result = kClonePortWriteError;
         state_ = kClose;
     }

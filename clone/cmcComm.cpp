@@ -5,6 +5,7 @@
 #include "platform/Timer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 cmcComm::cmcComm() : writer_(new cmcTask) {
@@ -65,8 +66,10 @@ bool cmcComm::Open(int port, const std::string& settings) {
     if (openFailure_.error != 0) return false;
     port_ = port;
     writeFailed_ = 0;
+    lost_ = {};
     lineMicros_ = 0;
-    if (!Apply(*device, settings)) {
+    // Nothing of this program's is in the device yet: whatever waits there is stale.
+    if (!device->Purge() || !Apply(*device, settings)) {
         device->Close();
         return false;
     }
@@ -83,11 +86,15 @@ bool cmcComm::Reopen(int port, const std::string& settings) {
     writer_->SetInterval(-1);
     pending_.SetSize(0);
     writeFailed_ = 0;
+    lost_ = {};
     lineMicros_ = 0;
     openFailure_ = {plat::ComPortPath(port), 0};
-    // A device that does not empty its queue in the line time loses the rest to the purge.
+    // The caller waited for the line time; a device still holding bytes gets
+    // its own time to send them before the speed changes under them. They are
+    // never discarded: the frame before a switch is the one that tells the
+    // radio to switch.
     device_->Drain(WriteTimeout(OutQueue()));
-    if (!Apply(*device_, settings)) {
+    if (!device_->DiscardInput() || !Apply(*device_, settings)) {
         Close();
         return false;
     }
@@ -95,7 +102,7 @@ bool cmcComm::Reopen(int port, const std::string& settings) {
 }
 
 bool cmcComm::Apply(plat::SerialPort& device, const std::string& settings) {
-    return device.Purge() && ParseSettings(settings) && device.Configure(settings_);
+    return ParseSettings(settings) && device.Configure(settings_);
 }
 
 void cmcComm::Close() {
@@ -106,12 +113,15 @@ void cmcComm::Close() {
     }
     pending_.SetSize(0);
     writeFailed_ = 0;
+    lost_ = {};
     lineMicros_ = 0;
 }
 
 int cmcComm::Read(uint8_t* buffer, int length) {
     if (!device_ || length <= 0) return 0;
-    return std::max(device_->Read(buffer, length), 0);
+    const int n = device_->Read(buffer, length);
+    if (n < 0) Lose(errno);
+    return std::max(n, 0);
 }
 
 int cmcComm::Write(const uint8_t* data, int length) {
@@ -161,6 +171,10 @@ uint32_t cmcComm::WriteTimeout(int n) const {
     return static_cast<uint32_t>(n) * (100000u / static_cast<uint32_t>(settings_.baud)) + 3000u;
 }
 
+void cmcComm::Lose(int error) {
+    if (lost_.error == 0) lost_ = {plat::ComPortPath(port_), error != 0 ? error : EIO};
+}
+
 void cmcComm::OnWriter(void* user, cmcTask*) {
     static_cast<cmcComm*>(user)->RunWriter();
 }
@@ -184,6 +198,7 @@ void cmcComm::RunWriter() {
         return;
     }
     const int written = device_->Write(pending_.Data(), n, WriteTimeout(n));
+    if (written < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) Lose(errno);
     PutOnTheLine(written);
     if (written < n) {
         writeFailed_ = 1;

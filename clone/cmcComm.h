@@ -34,14 +34,21 @@ public:
     const plat::PortOpenFailure& OpenFailure() const { return openFailure_; }
     // Switches the port to other settings as a close and an open would, but
     // keeps the device, and with it the hold on it, when COM<port> is already
-    // open: the output still queued goes out first, then both queues are
-    // dropped. Otherwise Open. A failure leaves the port closed.
+    // open: the output still queued goes out first, then only the input is
+    // dropped; the output handed over stays the radio's. Otherwise Open. A
+    // failure leaves the port closed.
     bool Reopen(int port, const std::string& settings);
     void Close();
     bool IsOpen() const { return device_ != nullptr; }
     bool HasWriteError() const { return writeFailed_ != 0; }
+    // The device went away under the open port (unplugged, hung up): a read
+    // failed, or a write failed at once as a device that is gone does. The
+    // device's path and the system's reason; no error before.
+    bool HasLostDevice() const { return lost_.error != 0; }
+    const plat::PortOpenFailure& LostDevice() const { return lost_; }
 
-    // At most length waiting bytes; 0 when closed, nothing waits or the read fails.
+    // At most length waiting bytes; 0 when closed, nothing waits or the read
+    // fails (the failure is kept for HasLostDevice).
     int Read(uint8_t* buffer, int length);
     // Queues the bytes and starts handing them to the device at once.
     int Write(const uint8_t* data, int length);
@@ -66,11 +73,13 @@ public:
 
 private:
     bool ParseSettings(const std::string& text);
-    // The queues dropped and the settings text put in force.
+    // The settings text put in force on a device whose queues were dropped.
     bool Apply(plat::SerialPort& device, const std::string& settings);
     static void OnWriter(void* user, cmcTask* task);
     void RunWriter();
     void DropPending(int n);
+    // Keeps the first reason the device went away.
+    void Lose(int error);
     // Bytes handed to the device whose line time has not passed yet.
     int OnTheLine();
     // Counts n bytes just handed to the device: they follow whatever is still on the line.
@@ -80,6 +89,7 @@ private:
     int port_ = 0;
     plat::PortOpenFailure openFailure_;
     int writeFailed_ = 0;
+    plat::PortOpenFailure lost_;
     int chunkSize_ = 1024;
     cmcBuff pending_;
     plat::SerialSettings settings_;

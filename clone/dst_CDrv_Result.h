@@ -9,13 +9,14 @@ enum CloneResult : int {
     kClonePortNotOpened = 2,
     kCloneEchoMismatch = 4,
     kCloneTimeout = 5,
-    kCloneBadFrame = 6,       // bad frame or information reply, refusal byte, end frame text
-    kCloneEndCount = 7,       // end frame count differs from the frames received
-    kCloneMissing = 8,        // requested addresses missing
-    kCloneOutside = 9,        // address outside the image, or not requested
-    kCloneBadEndAck = 10,     // end acknowledgement wrong
-    kCloneBadInfo = 11,       // information reply too short for what it claims
-    kClonePortWriteError = 17 // the port took fewer bytes than it was given
+    kCloneBadFrame = 6,        // bad frame or information reply, refusal byte, end frame text
+    kCloneEndCount = 7,        // end frame count differs from the frames received
+    kCloneMissing = 8,         // requested addresses missing
+    kCloneOutside = 9,         // address outside the image, or not requested
+    kCloneBadEndAck = 10,      // end acknowledgement wrong
+    kCloneBadInfo = 11,        // information reply too short for what it claims
+    kClonePortWriteError = 17, // the port took fewer bytes than it was given
+    kClonePortLost = 18        // the port's device went away during the job
 };
 
 // The outcome of one clone job, handed to the job's done handler. The driver
@@ -33,7 +34,8 @@ struct dst_CDrv_Result {
     cmcBuff payload;  // information reply bytes after the words, as received
     cmcEeprom image;  // what was read, or the image being written
     cmcBuff received; // bit k mod 8 of byte k div 8 set when address k was stored
-    // With kClonePortNotOpened: the device and why it could not be opened.
+    // With kClonePortNotOpened: the device and why it could not be opened;
+    // with kClonePortLost: the device and the error its read gave.
     plat::PortOpenFailure portFailure;
 
     bool WasReceived(int32_t address) const {

@@ -31,23 +31,25 @@ enum CheckLine {
 };
 
 // The lines of "GI_AppMess_CloneErr_Port".
-enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint };
+enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint, kPortLost };
 
 // The hint lines that go with a result code. Where the radio answered and the
-// program refused what it sent, power and cable are not the cause.
+// program refused what it sent (data outside its memory, a read image that is
+// not valid), the cable is not the cause. A short information reply (11) may
+// well come from a poor cable, so that code keeps every hint.
 std::vector<int> CheckLines(int code) {
     switch (code) {
-    case 9:  // data outside the radio's memory
-    case 11: // another model, or an information block that is not whole
-    case 14: // data of a newer version
-    case 15: // a read image that is not valid
-        return {kCheckModel, kCheckVersion};
+    case 9:
     case 10:
+    case 15:
         return {kCheckPower, kCheckComPort, kCheckOtherProgram};
+    case 11:
     case 12:
         return {kCheckPower, kCheckCable, kCheckComPort, kCheckOtherProgram, kCheckModel, kCheckVersion};
     case 13:
         return {kCheckRestart, kCheckWait};
+    case 14:
+        return {kCheckPower, kCheckModel, kCheckVersion};
     case 16:
         return {};
     default:
@@ -210,6 +212,7 @@ void indCloneMan::DriverDone(void* user, dst_CDrv_Result* result) {
 }
 
 void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
+    ending_ = true;
     const int operation = operation_;
     if (operation == kOpInfo) {
         if (infoCheck_)
@@ -230,6 +233,7 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
     Handler job = std::exchange(job_, nullptr);
     void* user = std::exchange(jobUser_, nullptr);
     operation_ = kOpNone;
+    ending_ = false;
     if (job) job(user, &result);
 }
 
@@ -248,6 +252,8 @@ std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& p
         *head += "\n" + FormatOneText(texts.GetTextLine("GI_AppMess_CloneErr_Port", kPortMissing), port.path);
     else if (code == kClonePortNotOpened && port.error != 0)
         *head += "\n" + PortFailureLine(port, hints);
+    else if (code == kClonePortLost && !port.path.empty())
+        *head += "\n" + FormatOneText(texts.GetTextLine("GI_AppMess_CloneErr_Port", kPortLost), port.path);
     std::string text = *head + "\n\n";
     for (size_t i = 0; i < hints.size(); ++i)
         text += (i ? "\n" : "") + hints[i];

@@ -46,7 +46,9 @@ public:
     // The check of every information reply and of every read image: each may change the result code.
     void SetInfoHandler(Handler handler, void* user);
     void SetReadDoneHandler(Handler handler, void* user);
-    bool IsBusy() const { return driver_->IsBusy(); }
+    // A job is over once its handler runs: until then (its error box, its
+    // windows) no other job starts, though the driver is idle.
+    bool IsBusy() const { return ending_ || driver_->IsBusy(); }
 
     // Each returns false, with nothing started, while a job runs or when the
     // driver refuses the job (a write whose ranges do not fit the radio).
@@ -112,6 +114,7 @@ private:
     void* jobUser_ = nullptr;
     std::unique_ptr<cmcCloneDrv> driver_;
     int total_ = 0;
+    bool ending_ = false;
     int operation_ = kOpNone;
     cmcTask* task_;
 };

@@ -33,3 +33,10 @@ void KeepFormReachable(plat::Rect& form, const plat::Rect& workArea, int margin)
     if (form.left + form.width < workArea.left + margin) form.left = workArea.left + margin - form.width;
     if (form.top < workArea.top) form.top = workArea.top;
 }
+
+void RestoreFormBounds(plat::Rect& form, const plat::Rect& workArea, int margin, int minWidth,
+                       int minHeight) {
+    form.width = std::clamp(form.width, minWidth, std::max(minWidth, workArea.width));
+    form.height = std::clamp(form.height, minHeight, std::max(minHeight, workArea.height));
+    KeepFormReachable(form, workArea, margin);
+}

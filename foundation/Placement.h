@@ -31,3 +31,9 @@ void ClampToWorkArea(plat::Rect& control);
 // and bottom edges and at its left, and its top (with the title bar) never
 // above the work area.
 void KeepFormReachable(plat::Rect& form, const plat::Rect& workArea, int margin);
+
+// A main form's saved bounds as the form takes them again: its size at least
+// the minimum and no larger than the work area (a size stored by hand, or on
+// a larger screen, must not give a form whose edges cannot be reached), then
+// kept reachable as above.
+void RestoreFormBounds(plat::Rect& form, const plat::Rect& workArea, int margin, int minWidth, int minHeight);

@@ -50,16 +50,19 @@ private:
     bool failed_ = false;
 };
 
+std::string SettingsPath(const std::string& registryPath, const std::string& settingsFile) {
+    return settingsFile.empty() ? plat::SettingsFilePath(registryPath) : plat::ConfigFilePath(settingsFile);
+}
+
 } // namespace
 
 indEnviron::indEnviron(const std::string& mutexName, const std::string& registryPath,
                        const std::string& settingsFile, int32_t comSpeedHighDefault)
     : mutexName_(mutexName), registryPath_(registryPath), comSpeedHighDefault_(comSpeedHighDefault),
-      lock_(mutexName) {
+      lock_(mutexName, SettingsPath(registryPath, settingsFile)) {
     // A second instance must not even read the file: it belongs to the first.
     if (lock_.GetState() == plat::InstanceLock::State::Acquired) {
-        ownStore_ = std::make_unique<plat::IniSettingsStore>(
-            settingsFile.empty() ? plat::SettingsFilePath(registryPath) : plat::ConfigFilePath(settingsFile));
+        ownStore_ = std::make_unique<plat::IniSettingsStore>(SettingsPath(registryPath, settingsFile));
         store_ = ownStore_.get();
     }
     Start();
@@ -78,11 +81,18 @@ void indEnviron::Start() {
         return;
     }
     firstInstance_ = true;
+    if (store_->ReadError() != 0) {
+        readProblem_ = {store_->Where(), store_->ReadError()};
+        SetDefaults();
+        return;
+    }
     if (!Read() || Marker != ValidMarker) SetDefaults();
 }
 
 indEnviron::~indEnviron() {
-    if (firstInstance_ && Marker == ValidMarker) Write();
+    // A file refused at start is not ours to replace: the user was told, and
+    // whatever it is stays as it was.
+    if (firstInstance_ && Marker == ValidMarker && readProblem_.error == 0) Write();
     lock_.Release();
 }
 
@@ -145,8 +155,8 @@ void indEnviron::Write() {
             s.SetInteger(kEditForm, EditFormName(p.Name, kEditFormValues[i]), values[i]);
     }
     // One replacement of the whole file: a failure leaves the previous settings
-    // intact, and at exit there is nobody left to tell.
-    s.Flush();
+    // intact, and the program says so before it is gone.
+    if (!s.Flush() && onWriteFailure) onWriteFailure({s.Where(), s.WriteError()});
 }
 
 indEditFormPos* indEnviron::FindEditFormPos(const std::string& name) {

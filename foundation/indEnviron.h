@@ -3,6 +3,7 @@
 #include "platform/InstanceLock.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -82,6 +83,18 @@ public:
     // not yet closed; never stored.
     int32_t AdWindowFlag = 0;
 
+    // The settings file as it was refused at start (a folder, a device or a
+    // pipe, too large, not settings): where it is and why, error 0 when it
+    // was read or not there yet. The program then runs on the defaults and
+    // leaves the file alone at exit.
+    struct FileProblem {
+        std::string path;
+        int error = 0;
+    };
+    const FileProblem& ReadProblem() const { return readProblem_; }
+    // Told the file and why when the settings cannot be written back at exit.
+    std::function<void(const FileProblem&)> onWriteFailure;
+
     const std::string& MutexName() const { return mutexName_; }
     const std::string& RegistryPath() const { return registryPath_; }
 
@@ -98,5 +111,6 @@ private:
     std::unique_ptr<plat::SettingsStore> ownStore_;
     plat::SettingsStore* store_ = nullptr;
     bool firstInstance_ = false;
+    FileProblem readProblem_;
     std::list<indEditFormPos> editForms_; // most recently stored first
 };

@@ -233,22 +233,10 @@ int cmcIcfFile::Load(const std::string& fileName, const RangeList* ranges) {
     if (image) kept.Assign(*image);
     ClearReadMap();
     int result = kFileOpen;
-    // A pipe must not keep the open waiting for a writer, and a device must
-    // not be read at all: both are refused before a byte is read, and again
-    // after the open should the path have changed in between.
-    auto notAFile = [](const struct stat& st) {
-        return S_ISDIR(st.st_mode) ? EISDIR : plat::kNotARegularFile;
-    };
-    struct stat st {};
-    int fd = -1;
-    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        result = Fail(kFileOpen, fileName, notAFile(st));
-    } else if ((fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0) {
-        result = Fail(kFileOpen, fileName, errno);
-    } else if (::fstat(fd, &st) != 0) {
-        result = Fail(kFileOpen, fileName, errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        result = Fail(kFileOpen, fileName, notAFile(st));
+    int error = 0;
+    const int fd = plat::OpenRegularFile(fileName, error);
+    if (fd < 0) {
+        result = Fail(kFileOpen, fileName, error);
     } else {
         LineReader in([fd](char* buffer, size_t capacity) -> ssize_t {
             while (true) {
@@ -358,7 +346,9 @@ enum DetailLine {
     kDetailNotAFile
 };
 
-std::string ProblemText(const FileProblem& problem) {
+} // namespace
+
+std::string FileProblemText(const FileProblem& problem) {
     cmcGTex& texts = *gGTex;
     auto line = [&](DetailLine n) { return texts.GetTextLine("GI_AppMess_FileErr_Detail", n); };
     std::string text = FormatOneText(line(kDetailFile), problem.path);
@@ -387,8 +377,6 @@ std::string ProblemText(const FileProblem& problem) {
     return text;
 }
 
-} // namespace
-
 std::string FileErrorText(int code, const FileProblem& problem) {
     static const char* const kKeys[] = {
         nullptr,
@@ -406,7 +394,7 @@ std::string FileErrorText(int code, const FileProblem& problem) {
     if (!gGTex) plat::Fatal("No text table for the file error message.");
     std::string text =
         GetMultiLineText(*gGTex, "GI_Mess_FileErr_Headline") + "\n\n" + GetMultiLineText(*gGTex, kKeys[code]);
-    if (problem.IsSet()) text += "\n\n" + ProblemText(problem);
+    if (problem.IsSet()) text += "\n\n" + FileProblemText(problem);
     return text;
 }
 

@@ -133,3 +133,6 @@ private:
 void ShowFileErrorMessage(int code, const FileProblem& problem = {});
 // The text of that box.
 std::string FileErrorText(int code, const FileProblem& problem = {});
+// The lines of such a box that name the file, give the system's reason and
+// say what the user can do; for any file the programs read or write.
+std::string FileProblemText(const FileProblem& problem);

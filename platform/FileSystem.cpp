@@ -146,6 +146,28 @@ void SetFileSystem(FileSystem* files) {
     gFiles = files ? files : &gPosix;
 }
 
+int OpenRegularFile(const std::string& path, int& error, off_t* size) {
+    auto notAFile = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile; };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        error = notAFile(st);
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? errno : notAFile(st);
+        ::close(fd);
+        return -1;
+    }
+    if (size) *size = st.st_size;
+    error = 0;
+    return fd;
+}
+
 std::string FollowLinks(const std::string& path) {
     std::string at = path;
     for (int hop = 0; hop < kMaxLinks; ++hop) {

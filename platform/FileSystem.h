@@ -44,6 +44,14 @@ void SetFileSystem(FileSystem* files);
 // In place of an error number: the path names a device, a pipe or a socket, not a file.
 constexpr int kNotARegularFile = -1;
 
+// Opens an existing file for reading, only when it is a plain file: a pipe
+// must not hold the open waiting for a writer, and a device must not be read
+// at all. Both are refused before a byte is read, and again after the open
+// should the path have changed in between. The descriptor, or -1 with error
+// set to the system's error number, EISDIR for a folder or kNotARegularFile.
+// With size given, the file's size at the open.
+int OpenRegularFile(const std::string& path, int& error, off_t* size = nullptr);
+
 // Why a file could not be written: the system's error number and the step.
 struct FileWriteError {
     enum Step { kNone, kCreate, kWrite, kReplace };

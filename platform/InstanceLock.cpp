@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace plat {
@@ -23,24 +25,39 @@ std::string InstanceLock::LockFilePath(const std::string& mutexName) {
     return dir + "/" + name + ".lock";
 }
 
-InstanceLock::InstanceLock(const std::string& mutexName) {
-    std::string path = LockFilePath(mutexName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
+std::string InstanceLock::SettingsLockFilePath(const std::string& settingsFile) {
+    return settingsFile + ".lock";
+}
+
+InstanceLock::InstanceLock(const std::string& mutexName, const std::string& settingsFile) {
+    state_ = Take(LockFilePath(mutexName), runtimeFd_);
+    if (state_ != State::Acquired || settingsFile.empty()) {
+        if (state_ != State::Acquired) Release();
+        return;
+    }
+    // The settings folder may not be there before the first run has saved.
+    const std::filesystem::path folder = std::filesystem::path(settingsFile).parent_path();
+    if (!folder.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+    }
+    state_ = Take(SettingsLockFilePath(settingsFile), settingsFd_);
+    if (state_ != State::Acquired) Release();
+}
+
+InstanceLock::State InstanceLock::Take(const std::string& path, int& fd) {
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
         error_ = "cannot create the lock file " + path + ": " + std::strerror(errno);
-        return;
+        return State::Failed;
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        state_ = State::Acquired;
-        return;
-    }
-    if (errno == EWOULDBLOCK) {
-        state_ = State::HeldElsewhere;
-    } else {
-        error_ = "cannot lock " + path + ": " + std::strerror(errno);
-    }
-    ::close(fd_);
-    fd_ = -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return State::Acquired;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
+    if (error == EWOULDBLOCK) return State::HeldElsewhere;
+    error_ = "cannot lock " + path + ": " + std::strerror(error);
+    return State::Failed;
 }
 
 InstanceLock::~InstanceLock() {
@@ -48,10 +65,11 @@ InstanceLock::~InstanceLock() {
 }
 
 void InstanceLock::Release() {
-    if (fd_ >= 0) {
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-        fd_ = -1;
+    for (int* fd : {&settingsFd_, &runtimeFd_}) {
+        if (*fd < 0) continue;
+        ::flock(*fd, LOCK_UN);
+        ::close(*fd);
+        *fd = -1;
     }
 }
 

@@ -83,7 +83,11 @@ std::string QuoteString(const std::string& s) {
 bool MakeDirs(const std::string& dir) {
     if (dir.empty()) return true;
     struct stat st;
-    if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     size_t slash = dir.rfind('/');
     if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
     return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
@@ -92,33 +96,57 @@ bool MakeDirs(const std::string& dir) {
 } // namespace
 
 IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
-    FILE* f = std::fopen(path_.c_str(), "rb");
-    if (!f) return;
-    std::string line, group;
+    off_t size = 0;
+    const int fd = OpenRegularFile(path_, readError_, &size);
+    if (fd < 0) {
+        // No file yet: a first start, with nothing to tell.
+        if (readError_ == ENOENT) readError_ = 0;
+        return;
+    }
+    std::string text;
+    if (size > static_cast<off_t>(kLargestFile)) {
+        readError_ = EFBIG;
+    } else {
+        // The size at the open is no promise: a file that grows meanwhile is
+        // read up to one byte past the bound, which is enough to refuse it.
+        char buffer[16384];
+        while (readError_ == 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) readError_ = errno;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+            if (text.size() > kLargestFile) readError_ = EFBIG;
+        }
+    }
+    ::close(fd);
+    if (readError_ == 0 && !Parse(text)) readError_ = kSettingsNotText;
+    if (readError_ != 0) groups_.clear();
+}
+
+bool IniSettingsStore::Parse(const std::string& text) {
+    std::string group;
     bool inGroup = false;
-    int c;
-    auto takeLine = [&]() {
-        std::string t = Trim(line);
-        line.clear();
-        if (t.empty() || t[0] == ';') return;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string t = Trim(text.substr(start, end - start));
+        start = end + 1;
+        for (unsigned char c : t)
+            if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+        if (t.empty() || t[0] == ';') continue;
         if (t.front() == '[' && t.back() == ']') {
             group = t.substr(1, t.size() - 2);
             groups_[group];
             inGroup = true;
-            return;
+            continue;
         }
-        size_t eq = t.find('=');
-        if (!inGroup || eq == std::string::npos) return;
+        const size_t eq = t.find('=');
+        if (!inGroup || eq == std::string::npos) return false;
         groups_[group][Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
-    };
-    while ((c = std::fgetc(f)) != EOF) {
-        if (c == '\n')
-            takeLine();
-        else
-            line += static_cast<char>(c);
     }
-    takeLine();
-    std::fclose(f);
+    return true;
 }
 
 bool IniSettingsStore::HasGroup(const std::string& group) const {
@@ -155,7 +183,10 @@ void IniSettingsStore::SetString(const std::string& group, const std::string& na
 
 bool IniSettingsStore::Flush() {
     size_t slash = path_.rfind('/');
-    if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) return false;
+    if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) {
+        writeError_ = errno;
+        return false;
+    }
     std::string text;
     for (auto& [group, values] : groups_) {
         text += "[" + group + "]\n";
@@ -164,7 +195,9 @@ bool IniSettingsStore::Flush() {
         text += "\n";
     }
     // Settings of the user only; an existing file (or a link's target) keeps what it had.
-    return !ReplaceFile(path_, text, 0600);
+    const FileWriteError failure = ReplaceFile(path_, text, 0600);
+    writeError_ = failure ? (failure.error != 0 ? failure.error : EIO) : 0;
+    return !failure;
 }
 
 SettingsValue MemorySettingsStore::Get(const std::string& group, const std::string& name) const {

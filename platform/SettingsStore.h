@@ -1,4 +1,8 @@
 #pragma once
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,14 +29,36 @@ public:
     virtual void SetString(const std::string& group, const std::string& name, const std::string& value) = 0;
     // Makes the values written so far permanent; false when that failed.
     virtual bool Flush() = 0;
+
+    // Where the values are kept, for a message that names it.
+    virtual std::string Where() const { return {}; }
+    // Why the stored values were refused when the store was opened (0: they
+    // were read, or there were none yet): the system's error number, or one of
+    // the reasons below. A refused store holds no values.
+    virtual int ReadError() const { return 0; }
+    // Why the last Flush failed; 0 when it did not.
+    virtual int WriteError() const { return 0; }
 };
+
+// Reasons a settings file is refused, besides the system's error numbers
+// (EISDIR for a folder, EFBIG for a file larger than a settings file grows)
+// and kNotARegularFile (a device, a pipe or a socket): bytes or lines that no
+// settings file holds.
+constexpr int kSettingsNotText = -2;
 
 // The INI file of a program: "[Group]" lines, integers as plain decimal
 // numbers, strings in double quotes with \\, \" and \xHH escapes. A value of
 // neither form reads as a value of another type. Flush writes a temporary file
 // beside the target and renames it over, so a failed write never leaves half a file.
+//
+// The file is read as a clone data file is: only a plain file of at most
+// kLargestFile bytes, without waiting on it and in memory of its size; one
+// that holds anything but lines of settings is refused whole.
 class IniSettingsStore : public SettingsStore {
 public:
+    // Ten recent paths and the placements of every form there is fit many times over.
+    static constexpr size_t kLargestFile = 1 << 20;
+
     explicit IniSettingsStore(std::string path);
 
     bool HasGroup(const std::string& group) const override;
@@ -40,12 +66,19 @@ public:
     void SetInteger(const std::string& group, const std::string& name, int32_t value) override;
     void SetString(const std::string& group, const std::string& name, const std::string& value) override;
     bool Flush() override;
+    std::string Where() const override { return path_; }
+    int ReadError() const override { return readError_; }
+    int WriteError() const override { return writeError_; }
 
     const std::string& Path() const { return path_; }
 
 private:
+    bool Parse(const std::string& text);
+
     std::string path_;
     std::map<std::string, std::map<std::string, std::string>> groups_; // raw value texts
+    int readError_ = 0;
+    int writeError_ = 0;
 };
 
 // Test double: values in memory, types as given, and a switch that makes Flush fail.
@@ -56,8 +89,14 @@ public:
     void SetInteger(const std::string& group, const std::string& name, int32_t value) override;
     void SetString(const std::string& group, const std::string& name, const std::string& value) override;
     bool Flush() override;
+    std::string Where() const override { return where; }
+    int ReadError() const override { return readError; }
+    int WriteError() const override { return failFlush ? writeError : 0; }
 
     bool failFlush = false;
+    int writeError = EACCES; // what a failing Flush reports
+    int readError = 0;
+    std::string where = "memory";
     int flushes = 0;
     std::map<std::string, std::map<std::string, SettingsValue>> groups_;
 };

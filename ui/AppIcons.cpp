@@ -101,6 +101,45 @@ QIcon Arrow(bool toRadio) {
     });
 }
 
+// The glyph editor's tools: a pen's nib, a rectangle of dots, four arrows.
+QIcon Pen() {
+    return Picture([](QPainter& p) {
+        p.setPen(Qt::black);
+        p.setBrush(QColor(230, 190, 60));
+        p.drawPolygon(QPolygon({{11, 1}, {14, 4}, {5, 13}, {2, 14}, {3, 11}}));
+        p.setBrush(Qt::black);
+        p.drawRect(1, 14, 1, 1);
+    });
+}
+
+QIcon DotRectangle() {
+    return Picture([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        for (int x = 2; x <= 13; x += 3) {
+            p.drawRect(x, 3, 2, 2);
+            p.drawRect(x, 12, 2, 2);
+        }
+        for (int y = 6; y <= 9; y += 3) {
+            p.drawRect(2, y, 2, 2);
+            p.drawRect(11, y, 2, 2);
+        }
+    });
+}
+
+QIcon Shift() {
+    return Picture([](QPainter& p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 200));
+        p.drawRect(7, 3, 2, 10);
+        p.drawRect(3, 7, 10, 2);
+        p.drawPolygon(QPolygon({{8, 0}, {11, 3}, {5, 3}}));
+        p.drawPolygon(QPolygon({{8, 15}, {11, 12}, {5, 12}}));
+        p.drawPolygon(QPolygon({{0, 8}, {3, 5}, {3, 11}}));
+        p.drawPolygon(QPolygon({{15, 8}, {12, 5}, {12, 11}}));
+    });
+}
+
 } // namespace
 
 ImageList MakeTreeImageList() {
@@ -122,9 +161,9 @@ ImageList MakeToolBarImageList() {
     for (int port = 1; port <= 4; ++port)
         list << Letter(QColor(90, 90, 90), QString::number(port));
     list << Arrow(false) << Arrow(true) << Letter(QColor(40, 150, 60), QStringLiteral("i"));
-    list << Letter(QColor(120, 60, 160), QStringLiteral("P"))
-         << Letter(QColor(200, 120, 0), QStringLiteral("F"))
-         << Letter(QColor(0, 130, 130), QStringLiteral("="));
+    // Images 10 to 12 are the glyph editor's tools: its buttons act by them.
+    list << Pen() << DotRectangle() << Shift();
     list << Letter(QColor(170, 40, 40), QStringLiteral("A"));
+    list << Letter(QColor(120, 60, 160), QStringLiteral("P"));
     return list;
 }

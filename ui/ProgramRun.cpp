@@ -7,6 +7,7 @@
 #include "ui/indMain.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -54,6 +55,20 @@ public:
             sigaction(kEndSignals[i], &action, nullptr);
         }
         open_ = true;
+        notifier_ = std::make_unique<QSocketNotifier>(gTermPipe[0], QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
+            char byte;
+            [[maybe_unused]] ssize_t n = ::read(gTermPipe[0], &byte, 1);
+            if (form_) {
+                form_->close();
+                return;
+            }
+            // Before the window or after it: a box the start or the end
+            // shows must not hold the session's end, and a window not made
+            // yet is not made at all.
+            ended_ = true;
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) box->reject();
+        });
     }
     ~TerminationPipe() {
         if (!open_) return;
@@ -67,18 +82,16 @@ public:
     TerminationPipe(const TerminationPipe&) = delete;
     TerminationPipe& operator=(const TerminationPipe&) = delete;
 
-    void CloseOnTerminate(QWidget& form) {
-        if (!open_) return;
-        notifier_ = std::make_unique<QSocketNotifier>(gTermPipe[0], QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &form, [&form] {
-            char byte;
-            [[maybe_unused]] ssize_t n = ::read(gTermPipe[0], &byte, 1);
-            form.close();
-        });
-    }
+    // From now on an ending signal closes the form; with none, it dismisses
+    // whatever box is up.
+    void CloseOnTerminate(QWidget* form) { form_ = form; }
+    // An ending signal came while the start showed a box.
+    bool Ended() const { return ended_; }
 
 private:
     bool open_ = false;
+    bool ended_ = false;
+    QWidget* form_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;
     struct sigaction old_[std::size(kEndSignals)]{};
 };
@@ -99,20 +112,26 @@ int RunProgram(const ProgramProfile& profile, const ProgramMakers& makers, int a
     TerminationPipe termination;
     ProgramGlobals globals(profile, makers.document);
     // A lock file we cannot use is not a second instance: say why and fail,
-    // so that a start from a script or a desktop launcher shows it.
+    // in a box, since a start from a desktop launcher has no terminal. An
+    // ending signal dismisses the box.
     if (globals.Environ().LockFailed()) {
-        std::fprintf(stderr, "%s: %s\n", plat::ProgramFileName().c_str(),
-                     globals.Environ().LockError().c_str());
+        const std::string text =
+            plat::ProgramFileName() + " cannot start: " + globals.Environ().LockError() + ".";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        plat::ShowMessageBox(text, plat::ProgramFileName(), plat::MB_OK | plat::MB_ICONERROR);
         return 1;
     }
     // Another instance runs: end at once, without a word and without a window.
     if (!globals.Environ().IsFirstInstance()) return 0;
+    globals.ReportSettingsFile();
+    if (termination.Ended()) return 0;
 
     const std::unique_ptr<cuiMain> window = makers.window(globals.Doc());
     window->SetCommandLine(std::vector<std::string>(argv, argv + argc));
     return RunMessageLoop([&] {
         TForm1 form(*window);
-        termination.CloseOnTerminate(form);
+        termination.CloseOnTerminate(&form);
         QApplication::exec();
+        termination.CloseOnTerminate(nullptr);
     });
 }

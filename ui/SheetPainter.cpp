@@ -23,7 +23,7 @@ constexpr ColorValue kPrintDark = 0x606060;
 // The image list's marks.
 constexpr int kWarningImage = 10;
 constexpr int kErrorImage = 11;
-constexpr int kMarkSize = 16;
+constexpr int kMarkSize = SheetPainter::kMarkWidth;
 
 // The cells' canvas, with the fills of one colour drawn together: a cell
 // that draws a radio display's glyphs fills hundreds of dots, one call each.

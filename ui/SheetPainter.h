@@ -26,6 +26,9 @@ std::vector<std::string> SplitCellLines(const std::string& text);
 // stands (marked, focused, printing); the painter knows nothing of the grid.
 class SheetPainter {
 public:
+    // The width a warning or error mark takes beside a cell's text on screen.
+    static constexpr int kMarkWidth = 16;
+
     // What the owner answered when asked to paint the cell.
     struct Answer {
         std::string text;

@@ -31,7 +31,7 @@ TForm1::TForm1(cuiMain& manager, QWidget* parent) : QMainWindow(parent), manager
 
     plat::Rect bounds{gEnviron->WindowLeft, gEnviron->WindowTop, gEnviron->WindowWidth,
                       gEnviron->WindowHeight};
-    KeepFormReachable(bounds, plat::Screen().WorkArea(), kWorkAreaMargin);
+    RestoreFormBounds(bounds, plat::Screen().WorkArea(), kWorkAreaMargin, kMinWidth, kMinHeight);
     setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 
     treeImages_ = MakeTreeImageList();

@@ -2,11 +2,13 @@
 
 #include "cells/CellEngine.h"
 #include "cells/TextCell.h"
+#include "cells/TextConv.h"
 #include "cells/TextEscape.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
+#include "image/ImageLayout.h"
 #include "platform/QtText.h"
 #include "ui/QtCellCanvas.h"
 #include "ui/QtConvert.h"
@@ -21,8 +23,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <QWidget>
 
 #include <cctype>
@@ -96,7 +98,8 @@ cuiFText::cuiFText(const CellEngine& engine, const cmcCellCapsule& request, cmcG
     editPanel_ = Panel(outer, kBorder);
     edit_ = new QLineEdit(editPanel_);
     edit_->setMaxLength(kMaxChars);
-    if (fieldWidth_ > 0) edit_->setValidator(new FieldWidthValidator(static_cast<size_t>(fieldWidth_), edit_));
+    if (fieldWidth_ > 0)
+        edit_->setValidator(new FieldWidthValidator(static_cast<size_t>(fieldWidth_), edit_));
     if (const FontDesc* font = CellFontOf(request.cell)) edit_->setFont(ToQFont(*font, edit_->font()));
     editPanel_->layout()->addWidget(edit_);
     const int fontHeight = QFontMetrics(edit_->font()).height();
@@ -137,10 +140,19 @@ cuiFText::cuiFText(const CellEngine& engine, const cmcCellCapsule& request, cmcG
         edit_->selectAll();
     else
         edit_->setCursorPosition(static_cast<int>(edit_->text().size()));
+    // A bank's name: the tree's label of the bank follows it as it is typed,
+    // and takes the stored name again when the editor goes.
+    const cmcCellObj* opener = request.cell;
+    if (opener && opener->category == engine.Numbers().categories.bankOp && opener->index >= 0 &&
+        opener->index < layout::kBanks)
+        namedBank_ = opener->index;
     QObject::connect(edit_, &QLineEdit::textChanged, this, [this](const QString& text) {
         bytes_ = UnescapeText(plat::FromQString(text));
         if (preview_) preview_->update();
+        ShowBankLabel();
     });
+    // Opened by a typed letter, the name holds it already.
+    ShowBankLabel();
     edit_->installEventFilter(this);
 
     palette_ = std::make_unique<cuiSheet>(request_.Engine(), palettePanel_, &request_.Request(), 0, 0, texts_,
@@ -161,6 +173,7 @@ cuiFText::cuiFText(const CellEngine& engine, const cmcCellCapsule& request, cmcG
 cuiFText::~cuiFText() {
     StopListening();
     palette_.reset();
+    if (namedBank_ >= 0 && gEvMan) gEvMan->Send(evBankNodeTextFromImage, 0, namedBank_);
 }
 
 bool cuiFText::eventFilter(QObject* watched, QEvent* event) {
@@ -223,6 +236,11 @@ int32_t cuiFText::CellCallback(cmcCellCapsule& request, int32_t edit) {
     const cmcCellObj* opener = request_.Request().cell;
     if (cell && opener && cell->cellId == opener->cellId) return 0;
     return engine.Execute(request, edit);
+}
+
+void cuiFText::ShowBankLabel() {
+    if (namedBank_ >= 0 && gEvMan)
+        gEvMan->SendText(evSetBankNodeText, 0, namedBank_, FormatBankLabel(namedBank_, bytes_));
 }
 
 void cuiFText::InsertChar(uint8_t c) {

@@ -53,9 +53,13 @@ protected:
 private:
     int32_t CellCallback(cmcCellCapsule& request, int32_t edit);
     void PaintPreview();
+    // The tree's label of the bank whose name is edited, as the name stands.
+    void ShowBankLabel();
 
     cmcGTex& texts_;
     int32_t fieldWidth_;
+    // The bank whose name is edited; -1 for any other text.
+    int32_t namedBank_ = -1;
     // The escaped text opened on the field's own text: unchanged, it is not
     // stored back, since bytes the text form cannot hold would be lost.
     std::string untouched_;

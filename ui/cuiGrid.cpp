@@ -138,6 +138,7 @@ bool cuiGrid::MoveColRow(int col, int row, bool moveAnchor, bool show) {
     }
     InvalidateCell(oldCol, oldRow);
     InvalidateCell(col, row);
+    if (onCurrentChanged_ && (oldCol != col_ || oldRow != row_)) onCurrentChanged_();
     return true;
 }
 
@@ -272,6 +273,11 @@ bool cuiGrid::event(QEvent* event) {
 
 void cuiGrid::keyPressEvent(QKeyEvent* event) {
     const bool handled = onKeyDown_ && onKeyDown_(*event);
+    // Esc the sheet has no use for is the window's: a dialog's Cancel.
+    if (!handled && event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
     if (!handled) {
         switch (event->key()) {
         case Qt::Key_Left:

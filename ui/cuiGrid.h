@@ -138,6 +138,8 @@ public:
     // Closures; empty after construction. Without one the grid does its own
     // plain thing: allow every move, draw nothing, scroll by one cell.
     void SetSelectCellHandler(SelectCellHandler handler) { onSelectCell_ = std::move(handler); }
+    // After a move: the cell the select handler agreed to is current now.
+    void SetCurrentChangedHandler(NotifyHandler handler) { onCurrentChanged_ = std::move(handler); }
     void SetDrawCellHandler(DrawCellHandler handler) { onDrawCell_ = std::move(handler); }
     void SetTopLeftChangedHandler(NotifyHandler handler) { onTopLeftChanged_ = std::move(handler); }
     void SetTimedScrollHandler(TimedScrollHandler handler) { onTimedScroll_ = std::move(handler); }
@@ -211,6 +213,7 @@ private:
     // Scroll bar updates the grid makes itself are no user scrolling.
     bool syncingBars_ = false;
 
+    NotifyHandler onCurrentChanged_;
     SelectCellHandler onSelectCell_;
     DrawCellHandler onDrawCell_;
     NotifyHandler onTopLeftChanged_;

@@ -386,6 +386,7 @@ void cuiMain::OnFormShown() {
 }
 
 bool cuiMain::CloseQuery() {
+    if (HoldClose()) return false;
     if (form_ && !form_->isEnabled()) return false;
     if (document_.ConfirmSave(false) == plat::IDCANCEL) return false;
     if (form_) {
@@ -626,7 +627,9 @@ void cuiMain::ShowAbout() {
     button->setDefault(true);
     button->setGeometry(label->geometry().right() + 1 + 2 * w, h / 4, (w * 5) / 2,
                         button->sizeHint().height());
-    box->setFixedSize(button->geometry().right() + 1 + h / 4, label->geometry().bottom() + 1 + h / 2);
+    // A label shorter than the icon must not cut the icon off.
+    const int bottom = std::max(label->geometry().bottom(), picture->geometry().bottom());
+    box->setFixedSize(button->geometry().right() + 1 + h / 4, bottom + 1 + h / 2);
     box->move(form_->geometry().center() - QPoint(box->width() / 2, box->height() / 2));
     QObject::connect(button, &QPushButton::clicked, box, &QDialog::close);
     // Held as a plain widget: the box also goes while the form itself is

@@ -136,6 +136,9 @@ public:
     iuiTree* Tree() const { return tree_.get(); }
     // The close query: false keeps the form open.
     bool CloseQuery();
+    // Whether the program holds a close request back while it ends what runs,
+    // to close the form itself once that has ended; none here.
+    virtual bool HoldClose() { return false; }
     void OnFormClosed();
 
     bool IsApplicationInactive() const { return inactive_; }

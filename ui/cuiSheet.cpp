@@ -240,7 +240,12 @@ void cuiSheet::SendEdit(int32_t col, int32_t row, int32_t key, int32_t command, 
             UpdateSelection(CurrentCol(), CurrentRow());
         }
     }
-    if (gEvMan) gEvMan->Send(evUpdateMenus);
+    // An edit may make the sheet printable or a row movable: the menus and
+    // the tool bar show it at once.
+    if (gEvMan) {
+        gEvMan->Send(evUpdateMenus);
+        gEvMan->Send(evUpdateToolBar);
+    }
 }
 
 void cuiSheet::SelectReturnedRange(const cmcCellCapsule& request, int32_t col, int32_t row) {

@@ -239,6 +239,8 @@ protected:
     std::unique_ptr<cuiMenu> popupItems_;
     int32_t announcedCol_ = -1;
     int32_t announcedRow_ = -1;
+    // The items' states were judged while the announced cell was current.
+    bool announcedWhileCurrent_ = false;
     std::string lastMenuName_;
 
     SheetLineParser lines_;

@@ -9,6 +9,7 @@
 #include "platform/QtPrinter.h"
 #include "ui/QtConvert.h"
 #include "ui/SheetBuilder.h"
+#include "ui/SheetPainter.h"
 #include "ui/cuiGrid.h"
 
 #include <QFrame>
@@ -167,7 +168,11 @@ void cuiSheet::Layout(const std::string& cellsKey) {
                 if (cell.layout & (cmcCellObj::kLayoutW | cmcCellObj::kLayoutH)) {
                     const QSize room =
                         SheetBuilder::CaptionRoom(Metrics(CellFont(cell)), cell.GetCaption(), scale_);
-                    const int width = room.width(), height = room.height();
+                    // The mark of an item of a list of choices goes after
+                    // its text, never over it.
+                    const bool choices = listMode_ && cols_ == 1;
+                    const int width = room.width() + (choices ? SheetPainter::kMarkWidth : 0);
+                    const int height = room.height();
                     if ((cell.layout & cmcCellObj::kLayoutW) && grid_->ColWidth(c) < width)
                         grid_->SetColWidth(c, width);
                     if ((cell.layout & cmcCellObj::kLayoutH) && grid_->RowHeight(r) < height)
@@ -244,6 +249,7 @@ void cuiSheet::InstallHandlers() {
                on(cuiGrid::kScrollDown) - on(cuiGrid::kScrollUp));
     });
     grid_->SetSelectCellHandler([this](int c, int r) { return OnSelectCell(c, r); });
+    grid_->SetCurrentChangedHandler([this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
     grid_->SetDrawCellHandler(
         [this](QPainter& p, int c, int r, const QRect& rect, unsigned) { DrawCell(p, c, r, rect); });
 }

@@ -19,9 +19,15 @@ void cuiSheet::DeletePopupItems() {
 
 void cuiSheet::AnnounceCell(int32_t col, int32_t row, bool force) {
     if (!grid_ || !grid_->hasFocus() || !InGrid(col, row)) return;
-    if (col == announcedCol_ && row == announcedRow_ && !force) return;
+    // A cell is announced as it is chosen, before the grid makes it current;
+    // the items' states ask for the current cell, so they are judged again
+    // once it is.
+    const bool current = col == CurrentCol() && row == CurrentRow();
+    if (col == announcedCol_ && row == announcedRow_ && !force && (announcedWhileCurrent_ || !current))
+        return;
     announcedCol_ = col;
     announcedRow_ = row;
+    announcedWhileCurrent_ = current;
     const std::string* name = GetCell(col, row).GetPopupMenu();
     const bool keep = !force && (!name || *name == lastMenuName_);
     if (!keep) {

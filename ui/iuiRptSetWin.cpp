@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <string_view>
@@ -110,9 +111,17 @@ iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::
                            cmcGTex& texts, const std::string& name, const cuiSheet::ImageList* images,
                            const cmcCellCapsule& opening, FileCommands files, Variant variant)
     : variant_(std::move(variant)), owner_(owner), name_(name), texts_(texts), files_(std::move(files)) {
+    if (owner_) focusReturn_.Keep(owner_->window());
     // A window of its own rather than the owner's child: the owner is
-    // disabled while it shows, and a child would be disabled with it.
+    // disabled while it shows, and a child would be disabled with it. It is
+    // still the owner's modal dialog for the window manager, which keeps it
+    // above the owner: a click on the owner does not bury it.
     form_ = new GuardedForm([this] { return MayClose(); }, [this] { OnClosed(); });
+    form_->setWindowModality(Qt::WindowModal);
+    if (owner_ && owner_->window()->windowHandle()) {
+        form_->winId();
+        form_->windowHandle()->setTransientParent(owner_->window()->windowHandle());
+    }
     form_->setWindowTitle(plat::ToQString(caption));
     form_->setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(form_);
@@ -290,14 +299,14 @@ void iuiRptSetWin::RefreshHeader() {
 int iuiRptSetWin::ConfirmWriteBack() {
     cmcEeprom& image = CurrentImage();
     if (image.IsEqual(snapshot_)) return 1;
-    if (!variant_.asksBeforeRestoring) {
-        image.Assign(snapshot_);
-        return 1;
+    if (variant_.asksBeforeRestoring) {
+        const int answer = plat::ShowMessageBox(GetMultiLineText(texts_, "GI_Mess_Confirm_Repeater"),
+                                                BoxCaption(texts_), plat::MB_OKCANCEL | plat::MB_ICONWARNING);
+        if (answer != plat::IDOK) return 0;
     }
-    const int answer = plat::ShowMessageBox(GetMultiLineText(texts_, "GI_Mess_Confirm_Repeater"),
-                                            BoxCaption(texts_), plat::MB_OKCANCEL | plat::MB_ICONWARNING);
-    if (answer != plat::IDOK) return 0;
     image.Assign(snapshot_);
+    // The site's bank takes its old name back in the tree as well.
+    gEvMan->Post(evBankNodeTextFromImage, 0, Site());
     return 1;
 }
 
@@ -322,7 +331,11 @@ void iuiRptSetWin::OnClosed() {
     if (closed_) return;
     closed_ = true;
     SavePlacement(false);
-    if (owner_) owner_->setEnabled(true);
+    if (owner_) {
+        owner_->setEnabled(true);
+        // The keyboard goes back to the cell the window was opened from.
+        focusReturn_.Restore(owner_->window());
+    }
     gEvMan->Send(evRefreshMenusAndToolBar);
     deleteLater();
 }

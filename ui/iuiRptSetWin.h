@@ -1,6 +1,7 @@
 #pragma once
 #include "foundation/cmcEvMan.h"
 #include "image/cmcEeprom.h"
+#include "ui/FocusReturn.h"
 #include "ui/iuiSh_Mch.h"
 
 #include <QDialog>
@@ -102,6 +103,7 @@ private:
     Variant variant_;
     cmcEeprom snapshot_;
     QPointer<QWidget> owner_;
+    FocusReturn focusReturn_;
     std::string name_;
     cmcGTex& texts_;
     FileCommands files_;

@@ -18,6 +18,8 @@
 #include "platform/QtText.h"
 #include "ui/SheetDefinition.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QTreeWidget>
 
@@ -37,6 +39,30 @@ AdjustDocument& AdjustDocOf(Document& document) {
 
 } // namespace
 
+// Sees every key and button press of the application before its widget does.
+class indMain::InputWatch : public QObject {
+public:
+    explicit InputWatch(indMain& owner) : owner_(owner) {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    }
+    ~InputWatch() override {
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    }
+    InputWatch(const InputWatch&) = delete;
+    InputWatch& operator=(const InputWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress) return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !owner_.form_ || widget->window() != owner_.form_) return false;
+        return owner_.OnFormInput(*event);
+    }
+
+private:
+    indMain& owner_;
+};
+
 // --- the application manager -----------------------------------------------
 
 indMain::indMain(Document& document)
@@ -47,9 +73,11 @@ indMain::indMain(Document& document)
     // Registered after the window's own listener, so heard before it: the
     // automatic adjustment steps before any event is handled.
     gEvMan->AddListener(&indMain::OnEventThunk, this);
+    inputWatch_ = std::make_unique<InputWatch>(*this);
 }
 
 indMain::~indMain() {
+    inputWatch_.reset();
     gEvMan->RemoveListener(&indMain::OnEventThunk, this);
     // The A/D window reads through this manager: it goes first, now, as the
     // event loop that would have deleted it later has ended.
@@ -69,6 +97,31 @@ bool indMain::MainFormEnabled() const {
 
 bool indMain::AdWindowOpen() const {
     return gEnviron && gEnviron->AdWindowFlag != 0;
+}
+
+bool indMain::OnFormInput(QEvent& event) {
+    if (event.type() == QEvent::KeyPress && static_cast<QKeyEvent&>(event).isAutoRepeat()) {
+        // A key held down, or one whose release went to a box that closed on
+        // its press: the repeats of Enter would start a procedure again and
+        // again, and answer every box it fails with.
+        const int key = static_cast<QKeyEvent&>(event).key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter;
+    }
+    automation_.State().RedrawSendsHeld = false;
+    return false;
+}
+
+bool indMain::HoldClose() {
+    // A clone read, write or information query keeps the form locked to its end, as in the cloning program.
+    const indCloneMan& link = doc_.AdjustCloneMan();
+    if (link.IsBusy() && link.OperationNow() != indCloneMan::kOpAdjust) return false;
+    QPointer<QMainWindow> form = form_;
+    return automation_.StopForClose([this, form] {
+        // From inside the last transfer's completion: the form closes once the event loop has it back.
+        if (form)
+            QMetaObject::invokeMethod(
+                form, [this] { CloseMainForm(); }, Qt::QueuedConnection);
+    });
 }
 
 void indMain::OpenRepeaterSettings(const cmcCellCapsule& request) {

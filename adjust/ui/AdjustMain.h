@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <string>
 
 namespace adj {
@@ -20,6 +21,11 @@ class AdjustDocument;
 // event before anything else happens to it; the window joins the session
 // with the form's answer to whether it takes input, and the cells reach the
 // automation as the adjustment manager while the window is up.
+//
+// A close request while a procedure or an adjustment transfer runs is held
+// until the automation has ended it; the form then closes by itself. A held
+// Enter acts once: its repeats start nothing on the form. The user's own key
+// or click on the form lets drawing send to the radio again after a failure.
 class indMain : public cuiMain {
 public:
     // The A/D monitor window's name: its placement record and its close request.
@@ -35,6 +41,7 @@ public:
     void RemoveTreeNodes(int kind) override;
     // The program's own site window: OK and Cancel over its site sheet.
     void OpenRepeaterSettings(const cmcCellCapsule& request) override;
+    bool HoldClose() override;
 
     // The program's menus, tree and channel-pool sheets.
     std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition) override;
@@ -58,8 +65,11 @@ public:
     bool AdWindowOpen() const;
 
 private:
+    class InputWatch;
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
+    // A key or button press on a widget of the main form; true swallows it.
+    bool OnFormInput(QEvent& event);
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
@@ -67,6 +77,7 @@ private:
     adj::datClipCh adjustClipboard_;
     adj::PopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
+    std::unique_ptr<InputWatch> inputWatch_;
 };
 
 } // namespace adj

@@ -4,6 +4,9 @@
 #include "tests/clone/LinkWire.h"
 #include "tests/support/ParamNames.h"
 
+#include <functional>
+#include <map>
+
 namespace {
 
 using namespace adjtest;
@@ -201,6 +204,87 @@ TEST_F(AdjustLinkTest, AModelOtherThanOneToFiveRunsTheInformationQuery) {
     for (const radiosim::LogEntry& e : sim.Log())
         queried |= !e.fromRadio && e.what == "E0";
     EXPECT_TRUE(queried);
+}
+
+// The radio keeps its adjustment items in its memory: each item code the
+// program sends sets its byte there, code 64 selects a byte that code 65 then
+// sets, a clone read gives them back and a clone write sets them.
+struct ItemByte {
+    int code;
+    int32_t address;
+};
+constexpr ItemByte kItemBytes[] = {
+    {15, 83},  {19, 84},  {20, 85},  {6, 97},   {7, 98},   {12, 101}, {16, 102},
+    {13, 108}, {17, 109}, {14, 115}, {18, 116}, {26, 122}, {27, 123}, {11, 162},
+    {10, 163}, {9, 164},  {21, 165}, {22, 166}, {5, 169},  {33, 175}, {8, 193},
+};
+constexpr int32_t kSelectableItems[] = {88, 89, 90, 91, 178, 179, 180, 181, 182, 183, 184, 185, 186};
+
+class AdjustItemMemoryTest : public AdjustLinkTest {
+protected:
+    static void OnImage(void* user, dst_CDrv_Result* r) {
+        auto* self = static_cast<AdjustItemMemoryTest*>(user);
+        self->codes.push_back(r->result);
+        self->image = r->image;
+    }
+    // A clone job over the radio's first bytes, as far as it tells its clone area.
+    void Clone(const std::function<bool()>& start) {
+        sim.SetCloneEnd(0xFF);
+        man.SetImageSize(kImageSize);
+        man.SetReadDoneHandler([](void*, dst_CDrv_Result*) {}, nullptr);
+        codes.clear();
+        ASSERT_TRUE(start());
+        Run();
+        ASSERT_EQ(codes, std::vector<int>{kCloneOk});
+    }
+    cmcEeprom image;
+};
+
+TEST_F(AdjustItemMemoryTest, ItemsAreBytesOfTheRadiosMemoryThatAReadGivesAndAWriteSets) {
+    // Every item its own value, none of them the memory's own.
+    std::map<int32_t, uint8_t> set;
+    uint8_t value = 0x31;
+    for (const ItemByte& i : kItemBytes) {
+        ASSERT_NE(sim.Memory()[static_cast<size_t>(i.address)], value);
+        ASSERT_TRUE(Single(i.code, value));
+        Run();
+        set[i.address] = value;
+        value = static_cast<uint8_t>(value + 7);
+    }
+    for (int32_t item : kSelectableItems) {
+        const uint8_t selected = static_cast<uint8_t>(item), given = value;
+        ASSERT_TRUE(List({{64, &selected, nullptr}, {65, &given, nullptr}, {}}));
+        Run();
+        set[item] = value;
+        value = static_cast<uint8_t>(value + 7);
+    }
+    // The channel and the entry into adjustment use set no byte.
+    const std::vector<uint8_t> before = sim.Memory();
+    ASSERT_TRUE(Single(0, 4));
+    Run();
+    ASSERT_TRUE(Single(2, 1));
+    Run();
+    EXPECT_TRUE(sim.Memory() == before);
+    EXPECT_EQ(sim.ItemValue(0), 4);
+
+    Clone([this] { return man.StartRead({{0, 0xFF}, kRangeListEnd}, &OnImage, this); });
+    for (const auto& [address, v] : set)
+        EXPECT_EQ(image.GetByte(address), v) << "read at " << address;
+    for (const ItemByte& i : kItemBytes)
+        EXPECT_EQ(sim.ItemValue(i.code), set[i.address]) << "item " << i.code;
+
+    // An image that carries other values sets them all.
+    cmcEeprom written = image;
+    for (auto& [address, v] : set) {
+        v = static_cast<uint8_t>(v ^ 0xA5);
+        written.SetByte(address, v);
+    }
+    Clone([&] { return man.StartWrite(written, {{0, 0xFF}, kRangeListEnd}, &OnImage, this); });
+    for (const ItemByte& i : kItemBytes)
+        EXPECT_EQ(sim.ItemValue(i.code), set[i.address]) << "item " << i.code;
+    for (int32_t item : kSelectableItems)
+        EXPECT_EQ(sim.ItemValue(item, true), set[item]) << "item " << item;
+    EXPECT_TRUE(boxes.Log().empty());
 }
 
 // --- link scripts

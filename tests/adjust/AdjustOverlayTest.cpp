@@ -1,5 +1,6 @@
 // Every key the adjustment program's cells read stands in its shipped
 // overlay: a missing one would end the program when the cell is drawn.
+#include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCells.h"
 #include "foundation/cmcGTex.h"
 
@@ -11,6 +12,9 @@ TEST(AdjustOverlayTest, HoldsEveryKeyTheCellsRead) {
     cmcGTex overlay;
     overlay.SetFile(TOLVANE_BIN_DIR "/QT4411R.OVL");
     for (const char* key : adj::kAdjustItemKeys)
+        EXPECT_TRUE(overlay.TryGetTextLine(key, 0).has_value()) << key;
+    // The status line at each procedure's end and while a level waits.
+    for (const char* key : adj::AdjustAutomation::kStatusKeys)
         EXPECT_TRUE(overlay.TryGetTextLine(key, 0).has_value()) << key;
     for (const char* key : adj::kOptionUnitKeys)
         EXPECT_TRUE(overlay.TryGetTextLine(key, 0).has_value()) << key;

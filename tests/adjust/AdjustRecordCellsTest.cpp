@@ -231,12 +231,12 @@ TEST_F(AdjustRecordCellsTest, PowerOnScanIsBit7Of93823Alone) {
     const CellAddress at{0, Id("CL_ScanComm_PwrOnScan"), 0};
     h.Image().SetByte(93823, 0x7F);
     h.Image().SetByte(93918, 0x00);
-    EXPECT_EQ(h.Display(at).text, "OFF");
+    EXPECT_EQ(h.Display(at).text, "Off");
     const auto before = Snapshot();
     h.Pick(at, Id("Flex0"), 1);
     EXPECT_EQ(Changed(before), std::vector<int32_t>{93823});
     EXPECT_EQ(h.Image().GetByte(93823), 0xFF);
-    EXPECT_EQ(h.Display(at).text, "ON");
+    EXPECT_EQ(h.Display(at).text, "On");
 }
 
 // ---- channel rows ----

@@ -47,8 +47,8 @@ TEST_P(PeakSweepTest, WritesTheMiddleOfThePlateau) {
     for (const SweptItem& i : c.items) {
         EXPECT_EQ(workspace.work.GetByte(i.byte), c.result) << "image byte " << i.byte;
         EXPECT_EQ(sim.ItemValue(i.code, i.selected), c.result) << "item " << i.code;
-        // The selected items' senders record what the radio holds; codes 19 and 20 leave the copy alone.
-        EXPECT_EQ(workspace.radio.GetByte(i.byte), i.selected ? c.result : 0) << "radio copy " << i.byte;
+        // The radio copy records the result the radio took, so the item shows as sent and goes out no more.
+        EXPECT_EQ(workspace.radio.GetByte(i.byte), c.result) << "radio copy " << i.byte;
     }
     // The last frame is the result of the last item.
     const std::vector<Item> sent = ItemsSent();

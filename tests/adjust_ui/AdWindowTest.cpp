@@ -209,8 +209,10 @@ TEST_F(AdWindowTest, TheMainFormGoingOrAClosingRequestByNameClosesIt) {
         {"another window going", [](cmcEvMan& b, QWidget&) { b.Send(evObjectDestroyed, 0, 1); }, false},
         {"the main form going",
          [](cmcEvMan& b, QWidget& m) { b.Send(evObjectDestroyed, 0, reinterpret_cast<intptr_t>(&m)); }, true},
-        {"another name", [](cmcEvMan& b, QWidget&) { b.SendText(evCloseNamedWindow, 0, 0, "GI_Sheet_Win_ADX"); }, false},
-        {"its name", [](cmcEvMan& b, QWidget&) { b.SendText(evCloseNamedWindow, 0, 0, adj::iuiWinAd::kName); }, true},
+        {"another name",
+         [](cmcEvMan& b, QWidget&) { b.SendText(evCloseNamedWindow, 0, 0, "GI_Sheet_Win_ADX"); }, false},
+        {"its name",
+         [](cmcEvMan& b, QWidget&) { b.SendText(evCloseNamedWindow, 0, 0, adj::iuiWinAd::kName); }, true},
     };
     for (const Case& c : cases) {
         if (!window) Toggle();

@@ -13,6 +13,7 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
+#include "tests/adjust_ui/BenchHelpers.h"
 #include "tools/radiosim/RadioSim.h"
 #include "tools/radiosim/StartupMemory.h"
 #include "ui/TForm1.h"
@@ -43,14 +44,27 @@ class AdjustBenchTest : public adjwintest::AdjustMainFixture {
 protected:
     // The program started over a radio of its stored model, its window shown and active.
     adj::indMain& StartOnBench() {
+        adj::indMain& app = ShowProgram();
+        HoldStartupData(sim_, gEnviron->ModelType);
+        LinkRadio(sim_);
+        return app;
+    }
+    // The program ended and started again on the same radio, which keeps its memory.
+    adj::indMain& StartAgain() {
+        form_.reset();
+        Stop();
+        adj::indMain& app = ShowProgram();
+        gEnviron->ComPort = 5;
+        Doc().CloneManager().Driver().SetSettleWait([this](int) { sim_.Pump(); });
+        return app;
+    }
+    adj::indMain& ShowProgram() {
         adj::indMain& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();
         QApplication::setActiveWindow(form_.get());
         Settle();
-        HoldStartupData(sim_, gEnviron->ModelType);
-        LinkRadio(sim_);
         return app;
     }
     ~AdjustBenchTest() override {
@@ -91,6 +105,24 @@ protected:
         return false;
     }
 
+    // The text the sheet shows in the cell of that name.
+    static std::string Shown(cuiSheet& sheet, const std::string& name) {
+        const auto [c, r] = Find(sheet, name);
+        cmcCellCapsule request;
+        sheet.PrepareRequest(c, r, request);
+        adj::AdjustCellEngine().Execute(request, 0);
+        return request.displayText;
+    }
+    void WriteToRadio() {
+        boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
+        boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
+        ClickTool("Write to radio");
+        for (int round = 0; round < 20 && !boxes_.Done(); ++round)
+            RunLink(1);
+        ASSERT_TRUE(boxes_.Done());
+        ASSERT_TRUE(RunLink());
+    }
+
     void ClickTool(const char* tip) {
         Idle();
         for (QToolButton* b : window_->ToolBar()->findChildren<QToolButton*>())
@@ -121,12 +153,7 @@ protected:
     }
     // Where the sheet shows the cell of that name.
     static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
-        for (int32_t r = 0; r < sheet.RowCount(); ++r)
-            for (int32_t c = 0; c < sheet.ColCount(); ++c)
-                if (sheet.GetCell(c, r).cellId == id) return {c, r};
-        ADD_FAILURE() << name << " is not on " << sheet.Name();
-        return {0, 0};
+        return adjwintest::FindCell(sheet, name);
     }
     void Click(cuiSheet& sheet, const std::string& name) {
         Idle();
@@ -155,31 +182,16 @@ protected:
         }
     }
 
-    // The items the program set since the log entry `from`: (code, value), the link scripts left out.
     std::vector<std::pair<int, int>> ItemsSent(size_t from) const {
-        std::vector<std::pair<int, int>> out;
-        const std::vector<radiosim::LogEntry> log = sim_.Log();
-        for (size_t i = from; i < log.size(); ++i) {
-            const std::vector<uint8_t>& b = log[i].bytes;
-            if (log[i].fromRadio || log[i].what != "E8") continue;
-            size_t at = 0;
-            while (at + 2 < b.size() && !(b[at] == 0xEE && b[at + 1] == 0xEF && b[at + 2] == 0xE8))
-                ++at;
-            if (at + 10 > b.size() || b[at + 7] == 0x01) continue;
-            const auto digit = [](uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-            out.emplace_back(b[at + 7], digit(b[at + 8]) * 16 + digit(b[at + 9]));
-        }
-        return out;
+        return adjwintest::ItemsSent(sim_, from);
     }
     static std::vector<int> ValuesOf(const std::vector<std::pair<int, int>>& items, int code) {
-        std::vector<int> values;
-        for (const auto& [c, v] : items)
-            if (c == code) values.push_back(v);
-        return values;
+        return adjwintest::ValuesOf(items, code);
     }
 
     // Read and adjust from the tool bar: the program is in adjustment use after it.
     void ReadAndAdjust() {
+        const size_t boxes = boxes_.Log().size();
         ClickTool("Read and adjust");
         // The entry into adjustment use follows on the program's ticks.
         for (int t = 0;
@@ -187,7 +199,7 @@ protected:
             RunLink(1);
         ASSERT_EQ(window_->Automation().State().AdjustPhase, 0);
         ASSERT_TRUE(RunLink());
-        ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+        ASSERT_EQ(boxes_.Log().size(), boxes) << boxes_.Log().back().text;
     }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
@@ -362,7 +374,11 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     Click(*rx, "CL_Adjust_AUTO01");
     for (int enter = 0; enter < 2; ++enter) {
         Key(Qt::Key_Return);
-        RunLink(5);
+        // A reference is kept only once a reading has come in since the step before.
+        for (int round = 0; round < 5; ++round) {
+            Idle();
+            Settle();
+        }
     }
     ASSERT_EQ(app.Automation().State().AdjustPhase, 0);
     ASSERT_TRUE(RunLink());
@@ -417,13 +433,7 @@ TEST_F(AdjustBenchTest, AfterAReadAndAWriteTheNextTypedValueGoesOut) {
 
     cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
     Click(tx, "CL_Adjust_Low");
-    boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
-    boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
-    ClickTool("Write to radio");
-    for (int round = 0; round < 20 && !boxes_.Done(); ++round)
-        RunLink(1);
-    ASSERT_TRUE(boxes_.Done());
-    ASSERT_TRUE(RunLink());
+    WriteToRadio();
     // The sheet opens again over the data written, on the cell left.
     ASSERT_EQ(window_->Sheet()->Name(), "GI_Sheet_Adj_Tx");
     EXPECT_TRUE(IsCurrent(*window_->Sheet(), "CL_Adjust_Low"));
@@ -432,6 +442,40 @@ TEST_F(AdjustBenchTest, AfterAReadAndAWriteTheNextTypedValueGoesOut) {
     Key(Qt::Key_Return);
     RunLink();
     EXPECT_EQ(ValuesOf(ItemsSent(from), 11), std::vector<int>{21});
+}
+
+// What the technician sets stays in the radio: two items typed and a filter
+// swept, the radio written, the program ended and started again, and Read
+// and adjust shows each item as it was set.
+TEST_F(AdjustBenchTest, ItemsSetAndSweptShowAgainAfterTheProgramStartsAgain) {
+    StartOnBench();
+    ReadAndAdjust();
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    const struct {
+        const char* cell;
+        const char* typed;
+    } typed[] = {{"CL_Adjust_High", "70"}, {"CL_Adjust_Ref", "85"}};
+    for (const auto& t : typed) {
+        Click(tx, t.cell);
+        Type(t.typed);
+        Key(Qt::Key_Return);
+        RunLink();
+    }
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_BpfT3_Sweep");
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(RunLink());
+    ASSERT_EQ(Shown(rx, "CL_Adjust_BpfT3"), "120") << "the middle of the simulator's plateau";
+    WriteToRadio();
+
+    StartAgain();
+    EXPECT_EQ(Shown(OpenByTree("GI_Sheet_Adj_Tx"), "CL_Adjust_High"), "0") << "nothing read yet";
+    ReadAndAdjust();
+    cuiSheet& txAgain = OpenByTree("GI_Sheet_Adj_Tx");
+    for (const auto& t : typed)
+        EXPECT_EQ(Shown(txAgain, t.cell), t.typed) << t.cell;
+    EXPECT_EQ(Shown(OpenByTree("GI_Sheet_Adj_Rx"), "CL_Adjust_BpfT3"), "120");
+    EXPECT_EQ(boxes_.Log().size(), 2u) << "the write's two boxes only";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/CloningDocument.h"
 #include "app/ProgramGlobals.h"
+#include "clone/indCloneMan.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -21,10 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace apptest {
 
@@ -120,6 +123,28 @@ protected:
         cmcEeprom packed = reference;
         ASSERT_EQ(Static2DynamicInit(packed), 0);
         EXPECT_TRUE(doc.WorkingImage().IsEqual(packed));
+    }
+
+    // Runs the clone jobs to their end against a radio that runs on its own,
+    // a simulator process. Outside the data frames (speed switches, commands,
+    // waits) the program's ticks come as often as the clock brings them, as
+    // in the program, so that the radio has as long to take a speed switch
+    // before the port moves on. While data frames move, and for the first
+    // few ticks of a wait for them, virtual time runs ahead of the clock,
+    // with a moment of the clock each tick for the radio's process to run.
+    void RunWithRadio() {
+        indCloneMan& man = Doc().CloneManager();
+        int data = 0, sinceFrames = 5;
+        for (int t = 0; t < 600000 && man.IsBusy(); t += 10) {
+            scheduler_.Advance(10);
+            const int now = man.Driver().DataByteCount() + man.Driver().FrameCount();
+            // The counters start again with every job, in its command phase.
+            sinceFrames = now > data ? 0 : now < data ? 5 : sinceFrames + 1;
+            data = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(sinceFrames <= 4 ? 1 : 10));
+        }
+        ASSERT_FALSE(man.IsBusy());
+        scheduler_.Advance(100); // the progress task's last tick
     }
 
     // Counts the events of each code that reach the bus from now on.

@@ -18,6 +18,20 @@ protected:
     }
 };
 
+// A user without a documents folder: Save As starts in the home folder, not
+// in whatever folder the program was started from.
+TEST_F(FileCommandsTest, SaveAsStartsInTheHomeFolderWhenTheDocumentsFolderIsMissing) {
+    const std::string home = dir_.File("home");
+    std::filesystem::create_directories(home);
+    testsupport::ScopedEnv homeEnv("HOME", home);
+    dialogs_.documents = home + "/Documents";
+    CloningDocument& app = StartWithData();
+    dialogs_.Expect(ScriptedFileDialog::Kind::Save, std::nullopt);
+    app.SaveAsDialog();
+    ASSERT_FALSE(dialogs_.Log().empty());
+    EXPECT_EQ(dialogs_.Log().back().request.initialDir, home);
+}
+
 TEST_F(FileCommandsTest, SaveAsNewOpenAndSaveRoundTripThroughRealFiles) {
     CloningDocument& app = StartWithData();
     SetComment(app, "HELLO");

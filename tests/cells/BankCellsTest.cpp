@@ -363,8 +363,8 @@ const LtrCase kLtrCases[] = {
     {113, 0, 0x10, 0x00, "Off", false, nullptr, 1, 0x10},
     {114, 0, 0x08, 0x08, "On", false, nullptr, 0, 0x00},
     {115, 0, 0x04, 0x00, "Off", false, nullptr, 1, 0x04},
-    {117, 1, 0x20, 0x20, "ON", false, nullptr, 0, 0x00},
-    {118, 1, 0x40, 0x00, "OFF", false, nullptr, 1, 0x40},
+    {117, 1, 0x20, 0x20, "On", false, nullptr, 0, 0x00},
+    {118, 1, 0x40, 0x00, "Off", false, nullptr, 1, 0x40},
     {119, 0, 0x02, 0x00, "Off", false, nullptr, 1, 0x02},
 };
 
@@ -402,7 +402,7 @@ TEST_F(BankCellsTest, PriorityDecodeAndRingBack) {
     }
 
     Image().SetByte(107338, 0xFE);
-    EXPECT_EQ(Display(116, bank).text, "OFF");
+    EXPECT_EQ(Display(116, bank).text, "Off");
     Pick(116, bank, 1);
     EXPECT_EQ(Image().GetByte(107338), 0xFF);
 }

@@ -395,10 +395,18 @@ TEST(ChannelMarkTest, SignallingChangesRebuildEveryView) {
 TEST(ChannelColumnTest, RowNumbersCountWithinTheBank) {
     Channels ch(0);
     EXPECT_EQ(ch.Show(124, 1).text, "1-  2");
-    // A new row's other columns send input to its frequency; the check
-    // category shows them as they are.
-    EXPECT_EQ(ch.Show(124, 3).text, "");
+    // The row under the bank's last channel is labelled as the new row in
+    // the channel category the sheets use as well as in the check category,
+    // while its other columns send input to its frequency.
+    EXPECT_EQ(ch.Show(124, 3).text, "New");
     EXPECT_EQ(ch.Show(124, 3, 3).text, "New");
+    EXPECT_EQ(ch.Show(133, 3).text, "");
+    // An empty row inside the bank (one just inserted) keeps its number.
+    datCh empty = ch.Row(1);
+    empty.rxFreq = empty.txFreq = 0;
+    empty.Store(ch.kind, 1);
+    EXPECT_EQ(ch.Show(124, 1).text, "1-  2");
+    EXPECT_EQ(ch.Show(133, 1).text, "");
     ch.h.OpenBank(1);
     EXPECT_EQ(ch.Show(124, 4).text, "2-  2");
 }

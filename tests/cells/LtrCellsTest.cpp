@@ -96,7 +96,7 @@ const GroupCase kGroupCases[] = {
     {"home repeater 0 is not taken", 334, Act::Commit, "0", 0, kGroupStart, "4", false},
     {"home repeater above 20 is limited", 334, Act::Commit, "25", 0, {7, 7, 20, 0, 10, 20}, "20", true},
     {"phone privacy", 335, Act::Pick, "", 1, {7, 7, 4, 0x40, 10, 20}, "Enabled", false},
-    {"block id enable", 336, Act::Pick, "", 1, {7, 7, 4, 0x20, 10, 20}, "OFF", false},
+    {"block id enable", 336, Act::Pick, "", 1, {7, 7, 4, 0x20, 10, 20}, "Off", false},
     {"block id start typed", 337, Act::Commit, "100", 0, {7, 7, 4, 0, 100, 20}, "100", false},
     {"block id start below 1 is limited", 337, Act::Commit, "0", 0, {7, 7, 4, 0, 1, 20}, "1", false},
     {"block id end steps down", 338, Act::Backspace, "", 0, {7, 7, 4, 0, 10, 19}, "19", false},
@@ -298,7 +298,15 @@ TEST_F(RepeaterTest, NumbersCountWithinTheSiteAndTheEmptyRowIsTitled) {
     EXPECT_EQ(h.Display({kCatRpt, 339, kFirst + 2}).text, "  3");
     if (Shipped(ltrkeys::kNewRowTitle, "")) {
         EXPECT_EQ(h.Display({0, 339, kNewRow}).text, gGTex->GetText(ltrkeys::kNewRowTitle));
+        // In the repeater category the sheets place the column under, too.
+        EXPECT_EQ(h.Display({kCatRpt, 339, kNewRow}).text, gGTex->GetText(ltrkeys::kNewRowTitle));
     }
+    // An entry without frequency (one just inserted) keeps its number.
+    datCh entry(&h.Image());
+    entry.Load(kindRepeaterPool, kFirst + 1);
+    entry.poolRxFreq = entry.poolTxFreq = 0;
+    entry.Store(kindRepeaterPool, kFirst + 1);
+    EXPECT_EQ(h.Display({kCatRpt, 339, kFirst + 1}).text, "  2");
 }
 
 TEST_F(RepeaterTest, TypingOnTheEmptyRowAddsAnEntryWhoseTransmitFrequencyFollows) {
@@ -520,13 +528,13 @@ TEST(LtrOptionsTest, EachOptionShowsAndStoresItsBitsAlone) {
         uint8_t before, after;
         const char* shown;
     } cases[] = {
-        {351, Act::Pick, "", 1, 107338, 0x00, 0x80, "ON"},
-        {352, Act::Pick, "", 0, 107338, 0xFF, 0xBF, "OFF"},
-        {353, Act::Space, "", 0, 107338, 0x00, 0x10, "ON"},
+        {351, Act::Pick, "", 1, 107338, 0x00, 0x80, "On"},
+        {352, Act::Pick, "", 0, 107338, 0xFF, 0xBF, "Off"},
+        {353, Act::Space, "", 0, 107338, 0x00, 0x10, "On"},
         {354, Act::Pick, "", 1, 107338, 0x00, 0x04, "Disable"},
         {355, Act::Pick, "", 1, 107338, 0x00, 0x02, "Allow"},
         {356, Act::Commit, "12", 0, 107339, 0, 12, " 12.000"},
-        {356, Act::Commit, "off", 0, 107339, 30, 0, "OFF"},
+        {356, Act::Commit, "off", 0, 107339, 30, 0, "Off"},
         {359, Act::Commit, "2.5", 0, 107340, 0, 25, "  2.500"},
         {359, Act::Display, "", 0, 107340, 0, 0, "  0.000"},
         {360, Act::Pick, "", 1, 107341, 0x7F, 0xFF, "On"},

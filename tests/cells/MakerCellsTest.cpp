@@ -26,7 +26,7 @@ protected:
 TEST_P(MakerCellsTest, FactorySettings) {
     RunCases(h,
              {
-                 {"SquelchDelayBitSeven", 661, {{11, 0x00}}, Act::Pick, "", 1, "OFF", {{11, 0x80}}},
+                 {"SquelchDelayBitSeven", 661, {{11, 0x00}}, Act::Pick, "", 1, "Off", {{11, 0x80}}},
                  {"PllTypeBitsOneZero", 686, {{11, 0xFC}}, Act::Pick, "", 2, "Type 2", {{11, 0xFE}}},
                  {"DigitalRxPolarityBitThree", 680, {{12, 0xFF}}, Act::Pick, "", 0, "Normal", {{12, 0xF7}}},
                  {"FiveToneMethodBitZero", 696, {{12, 0x02}}, Act::Pick, "", 1, "Software", {{12, 0x03}}},

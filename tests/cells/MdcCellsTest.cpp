@@ -49,7 +49,7 @@ TEST_P(MdcCellsTest, TableFieldsShowAndStoreExactBytes) {
              Act::Pick,
              "",
              1,
-             "ON",
+             "On",
              {{137558, 0xFF}}},
             {"GeneralMuteTypeNibble",
              CellAddress{0, 927, 0},

@@ -101,7 +101,7 @@ TEST_P(ScanCellsTest, ScanListFields) {
                   1,
                   "List Text",
                   {{kList1 + 25, 0x80}}},
-                 {"TalkBack", {kScan, 554, 1}, ModeBytes(2), Act::Pick, "", 1, "ON", {{kList1 + 25, 0x04}}},
+                 {"TalkBack", {kScan, 554, 1}, ModeBytes(2), Act::Pick, "", 1, "On", {{kList1 + 25, 0x04}}},
                  {"TransmitAction",
                   {kScan, 555, 1},
                   ModeBytes(1),
@@ -236,9 +236,9 @@ TEST_P(ScanCellsTest, CommonScanSettings) {
                {"FastScanMilliseconds", 564, {}, Act::Commit, "0.05", 0, "  0.050", {{93828, 50}}},
                {"StopTimerTenths", 560, {}, Act::Commit, "2.5", 0, "  2.500", {{93841, 25}}},
                {"MonitorKeyBitSeven", 579, {{93918, 0x7F}}, Act::Pick, "", 1, "Cancel Scan", {{93918, 0xFF}}},
-               {"TalkBackBeepBitSix", 580, {{93918, 0xFF}}, Act::Pick, "", 0, "OFF", {{93918, 0xBF}}},
-               {"NuisanceDeleteBitThree", 577, {}, Act::Pick, "", 1, "ON", {{93821, 0x08}}},
-               {"AutoCallBitOne", 573, {}, Act::Pick, "", 1, "ON", {{93822, 0x02}}},
+               {"TalkBackBeepBitSix", 580, {{93918, 0xFF}}, Act::Pick, "", 0, "Off", {{93918, 0xBF}}},
+               {"NuisanceDeleteBitThree", 577, {}, Act::Pick, "", 1, "On", {{93821, 0x08}}},
+               {"AutoCallBitOne", 573, {}, Act::Pick, "", 1, "On", {{93822, 0x02}}},
            });
 }
 

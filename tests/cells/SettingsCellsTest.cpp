@@ -58,7 +58,7 @@ TEST_P(SettingsCellsTest, FieldsShowAndStoreExactBytes) {
              0,
              "987654",
              {{93778, 0xFF}, {93779, 0x98}, {93780, 0x76}, {93781, 0x54}, {93782, 0xFF}}},
-            {"ResetZeroIsOff", 457, {}, Act::Display, "", 0, "OFF", {{93897, 0}}},
+            {"ResetZeroIsOff", 457, {}, Act::Display, "", 0, "Off", {{93897, 0}}},
             // Enter opens the editor on the number.
             {"ResetZeroWithAKeyIsANumber", 457, {}, Act::Enter, "", 0, "0.000", {{93897, 0}}},
             {"ResetSeconds", 457, {{93897, 7}}, Act::Display, "", 0, "  7.000", {{93897, 7}}},
@@ -123,7 +123,7 @@ TEST_P(SettingsCellsTest, FieldsShowAndStoreExactBytes) {
              {{95536, 0x02}, {95537, 0x58}}},
             {"IgnitionTimerHalfMinutes", 517, {{93859, 3}}, Act::Display, "", 0, " 1:30", {{93859, 3}}},
             {"IgnitionTimerTyped", 517, {}, Act::Commit, "2:00", 0, " 2:00", {{93859, 4}}},
-            {"AutoResetOff", 449, {}, Act::Display, "", 0, "OFF", {{93852, 0}}},
+            {"AutoResetOff", 449, {}, Act::Display, "", 0, "Off", {{93852, 0}}},
             {"InactiveTimerHasNoOff", 451, {}, Act::Display, "", 0, "  0.000", {{93854, 0}}},
             {"ReverseBurstHundredths", 463, {{93830, 25}}, Act::Display, "", 0, "  0.250", {{93830, 25}}},
             {"PowerSaveTenths", 478, {}, Act::Commit, "2.5", 0, "  2.500", {{93892, 25}}},
@@ -138,8 +138,8 @@ TEST_P(SettingsCellsTest, FieldsShowAndStoreExactBytes) {
 
 TEST_P(SettingsCellsTest, SpaceAndBackspaceStepAndWrapAtBothEnds) {
     RunCases(h, {
-                    {"ListLastToFirst", 446, {{93825, 0x20}}, Act::Space, "", 0, "OFF", {{93825, 0x00}}},
-                    {"ListFirstToLast", 446, {{93825, 0x00}}, Act::Back, "", 0, "ON", {{93825, 0x20}}},
+                    {"ListLastToFirst", 446, {{93825, 0x20}}, Act::Space, "", 0, "Off", {{93825, 0x00}}},
+                    {"ListFirstToLast", 446, {{93825, 0x00}}, Act::Back, "", 0, "On", {{93825, 0x20}}},
                     {"SpeedsStepUp", 467, {{93820, 0x01}}, Act::Space, "", 0, "4800", {{93820, 0x02}}},
                     {"SpeedsStepBack", 467, {{93820, 0x02}}, Act::Back, "", 0, "2400", {{93820, 0x01}}},
                     {"SpeedsLastToFirst", 467, {{93820, 0x05}}, Act::Space, "", 0, "1200", {{93820, 0x00}}},
@@ -233,13 +233,13 @@ TEST_P(SettingsCellsTest, SwitchesRebuildEveryViewOnlyOnAChange) {
 // 453 and 454 are two names for one bit.
 TEST_P(SettingsCellsTest, TheTwoTimeOutIdCellsShareOneBit) {
     h.Reset({{93823, 0xDF}});
-    EXPECT_EQ(h.Display(454).text, "OFF");
+    EXPECT_EQ(h.Display(454).text, "Off");
     h.Pick(453, 1);
     EXPECT_EQ(h.Byte(93823), 0xFF);
-    EXPECT_EQ(h.Display(454).text, "ON");
+    EXPECT_EQ(h.Display(454).text, "On");
     h.Key(454, ' ');
     EXPECT_EQ(h.Byte(93823), 0xDF);
-    EXPECT_EQ(h.Display(453).text, "OFF");
+    EXPECT_EQ(h.Display(453).text, "Off");
 }
 
 // ---- the option bytes that cells share ----

@@ -159,9 +159,11 @@ class CloneReadFaultTest : public CloneCommandsTest, public ::testing::WithParam
 TEST_P(CloneReadFaultTest, ShowsItsBoxAndKeepsTheWorkingImage) {
     const ReadFault& c = GetParam();
     c.set(sim, host);
-    // A port with no device behind it is named by the device looked for.
+    // A port with no device behind it is named by the device looked for, a
+    // device that went away mid-transfer by its path.
     const plat::PortOpenFailure port =
         c.code == kClonePortNotOpened ? plat::PortOpenFailure{plat::ComPortPath(gEnviron->ComPort), ENOENT}
+        : c.code == kClonePortLost    ? plat::PortOpenFailure{plat::ComPortPath(gEnviron->ComPort), EIO}
                                       : plat::PortOpenFailure{};
     const std::string text = indCloneMan::CloneErrorText(c.code, port);
     boxes.Expect(text, plat::IDOK);
@@ -218,7 +220,7 @@ const ReadFault kReadFaults[] = {
     {"wrong_end_count", [](auto& s, auto&) { s.SetFaults(With([](Faults& f) { f.wrongEndCount = true; })); },
      kCloneEndCount, kInfoAndRead},
     {"port_gone_while_reading",
-     [](auto& s, auto&) { s.SetFaults(With([](Faults& f) { f.disappearAfterFrames = 3; })); }, kCloneTimeout,
+     [](auto& s, auto&) { s.SetFaults(With([](Faults& f) { f.disappearAfterFrames = 3; })); }, kClonePortLost,
      kInfoAndRead},
     // No device behind the COM port: the program never reaches a radio.
     {"no_port", [](auto&, auto&) { gEnviron->ComPort = 6; }, kClonePortNotOpened, {}},

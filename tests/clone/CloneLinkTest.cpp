@@ -9,10 +9,18 @@
 #include "tests/support/TempDir.h"
 #include "tools/radiosim/RadioSim.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,6 +85,28 @@ protected:
         ASSERT_EQ(doneCalls, 1);
     }
     int Code() const { return done ? done->result : -1; }
+
+    // Stepped as Run steps, but with the program's timers in step with the
+    // wall clock at twice its pace, for a radio whose late reads last real
+    // time: the driver's shortest time-out is still five times the longest.
+    // A radio stepped between the ticks sees each byte at the speed the
+    // program sent it at, however busy the test machine is.
+    void RunOnTheClock() {
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        const auto giveUp = last + std::chrono::seconds(60);
+        while (drv.IsBusy() && Clock::now() < giveUp) {
+            sim.Pump();
+            const auto now = Clock::now();
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count();
+            if (ms <= 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                continue;
+            }
+            sched.Advance(static_cast<uint64_t>(std::min<int64_t>(2 * ms, 10)));
+            last = now;
+        }
+    }
 
     std::vector<Wire> Sent(bool fromRadio) const { return linkwire::Sent(sim, fromRadio); }
 
@@ -239,6 +269,11 @@ TEST_P(CloneLinkFaultTest, InjectedFaultGivesItsResult) {
     }
     Run();
     EXPECT_EQ(Code(), c.code);
+    // A vanished device is named, for the box that tells the user.
+    if (c.code == kClonePortLost) {
+        EXPECT_EQ(done->portFailure.path, dir.File("COM5"));
+        EXPECT_EQ(done->portFailure.error, EIO);
+    }
 }
 
 const FaultCase kFaults[] = {
@@ -266,18 +301,215 @@ const FaultCase kFaults[] = {
      }),
      kCloneOutside, 0x4000},
     {"wrong_end_count", Job::Read, With([](Faults& f) { f.wrongEndCount = true; }), kCloneEndCount},
-    {"read_port_gone", Job::Read, With([](Faults& f) { f.disappearAfterFrames = 3; }), kCloneTimeout},
+    {"read_port_gone", Job::Read, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortLost},
     {"silent_go", Job::Write, With([](Faults& f) { f.silentAck = 0; }), kCloneTimeout},
     {"silent_block_ack", Job::Write, With([](Faults& f) { f.silentAck = 2; }), kCloneTimeout},
     {"refused_go", Job::Write, With([](Faults& f) { f.refuseAck = 0; }), kCloneBadFrame},
     {"refused_block", Job::Write, With([](Faults& f) { f.refuseAck = 3; }), kCloneBadFrame},
     {"silent_end_ack", Job::Write, With([](Faults& f) { f.silentEndAck = true; }), kCloneTimeout},
     {"wrong_end_ack", Job::Write, With([](Faults& f) { f.wrongEndAck = true; }), kCloneBadEndAck},
-    {"write_port_gone", Job::Write, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortWriteError,
+    {"write_port_gone", Job::Write, With([](Faults& f) { f.disappearAfterFrames = 3; }), kClonePortLost,
      148298, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, CloneLinkFaultTest, ::testing::ValuesIn(kFaults), testsupport::CaseName());
+
+// The radio takes every frame late, up to 100 ms, or only once the program
+// has switched its speed; the program's timers run with the clock on the
+// wall. The frame before each switch, the one that tells the radio to switch,
+// must still arrive whole and at its speed: every read of two hundred in a
+// row, at either speed, gets its data.
+TEST_F(CloneLinkTest, FramesBeforeEverySpeedSwitchReachARadioThatReadsLate) {
+    sim.SetFaults(With([](Faults& f) { f.lateReadMs = 100; }));
+    sim.SetCloneEnd(0x3F);
+    sim.FillPattern("random");
+    constexpr int kReads = 200;
+    int good = 0;
+    for (int n = 0; n < kReads; ++n) {
+        const bool high = n % 2 == 0;
+        Configure(high, false);
+        done.reset();
+        doneCalls = 0;
+        ASSERT_TRUE(drv.StartRead({{0, 0x3F}, {1, 0}}, &OnDone, this));
+        RunOnTheClock();
+        ASSERT_EQ(doneCalls, 1);
+        ASSERT_EQ(Code(), kCloneOk) << "read " << n << (high ? " at 38400" : " at 9600");
+        for (int32_t a = 0; a <= 0x3F; ++a)
+            ASSERT_EQ(done->image.GetByte(a), sim.Memory()[static_cast<size_t>(a)]) << "read " << n;
+        ++good;
+    }
+    EXPECT_EQ(good, kReads);
+    // Each read's command reached the radio at its speed; none was lost or taken as noise.
+    int commands = 0;
+    for (const LogEntry& e : sim.Log())
+        if (!e.fromRadio && e.what == "E2") ++commands;
+    EXPECT_EQ(commands, kReads);
+}
+
+// --- the radio's clone area, as its memory tells it
+
+// A radio's header: the maker's mark and the word that ends the data in use.
+void PutHeader(std::vector<uint8_t>& memory, uint16_t dataEnd) {
+    std::memcpy(memory.data() + 256, "MORV Inc", 8);
+    memory[274] = static_cast<uint8_t>(dataEnd >> 8);
+    memory[275] = static_cast<uint8_t>(dataEnd);
+}
+void PutHeader(cmcEeprom& image, uint16_t dataEnd) {
+    image.Write(256, reinterpret_cast<const uint8_t*>("MORV Inc"), 8);
+    image.SetWord(274, dataEnd);
+}
+
+struct AreaCase {
+    const char* name;
+    bool header;
+    uint16_t dataEnd;
+    std::optional<int32_t> fixed; // --end
+    int32_t told;
+};
+
+class CloneAreaTest : public CloneLinkTest, public ::testing::WithParamInterface<AreaCase> {
+protected:
+    // The clone-area end of the information reply.
+    std::string ToldEnd() {
+        done.reset();
+        doneCalls = 0;
+        Configure(false, false);
+        EXPECT_TRUE(drv.StartInfo(&OnDone, this));
+        Run();
+        EXPECT_EQ(Code(), kCloneOk);
+        return done ? std::string(reinterpret_cast<const char*>(done->payload.Data()) + 56, 4) : "";
+    }
+    // A read over the told area, which the radio must fill exactly.
+    void ReadTo(int32_t last) {
+        done.reset();
+        doneCalls = 0;
+        Configure(true, false);
+        ASSERT_TRUE(drv.StartRead({{0, last}, {1, 0}}, &OnDone, this));
+        Run();
+        ASSERT_EQ(Code(), kCloneOk) << "the radio sent the area it told, no more, no less";
+    }
+    static std::string Hex4(int32_t v) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(v));
+        return text;
+    }
+};
+
+TEST_P(CloneAreaTest, TheRadioTellsAndSendsTheAreaItsMemoryHolds) {
+    const AreaCase& c = GetParam();
+    sim.FillPattern("zero");
+    if (c.header) PutHeader(sim.Memory(), c.dataEnd);
+    if (c.fixed) sim.SetCloneEnd(*c.fixed);
+    EXPECT_EQ(ToldEnd(), Hex4(c.told));
+    ReadTo(c.told);
+}
+
+const AreaCase kAreas[] = {
+    {"data_ending_inside_a_block", true, 0x6408, {}, 0x647F},
+    {"data_ending_on_a_block_start", true, 0x6400, {}, 0x647F},
+    {"data_ending_one_short_of_a_block", true, 0x647F, {}, 0x647F},
+    {"data_filling_the_memory", true, 0xFF80, {}, 0xFF7F},
+    {"no_header", false, 0, {}, 0xFF7F},
+    {"erased_end_word", true, 0xFFFF, {}, 0xFF7F},
+    {"end_inside_the_header", true, 0x0100, {}, 0xFF7F},
+    {"fixed_end", true, 0x6408, 0x3FF, 0x3FF},
+};
+INSTANTIATE_TEST_SUITE_P(Memories, CloneAreaTest, ::testing::ValuesIn(kAreas), testsupport::CaseName());
+
+// What a write leaves in the memory is what the radio tells and sends next:
+// a longer data area reads back whole, a shorter one no further than its
+// block. A fixed end stays where it was set.
+TEST_F(CloneAreaTest, AWriteMovesTheAreaTheRadioTellsAndAReadGivesBackWhatWasWritten) {
+    sim.FillPattern("zero");
+    PutHeader(sim.Memory(), 0x0640);
+    ASSERT_EQ(ToldEnd(), "067F");
+    const struct {
+        uint16_t dataEnd;
+        std::string told;
+    } writes[] = {{0x7F10, "7F7F"}, {0x0480, "04FF"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.told);
+        cmcEeprom image;
+        image.SetSize(148298);
+        for (int32_t a = 0; a < 0x10000; ++a)
+            image.SetByte(a, static_cast<uint8_t>(0x5A ^ (a * 7) ^ w.dataEnd));
+        PutHeader(image, w.dataEnd);
+        const int32_t last = (w.dataEnd & ~127) + 127;
+        done.reset();
+        doneCalls = 0;
+        Configure(true, true);
+        ASSERT_TRUE(drv.StartWrite(image, {{0x100, last}, {1, 0}}, &OnDone, this));
+        Run();
+        ASSERT_EQ(Code(), kCloneOk);
+
+        EXPECT_EQ(ToldEnd(), w.told);
+        ReadTo(last);
+        for (int32_t a = 0x100; a <= last; ++a)
+            ASSERT_EQ(done->image.GetByte(a), image.GetByte(a)) << a;
+    }
+
+    sim.SetCloneEnd(0x3FF);
+    cmcEeprom image;
+    image.SetSize(148298);
+    PutHeader(image, 0x7F10);
+    done.reset();
+    doneCalls = 0;
+    Configure(true, true);
+    ASSERT_TRUE(drv.StartWrite(image, {{0x100, 0x7F7F}, {1, 0}}, &OnDone, this));
+    Run();
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(ToldEnd(), "03FF");
+}
+
+// The log holds a reply once its last byte is on the line: a program that
+// has not taken the bytes yet finds no more logged than it can read.
+TEST_F(CloneLinkTest, ARepliesLogEntryComesWhenItsLastByteIsOut) {
+    sim.FillPattern("random");
+    const int slave = ::open(sim.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    termios t{};
+    ASSERT_EQ(tcgetattr(slave, &t), 0);
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
+    const Bytes request = Command(0xE2, 0);
+    ASSERT_EQ(::write(slave, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+
+    // The whole read's replies are far more than the line holds untaken.
+    const auto logged = [this] {
+        size_t n = 0;
+        for (const LogEntry& e : sim.Log())
+            n += e.fromRadio ? e.bytes.size() : 0;
+        return n;
+    };
+    size_t taken = 0;
+    bool ended = false;
+    for (int round = 0; round < 100000 && !ended; ++round) {
+        sim.Pump();
+        const size_t out = logged();
+        // Every logged byte reaches the program (the pseudo-terminal hands
+        // them on in its own time; the limit only guards against a hang).
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        uint8_t buf[4096];
+        while (taken < out && std::chrono::steady_clock::now() < patience) {
+            const ssize_t n = ::read(slave, buf, sizeof buf);
+            if (n > 0)
+                taken += static_cast<size_t>(n);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GE(taken, out) << "logged bytes that never reached the program";
+        const std::vector<LogEntry> log = sim.Log();
+        ended = !log.empty() && log.back().what == "E5";
+        if (round == 0) {
+            ASSERT_FALSE(ended) << "the line took the whole read at once";
+        }
+    }
+    ::close(slave);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(taken, logged());
+}
 
 TEST_F(CloneLinkTest, WrongModelWordIsReportedAsReceived) {
     sim.SetFaults(With([](Faults& f) { f.modelWord = 0x4420; }));

@@ -99,13 +99,26 @@ TEST_F(CloneManTest, ErrorBoxTexts) {
                         "\n" + Check(3));
 
     EXPECT_EQ(indCloneMan::CloneErrorText(16), Head(16) + "\n\n");
-    // The radio answered and the program refused what it sent: neither power nor cable is the cause.
-    for (int code : {9, 11, 14, 15})
-        EXPECT_EQ(indCloneMan::CloneErrorText(code), Head(code) + "\n\n" + Check(4) + "\n" + Check(5))
-            << code;
+    // The hints of each code: power (0), cable (1), port setting (2), other
+    // program (3), model (4), version (5), restart (6), wait (7). Where the
+    // radio answered and the program refused its data (9, 15), the cable is
+    // not the cause; a short information reply (11) may come from a poor
+    // cable, and a newer version (14) still asks whether the radio is on.
+    const struct {
+        int code;
+        std::vector<int> hints;
+    } cases[] = {{5, {0, 1, 2, 3}}, {6, {0, 1, 2, 3}},        {9, {0, 2, 3}},
+                 {10, {0, 2, 3}},   {11, {0, 1, 2, 3, 4, 5}}, {12, {0, 1, 2, 3, 4, 5}},
+                 {13, {6, 7}},      {14, {0, 4, 5}},          {15, {0, 2, 3}}};
+    for (const auto& c : cases) {
+        std::string text = Head(c.code) + "\n";
+        for (int line : c.hints)
+            text += "\n" + Check(line);
+        EXPECT_EQ(indCloneMan::CloneErrorText(c.code), text) << c.code;
+    }
 
     // Every result code has its own head line, and the hints exist.
-    for (int code = 1; code <= kClonePortWriteError; ++code) {
+    for (int code = 1; code <= kClonePortLost; ++code) {
         EXPECT_FALSE(Head(code).empty() || Head(code).starts_with('#')) << code;
         EXPECT_TRUE(indCloneMan::CloneErrorText(code).starts_with(code == 2 ? FormatOneNumber(Head(2), 7)
                                                                             : Head(code)))
@@ -177,6 +190,16 @@ TEST_F(CloneManTest, APortInUseIsSaidToBeUsedByAnotherProgram) {
     EXPECT_NE(text.find("COM5"), std::string::npos) << text;
     EXPECT_NE(text.find("Another program is using the device /dev/ttyUSB0."), std::string::npos) << text;
     EXPECT_EQ(text.find("busy"), std::string::npos) << "the system's words say less than the box: " << text;
+}
+
+// A device that went away mid-transfer is not a radio that fell silent: the
+// box says the connection was lost and names the device.
+TEST_F(CloneManTest, AVanishedDeviceIsToldWithItsPath) {
+    const std::string text = indCloneMan::CloneErrorText(kClonePortLost, {"/dev/ttyUSB0", EIO});
+    EXPECT_TRUE(text.starts_with(Head(kClonePortLost) + "\n")) << text;
+    EXPECT_NE(text.find("The device /dev/ttyUSB0 went away"), std::string::npos) << text;
+    EXPECT_EQ(text.find(Head(kCloneTimeout)), std::string::npos) << text;
+    EXPECT_NE(text.find(Check(1)), std::string::npos) << "the cable hint: " << text;
 }
 
 TEST_F(CloneManTest, PortLineIsNeverAFormatForMoreThanTheNumber) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -104,7 +105,8 @@ TEST_F(CommTest, ReopenOnTheSamePortKeepsTheDevice) {
     EXPECT_EQ(ports.opens, 1);
     EXPECT_TRUE(ports.isOpen);
     EXPECT_EQ(ports.drains, 1);
-    EXPECT_EQ(ports.purges, 2);
+    EXPECT_EQ(ports.purges, 1);
+    EXPECT_EQ(ports.inputDiscards, 1);
     EXPECT_EQ(ports.settings.back().baud, 9600);
     EXPECT_EQ(ports.settings.back().stopBits, 2);
     EXPECT_EQ(comm.Settings().baud, 9600);
@@ -122,6 +124,48 @@ TEST_F(CommTest, ReopenOnTheSamePortKeepsTheDevice) {
     EXPECT_FALSE(comm.Reopen(6, "19200,N,8,1"));
     EXPECT_FALSE(comm.IsOpen());
     EXPECT_FALSE(ports.isOpen);
+}
+
+// The open starts from empty queues; a speed switch later drops only what
+// waits to be read, and never the output the radio still has to get.
+TEST_F(CommTest, ASpeedSwitchDiscardsInputOnly) {
+    cmcComm comm;
+    ASSERT_TRUE(comm.Open(2, "38400,N,8,1"));
+    EXPECT_EQ(ports.purges, 1);
+    EXPECT_EQ(ports.inputDiscards, 0);
+    for (const char* settings : {"9600,N,8,1", "38400,N,8,1", "9600,N,8,1"})
+        ASSERT_TRUE(comm.Reopen(2, settings));
+    EXPECT_EQ(ports.opens, 1);
+    EXPECT_EQ(ports.purges, 1);
+    EXPECT_EQ(ports.inputDiscards, 3);
+    EXPECT_EQ(ports.drains, 3);
+    comm.Close();
+    ASSERT_TRUE(comm.Reopen(2, "9600,N,8,1")); // closed: a fresh open
+    EXPECT_EQ(ports.purges, 2);
+    EXPECT_EQ(ports.inputDiscards, 3);
+}
+
+// A device whose read fails has gone away (the cable or adapter pulled): the
+// port keeps the device and the first reason, and reads nothing more.
+TEST_F(CommTest, AFailedReadIsKeptAsALostDevice) {
+    cmcComm comm;
+    ASSERT_TRUE(comm.Open(5, "9600,N,8,1"));
+    ports.Feed({0x01, 0x02});
+    uint8_t in[8];
+    EXPECT_EQ(comm.Read(in, 8), 2);
+    EXPECT_FALSE(comm.HasLostDevice());
+    ports.readError = EIO;
+    EXPECT_EQ(comm.Read(in, 8), 0);
+    ASSERT_TRUE(comm.HasLostDevice());
+    ports.readError = ENXIO;
+    EXPECT_EQ(comm.Read(in, 8), 0);
+    EXPECT_EQ(comm.LostDevice().path, plat::ComPortPath(5));
+    EXPECT_EQ(comm.LostDevice().error, EIO);
+    ports.readError = 0;
+    comm.Close();
+    EXPECT_FALSE(comm.HasLostDevice());
+    ASSERT_TRUE(comm.Open(5, "9600,N,8,1"));
+    EXPECT_FALSE(comm.HasLostDevice());
 }
 
 TEST_F(CommTest, ClosedPortReadsAndWritesNothing) {
@@ -373,6 +417,100 @@ TEST_F(ComLinkTest, ADeviceIsHeldByOnePortAtATime) {
 
     holder.Close();
     EXPECT_TRUE(second.Open(7, "9600,N,8,1"));
+}
+
+// Both ends of a fresh pseudo-terminal: the program's port on the slave side,
+// the master kept here as the radio's end of the cable.
+class PtyPair {
+public:
+    PtyPair() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) slave_ = ptsname(master_);
+    }
+    ~PtyPair() { CloseMaster(); }
+    const std::string& SlavePath() const { return slave_; }
+    int Master() const { return master_; }
+    void CloseMaster() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+    // Everything that reaches the master side within the time the bytes need.
+    std::vector<uint8_t> Drain(size_t want) const {
+        std::vector<uint8_t> got;
+        uint8_t buf[4096];
+        for (int idle = 0; got.size() < want && idle < 2000; ++idle) {
+            const ssize_t n = ::read(master_, buf, sizeof buf);
+            if (n > 0) {
+                got.insert(got.end(), buf, buf + n);
+                idle = 0;
+            } else {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        }
+        return got;
+    }
+
+private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+// The program's port open on the slave side at the default settings.
+class PosixSerialPortOnAPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(pty.SlavePath().empty());
+        ASSERT_EQ(port.Open(pty.SlavePath()), 0);
+        ASSERT_TRUE(port.Configure(plat::SerialSettings{}));
+    }
+
+    PtyPair pty;
+    plat::PosixSerialPort port;
+};
+
+// The speed switch's discard, right after a frame was handed over, as the
+// driver does it with no time for the terminal to pass the frame on: every
+// frame still reaches the other side, while what waited to be read is gone.
+// A discard of the output as well would lose some of them there.
+TEST_F(PosixSerialPortOnAPty, DiscardingTheInputKeepsEveryFrameHandedOver) {
+    std::vector<uint8_t> frame(31);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<uint8_t>(0xA0 + i);
+    constexpr int kFrames = 400;
+    std::vector<uint8_t> sent;
+    for (int i = 0; i < kFrames; ++i) {
+        frame[0] = static_cast<uint8_t>(i);
+        ASSERT_EQ(port.Write(frame.data(), static_cast<int>(frame.size()), 1000), 31);
+        ASSERT_TRUE(port.DiscardInput());
+        sent.insert(sent.end(), frame.begin(), frame.end());
+        // The other side reads now and then, as a radio does.
+        if (i % 50 == 49) {
+            const std::vector<uint8_t> got = pty.Drain(50 * frame.size());
+            ASSERT_EQ(got, std::vector<uint8_t>(sent.end() - 50 * 31, sent.end())) << "frames up to " << i;
+        }
+    }
+
+    // Input from the other side is dropped.
+    const uint8_t noise[] = {0x11, 0x22, 0x33};
+    ASSERT_EQ(::write(pty.Master(), noise, sizeof noise), 3);
+    for (int i = 0; i < 1000 && port.InQueue() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(port.InQueue(), 3);
+    ASSERT_TRUE(port.DiscardInput());
+    EXPECT_EQ(port.InQueue(), 0);
+    uint8_t in[4];
+    EXPECT_EQ(port.Read(in, 4), 0);
+}
+
+// The other side closed (an adapter pulled out): a read fails with EIO rather
+// than reading as a quiet line.
+TEST_F(PosixSerialPortOnAPty, AReadFromAPortWhoseOtherSideWentAwayFails) {
+    uint8_t in[4];
+    EXPECT_EQ(port.Read(in, 4), 0);
+    pty.CloseMaster();
+    errno = 0;
+    EXPECT_EQ(port.Read(in, 4), -1);
+    EXPECT_EQ(errno, EIO);
 }
 
 TEST(PosixSerialPortTest, RefusesWhatIsNoTerminalAndWhatIsMissing) {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +37,22 @@ protected:
         return pid;
     }
     static int Wait(pid_t pid) { return testsupport::WaitForExit(pid); }
-    static bool WaitForLock(pid_t pid) { return testsupport::WaitForLock(pid); }
+    // The exit status of a start that must end by itself; a copy still
+    // running after the patience (a second copy that took over) is ended
+    // and counts as -1.
+    static int WaitForEnd(pid_t pid) {
+        for (int i = 0; i < 1000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            usleep(20000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    static bool WaitForLock(pid_t pid, const std::string& path = {}) {
+        return testsupport::WaitForLock(pid, path);
+    }
 
     TempDir dir_;
 };
@@ -120,9 +137,42 @@ TEST_F(ProgramRunTest, ALockFileThatCannotBeMadeIsAnErrorNotASecondInstance) {
     const std::string notADir = dir_.File("not-a-dir");
     std::ofstream(notADir) << "x";
     const std::string err = dir_.File("stderr.txt");
-    EXPECT_EQ(Wait(Launch(notADir, err)), 1);
-    EXPECT_NE(TempDir::ReadFile(err).find("QT4410R"), std::string::npos) << TempDir::ReadFile(err);
+    // The reason is said in a box (and on stderr); the session's end closes
+    // the box and the program fails.
+    const pid_t program = Launch(notADir, err);
+    ASSERT_TRUE(testsupport::WaitForOutput(program, err, "QT4410R cannot start: cannot create the lock file"))
+        << TempDir::ReadFile(err);
+    ASSERT_EQ(kill(program, SIGTERM), 0);
+    EXPECT_EQ(Wait(program), 1);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+// A start from a desktop launcher and one from a shell may see different
+// runtime folders; the lock beside the settings file still keeps the second
+// copy from running over the first one's settings.
+TEST_F(ProgramRunTest, ASecondCopyWithAnotherRuntimeFolderEndsAtOnce) {
+    const TempDir otherRuntime;
+    const pid_t first = Launch();
+    ASSERT_TRUE(WaitForLock(first, IniPath() + ".lock"));
+
+    plat::IniSettingsStore edit(IniPath());
+    edit.SetInteger("Setup", "ModelType", 3);
+    ASSERT_TRUE(edit.Flush());
+    const std::string before = TempDir::ReadFile(IniPath());
+    const std::string err = dir_.File("second.err");
+    EXPECT_EQ(WaitForEnd(Launch(otherRuntime.Path(), err)), 0) << "the second copy runs";
+    EXPECT_EQ(TempDir::ReadFile(err), "");
+    EXPECT_EQ(TempDir::ReadFile(IniPath()), before);
+
+    // The adjustment program has a lock of its own beside its own settings.
+    const pid_t adjust = Launch(otherRuntime.Path(), {}, "QT4411R");
+    ASSERT_TRUE(WaitForLock(adjust, AdjustIniPath() + ".lock"));
+    EXPECT_EQ(WaitForEnd(Launch({}, {}, "QT4411R")), 0) << "the second copy runs";
+
+    for (pid_t p : {adjust, first}) {
+        ASSERT_EQ(kill(p, SIGTERM), 0);
+        EXPECT_EQ(Wait(p), 0);
+    }
 }
 
 } // namespace

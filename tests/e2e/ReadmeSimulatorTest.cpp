@@ -4,6 +4,7 @@
 #include "foundation/ModelClass.h"
 #include "image/datCh.h"
 #include "tests/app/DocumentFixture.h"
+#include "tests/support/BankFill.h"
 #include "tests/support/ProgramProcess.h"
 
 #include <chrono>
@@ -86,13 +87,7 @@ TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesAReadOfItsStartupDataAndIt
     CloningDocument& app = StartWithData();
     const int32_t model = gEnviron->ModelType;
     app.CloneRead();
-    // The simulator runs on its own, so the program's time passes as it does
-    // for the simulator: a busy machine slows both alike.
-    for (int t = 0; t < 60000 && app.CloneManager().IsBusy(); t += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        scheduler_.Advance(10);
-    }
-    ASSERT_FALSE(app.CloneManager().IsBusy());
+    RunWithRadio();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_EQ(gEnviron->ModelType, model) << "the simulator is the radio of the program's first model";
@@ -106,6 +101,40 @@ TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesAReadOfItsStartupDataAndIt
     const std::string bytes = TempDir::ReadFile(dir_.File(dump.back()));
     ASSERT_EQ(bytes.size(), 0xFF80u);
     EXPECT_EQ(bytes.substr(layout::kHdrSignature, 8), layout::kMakerSignature);
+}
+
+// The round trip the README tells: read, a frequency typed into the empty
+// row of a bank, Clone > Write with OK to the question, and Clone > Read
+// gives the new channel back.
+TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesBackWhatTheProgramWroteToIt) {
+    const std::vector<std::string> lines = ReadmeSimulatorLines();
+    ASSERT_FALSE(lines.empty());
+    const std::string comDir = dir_.File("com");
+    StartSimulator(Words(lines[0], comDir));
+    testsupport::ScopedEnv com("TOLVANE_COM_DIR", comDir);
+    CloningDocument& app = StartWithData();
+    app.CloneRead();
+    RunWithRadio();
+    ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+
+    const int32_t row = testsupport::AppendChannel(app.WorkingImage(), 1, 446031250);
+    boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
+    boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
+    app.CloneWrite();
+    RunWithRadio();
+    ASSERT_EQ(boxes_.Log().size(), 2u) << boxes_.Log().back().text;
+
+    // File > New, so that only the read can bring the channel back; the data
+    // read first was never saved, and the user does not save it now.
+    const std::string saveQuestion = Text("GI_Mess_Confirm_WriteFile");
+    boxes_.Expect(saveQuestion.substr(0, saveQuestion.find('%')), plat::IDNO);
+    ASSERT_EQ(app.NewFile(), 0);
+    ASSERT_EQ(app.ProgrammedChannelCount(), 0);
+    app.CloneRead();
+    RunWithRadio();
+    ASSERT_EQ(boxes_.Log().size(), 3u) << boxes_.Log().back().text;
+    EXPECT_EQ(app.ProgrammedChannelCount(), 6);
+    EXPECT_EQ(datCh(&app.WorkingImage()).Load(ModelClassOf(gEnviron->ModelType), row).rxFreq, 446031250);
 }
 
 } // namespace

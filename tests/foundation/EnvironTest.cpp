@@ -344,6 +344,60 @@ TEST_F(EnvironTest, FailedWriteAtExitKeepsTheOldFile) {
     EXPECT_EQ(TempDir::ReadFile(IniPath()), kValidIni);
 }
 
+// The failure at exit is told, with the file and the system's reason, and the
+// old file stays.
+TEST_F(EnvironTest, FailedWriteAtExitIsToldWithTheFileAndWhy) {
+    WriteIni(kValidIni);
+    std::vector<indEnviron::FileProblem> told;
+    {
+        plat::FailingFileSystem full(plat::FailingFileSystem::Call::kWrite, ENOSPC);
+        indEnviron env(kMutex, kKey);
+        env.onWriteFailure = [&](const indEnviron::FileProblem& p) { told.push_back(p); };
+        env.ComPort = 9;
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].path, IniPath());
+    EXPECT_EQ(told[0].error, ENOSPC);
+    EXPECT_EQ(TempDir::ReadFile(IniPath()), kValidIni);
+
+    // A written file tells nothing.
+    {
+        indEnviron env(kMutex, kKey);
+        env.onWriteFailure = [&](const indEnviron::FileProblem& p) { told.push_back(p); };
+    }
+    EXPECT_EQ(told.size(), 1u);
+}
+
+// A store refused as a whole: the defaults, the reason kept for the program to
+// tell, and nothing written back over whatever holds the file's place.
+TEST_F(EnvironTest, ARefusedSettingsFileGivesTheDefaultsAndIsNotWrittenBack) {
+    for (const int error : {EISDIR, plat::kNotARegularFile, EFBIG, plat::kSettingsNotText, EACCES}) {
+        SCOPED_TRACE(error);
+        MemorySettingsStore store;
+        StoreValid(store);
+        store.readError = error;
+        store.where = "/somewhere/Tolvane.ini";
+        int writeFailures = 0;
+        {
+            indEnviron env(kMutex, kKey, store);
+            env.onWriteFailure = [&](const indEnviron::FileProblem&) { ++writeFailures; };
+            EXPECT_EQ(Of(env), kDefaults);
+            EXPECT_EQ(env.ReadProblem().path, "/somewhere/Tolvane.ini");
+            EXPECT_EQ(env.ReadProblem().error, error);
+            EXPECT_EQ(env.FindEditFormPos("Form"), nullptr);
+            env.ComPort = 4;
+        }
+        EXPECT_EQ(store.flushes, 0);
+        EXPECT_EQ(writeFailures, 0);
+    }
+    MemorySettingsStore fine;
+    {
+        indEnviron env(kMutex, kKey, fine);
+        EXPECT_EQ(env.ReadProblem().error, 0);
+    }
+    EXPECT_EQ(fine.flushes, 1);
+}
+
 TEST_F(EnvironTest, EditFormPlacementExistsOnlyOnceStoredAndIsReadBackOnFirstUse) {
     MemorySettingsStore store;
     {

@@ -63,6 +63,36 @@ TEST(KeepFormReachable, MovesAFormOutsideTheWorkAreaBackWithinTheMargin) {
     }
 }
 
+// The saved bounds as the main form takes them back: sizes between the
+// minimum 400 x 200 and the work area (800 x 600 at (10, 20)), then moved
+// back within the 16-pixel margin.
+TEST(RestoreFormBounds, KeepsTheSizeBetweenTheMinimumAndTheWorkArea) {
+    const plat::Rect work{10, 20, 800, 600};
+    struct Case {
+        plat::Rect saved, restored;
+    } cases[] = {
+        {{100, 100, 500, 400}, {100, 100, 500, 400}},               // fits: as saved
+        {{0, 0, 32767, 32767}, {0, 20, 800, 600}},                  // larger than the work area
+        {{100, 100, 10, 0}, {100, 100, 400, 200}},                  // below the minimum
+        {{100, 100, -5000, -1}, {100, 100, 400, 200}},              // negative
+        {{5000, 5000, 32767, 300}, {810 - 16, 620 - 16, 800, 300}}, // far off and too wide
+        {{-900, 100, 32767, 300},
+         {10 + 16 - 800, 100, 800, 300}}, // cut to the work area: right edge 16 inside
+    };
+    for (Case c : cases) {
+        RestoreFormBounds(c.saved, work, 16, 400, 200);
+        EXPECT_EQ(c.saved.left, c.restored.left);
+        EXPECT_EQ(c.saved.top, c.restored.top);
+        EXPECT_EQ(c.saved.width, c.restored.width);
+        EXPECT_EQ(c.saved.height, c.restored.height);
+    }
+    // A work area smaller than the minimum still gives the minimum.
+    plat::Rect small{0, 0, 1000, 1000};
+    RestoreFormBounds(small, {0, 0, 320, 180}, 16, 400, 200);
+    EXPECT_EQ(small.width, 400);
+    EXPECT_EQ(small.height, 200);
+}
+
 // Seven pixels a character, lines 10 high.
 class FixedPitch : public TextMeasurer {
 public:

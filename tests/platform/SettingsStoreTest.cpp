@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plat;
 using testsupport::TempDir;
@@ -80,4 +82,97 @@ TEST(SettingsFilePath, FollowsTheRegistryKeyUnderTheConfigHome) {
     testsupport::ScopedEnv env("XDG_CONFIG_HOME", "/cfg");
     EXPECT_EQ(SettingsFilePath("Software\\Morv\\Tolvane"), "/cfg/Morv/Tolvane.ini");
     EXPECT_EQ(SettingsFilePath("Software\\Morv\\TolvaneADJ"), "/cfg/Morv/TolvaneADJ.ini");
+}
+
+// What stands at the settings path and is no settings file is refused at
+// once, as the clone data file reader refuses it: without waiting on a pipe,
+// reading a device or taking the memory a huge file would, and without
+// touching it. The store then holds nothing.
+TEST(IniSettingsStore, RefusesWhatIsNoSettingsFileAndLeavesItAlone) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int error;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, kNotARegularFile},
+        {"device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
+         kNotARegularFile},
+        {"folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); }, EISDIR},
+        {"sparse_2gb",
+         [](const std::string& p) {
+             TempDir::WriteFile(p, "");
+             std::filesystem::resize_file(p, uint64_t{2} << 30); // sparse: no room taken on the disk
+         },
+         EFBIG},
+        {"one_byte_too_large",
+         [](const std::string& p) {
+             std::string text = "[Global]\nBBT=753951\n";
+             text += "; " + std::string(IniSettingsStore::kLargestFile - text.size() - 3, 'x') + "\n";
+             TempDir::WriteFile(p, text + "x");
+         },
+         EFBIG},
+        {"binary",
+         [](const std::string& p) { TempDir::WriteFile(p, std::string("[Global]\nBBT=7\0\x01\xff", 15)); },
+         kSettingsNotText},
+        {"text_of_another_kind",
+         [](const std::string& p) {
+             TempDir::WriteFile(p, "[Global]\nBBT=753951\nsome words of a letter\n");
+         },
+         kSettingsNotText},
+        {"values_before_any_group",
+         [](const std::string& p) { TempDir::WriteFile(p, "BBT=753951\n[Global]\n"); }, kSettingsNotText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        IniSettingsStore store(path);
+        EXPECT_EQ(store.ReadError(), c.error);
+        EXPECT_EQ(store.Where(), path);
+        EXPECT_FALSE(store.HasGroup("Global"));
+        EXPECT_EQ(store.Get("Global", "BBT").type, ValueType::Missing);
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+}
+
+// What a settings file may hold: blank lines, comments, CR LF line ends,
+// values of any type; at the bound is still a file. None there is a first start.
+TEST(IniSettingsStore, ReadsEverySettingsTextUpToTheBound) {
+    TempDir dir;
+    EXPECT_EQ(IniSettingsStore(dir.File("none.ini")).ReadError(), 0);
+    std::string text = "; written by hand\r\n\r\n[Global]\r\nBBT=753951\r\n  ComPort = 3 \r\n\t\r\n[Empty]\n";
+    text += "; " + std::string(IniSettingsStore::kLargestFile - text.size() - 3, 'x') + "\n";
+    ASSERT_EQ(text.size(), IniSettingsStore::kLargestFile);
+    TempDir::WriteFile(dir.File("full.ini"), text);
+    IniSettingsStore store(dir.File("full.ini"));
+    EXPECT_EQ(store.ReadError(), 0);
+    EXPECT_EQ(store.Get("Global", "BBT").integer, 753951);
+    EXPECT_EQ(store.Get("Global", "ComPort").integer, 3);
+    EXPECT_TRUE(store.HasGroup("Empty"));
+}
+
+// A folder in the file's place at the end: Flush fails with the reason and
+// leaves the folder as it was.
+TEST(IniSettingsStore, FlushOverAFolderFailsWithItsReason) {
+    TempDir dir;
+    const std::string path = dir.File("Tolvane.ini");
+    IniSettingsStore store(path);
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    store.SetInteger("Global", "BBT", 753951);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(store.WriteError(), EISDIR);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+    ASSERT_EQ(rmdir(path.c_str()), 0);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(store.WriteError(), 0);
 }

@@ -31,6 +31,20 @@ inline void FillBank(cmcEeprom& image, int32_t bank, int32_t count) {
     }
 }
 
+// One channel more at the end of a bank that no bank after it with channels
+// follows, as a frequency typed into the bank's empty row leaves it; its row.
+inline int32_t AppendChannel(cmcEeprom& image, int32_t bank, int32_t hertz) {
+    const int32_t count = GetBankChannelCount(image, bank);
+    const int32_t row = GetBankFirstChannel(image, bank) + count;
+    SetBankChannelCount(image, bank, count + 1);
+    datCh ch(&image);
+    const int32_t kind = ModelClassOf(gEnviron->ModelType);
+    ch.Load(kind, row);
+    ch.rxFreq = ch.txFreq = hertz;
+    ch.Store(kind, row);
+    return row;
+}
+
 // Names channel row r of the current model's kind; the name is cut or
 // filled with blanks to the field's width.
 inline void NameChannel(cmcEeprom& image, int32_t row, const std::string& name) {

@@ -34,6 +34,7 @@ void RecordingAdjustManager::SendCode(int32_t code, int32_t value, uint8_t* targ
     calls.push_back({"SendCode", code, value});
     if (sendAnswer != 0 || !target) return;
     *target = readBack ? readAnswer : static_cast<uint8_t>(value);
+    if (readBack) ++state_.ReadBacks;
 }
 
 uint8_t& RecordingAdjustManager::EditedLevel(int32_t phase) {

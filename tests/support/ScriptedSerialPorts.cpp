@@ -27,12 +27,20 @@ public:
         ++o_->purges;
         return open_;
     }
+    bool DiscardInput() override {
+        ++o_->inputDiscards;
+        return open_;
+    }
     bool Drain(uint32_t) override {
         ++o_->drains;
         return open_ && o_->outQueue == 0;
     }
     int Read(uint8_t* buffer, int n) override {
         if (!open_) return -1;
+        if (o_->readError != 0) {
+            errno = o_->readError;
+            return -1;
+        }
         int k = std::min<int>(n, static_cast<int>(o_->input.size()));
         if (o_->readLimit >= 0) k = std::min(k, o_->readLimit);
         std::copy_n(o_->input.begin(), k, buffer);

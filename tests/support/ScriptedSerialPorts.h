@@ -31,13 +31,15 @@ public:
     int writeLimit = -1;                                       // bytes taken per write call; -1 all
     int outQueue = 0;                                          // reported output queue
     int readLimit = -1;                                        // bytes handed out per read call; -1 all
+    int readError = 0; // the error number every read fails with; 0 reads
     std::deque<uint8_t> input;
     std::function<void(const uint8_t* data, int n)> onWrite; // called with the bytes taken
 
     // What the program did.
     bool isOpen = false;
     int opens = 0;
-    int purges = 0;
+    int purges = 0;        // both queues dropped
+    int inputDiscards = 0; // the input queue alone dropped
     int drains = 0;
     std::vector<std::string> paths;
     std::vector<SerialSettings> settings;

@@ -4,6 +4,7 @@
 #include "image/cmcEeprom.h"
 #include "tests/ui/EditorFixture.h"
 #include "tests/ui/ScreenGrab.h"
+#include "ui/AppIcons.h"
 #include "ui/cuiToolBar.h"
 
 #include <QMouseEvent>
@@ -139,6 +140,37 @@ TEST_F(GlyphEditorTest, ALeftClickPaintsTheDotAndOkStoresExactlyItsBit) {
             if (Doc().WorkingImage().GetByte(a) != expected) ADD_FAILURE() << "byte " << a;
         }
     }
+}
+
+// The tool buttons show pictures of their own: no two alike, and none the
+// main tool bar's Print, which shares their picture list.
+TEST_F(GlyphEditorTest, EachToolButtonShowsAPictureOfItsOwn) {
+    OpenEditor();
+    int printImage = -1;
+    for (int line = 0;; ++line) {
+        const std::string item = gGTex->GetTextLine("GI_ToolBar_Main_Body", line);
+        if (item.empty() || item.starts_with('#')) break;
+        if (item.find("CL_Menu_File_Print_Current") == std::string::npos) continue;
+        const size_t at = item.find("ImageIndex=");
+        ASSERT_NE(at, std::string::npos) << item;
+        printImage = std::stoi(item.substr(at + 11));
+    }
+    ASSERT_GE(printImage, 0);
+    const ImageList pictures = MakeToolBarImageList();
+    ASSERT_LT(printImage, pictures.size());
+    std::vector<QImage> seen{pictures[printImage].pixmap(16, 16).toImage()};
+    int tools = 0;
+    for (QToolButton* button : Editor().ToolBar()->Buttons()) {
+        const cmcCellObj* cell = cuiToolBar::CellOf(button);
+        if (!cell || cell->imageIndex < 0) continue;
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        for (const QImage& other : seen)
+            EXPECT_NE(picture, other) << button->text().toStdString();
+        seen.push_back(picture);
+        ++tools;
+    }
+    EXPECT_EQ(tools, 4);
+    uitest::SavePicture(Editor().ToolBar()->Bar()->grab(), "editors15-glyph-tools");
 }
 
 TEST_F(GlyphEditorTest, TheEditorOpensOnTheStoredDotsInEachDisplayType) {

@@ -14,9 +14,11 @@
 #include "ui/iuiTree.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
@@ -123,6 +125,37 @@ TEST_F(MainOnScreenTest, BankOnesSheetShowsTheTreeItsCaptionAndTheCurrentCell) {
               current.width() * current.height() / 2);
     const QRect next = grid.CellRect(sheet->CurrentCol(), sheet->CurrentRow() + 1);
     EXPECT_EQ(Count(shot, form, grid.viewport(), next, [&](QColor c) { return c == highlight; }), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The About box holds its icon whole, apart from its text, with its button.
+TEST_F(MainOnScreenTest, TheAboutBoxHoldsItsIconWhole) {
+    indMain& app = Start();
+    TForm1 form(app);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    gEvMan->Send(evShowAbout);
+    auto* box = form.findChild<QDialog*>(QStringLiteral("AboutBox"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    const auto* icon = box->findChild<QLabel*>(QStringLiteral("AboutIcon"));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("AboutLabel"));
+    auto* button = box->findChild<QPushButton*>(QStringLiteral("AboutButton"));
+    ASSERT_TRUE(icon && label && button);
+    EXPECT_TRUE(box->rect().contains(icon->geometry()))
+        << "icon bottom " << icon->geometry().bottom() << ", box height " << box->height();
+    EXPECT_TRUE(box->rect().contains(label->geometry()));
+    EXPECT_TRUE(box->rect().contains(button->geometry()));
+    EXPECT_FALSE(icon->geometry().intersects(label->geometry()));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    uitest::GrabOnScreen(*box, "main-window-about-box");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isEnabled());
 }
 
 } // namespace

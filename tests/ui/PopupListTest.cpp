@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,58 @@ protected:
     ProgramPopupOpener popups_;
     int widthCol_ = -1;
 };
+
+// On a Zuro PMR channel with its signalling on, the monitor list marks the
+// choices that do not suit it: each mark stands right of its item's text,
+// never over it.
+TEST_F(PopupListTest, AListsMarksStandBesideTheItemsText) {
+    LoadModel(4);
+    FillBank(0, 3);
+    cmcEeprom& image = Doc().WorkingImage();
+    const int32_t signalling = layout::kChannelX + 22 * 1 + 3;
+    image.SetByte(signalling, static_cast<uint8_t>(image.GetByte(signalling) | 0x08));
+    iuiSh_ChBank& sheet = Open<iuiSh_ChBank>("GI_Sheet_Mch_PmrZ", "Bank 0");
+    const int col = ColumnOf(sheet, kRow, "CL_Mch_Moni_Zuro");
+    ASSERT_GE(col, 0);
+    sheet.SetCurrentCell(col, kRow);
+    Key(Qt::Key_Return);
+    ASSERT_NE(Popup(), nullptr);
+    cuiSheet& list = PopupSheet();
+    QWidget& form = *Popup()->Form();
+    const QImage shot = form.grab().toImage();
+    uitest::SavePicture(shot, "list-marks-popup");
+    const auto mark = [](QColor c) {
+        return c.red() > 180 && c.blue() < 90 && (c.green() > 150 || c.green() < 90);
+    };
+    int marked = 0;
+    for (int r = 0; r < list.RowCount(); ++r) {
+        const QRect cell = list.Grid()->CellRect(0, r);
+        const QRect at(list.Grid()->viewport()->mapTo(&form, cell.topLeft()), cell.size());
+        // The current item is drawn light on dark: only the others are read.
+        if (QColor(shot.pixel(at.left() + 1, at.center().y())).lightness() < 128) continue;
+        // The columns of pixels that hold anything, and where the mark's colour is.
+        std::vector<bool> used(static_cast<size_t>(at.width()), false);
+        int markAt = -1;
+        for (int x = 0; x < at.width(); ++x)
+            for (int y = at.top() + 1; y < at.bottom(); ++y) {
+                const QColor c(shot.pixel(at.left() + x, y));
+                if (mark(c) && markAt < 0) markAt = x;
+                if (mark(c) || c.lightness() < 200) used[static_cast<size_t>(x)] = true;
+            }
+        if (markAt < 0) continue;
+        ++marked;
+        // The mark stands alone: the run of used columns it is in holds no text.
+        int first = markAt, last = markAt;
+        while (first > 0 && used[static_cast<size_t>(first - 1)])
+            --first;
+        while (last + 1 < at.width() && used[static_cast<size_t>(last + 1)])
+            ++last;
+        EXPECT_LE(last - first + 1, 10) << list.GetCell(0, r).GetCaption() << ": the mark runs into the text";
+        EXPECT_LT(last, at.width() - 1) << list.GetCell(0, r).GetCaption() << ": the mark is cut off";
+    }
+    EXPECT_GT(marked, 0) << "no item was marked";
+    PopupKey(Qt::Key_Escape);
+}
 
 // Enter opens the list 8 pixels in from the cell, just below it, with the
 // current value current; Down and Enter store the next value's bit and

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -26,6 +27,27 @@ protected:
         form_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The main form over the LTR sites, and the window of site 2 (named
+    // HILLTOP) opened from its home repeater cell and shown.
+    iuiRptSetWin* OpenSiteTwo() {
+        form_ = std::make_unique<TForm1>(StartLtr());
+        form_->show();
+        FillSites();
+        SetBankFlagB(Doc().WorkingImage(), 2, 1);
+        const std::string name = "HILLTOP     ";
+        Doc().WorkingImage().Write(95542 + 12 * 2, reinterpret_cast<const uint8_t*>(name.data()), 12);
+        cmcCellObj cell;
+        cell.category = InstalledCellEngine().Vocabulary().CategoryIndex("CT_BankOp");
+        cell.cellId = InstalledCellEngine().Vocabulary().CellIndex("CL_Mch_Rpt");
+        cell.index = 2;
+        InstalledCellEngine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
+        iuiRptSetWin* win = Window().RepeaterWindow();
+        if (win) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(win->Form()));
+        }
+        QApplication::processEvents();
+        return win;
+    }
     std::unique_ptr<TForm1> form_;
 };
 
@@ -38,22 +60,9 @@ int Count(const QImage& shot, const QRect& area, QColor wanted) {
 }
 
 TEST_F(RepeaterOnScreenTest, TheWindowShowsItsHeaderSheetAndButtons) {
-    form_ = std::make_unique<TForm1>(StartLtr());
-    form_->show();
-    FillSites();
-    SetBankFlagB(Doc().WorkingImage(), 2, 1);
-    const std::string name = "HILLTOP     ";
-    Doc().WorkingImage().Write(95542 + 12 * 2, reinterpret_cast<const uint8_t*>(name.data()), 12);
-    cmcCellObj cell;
-    cell.category = InstalledCellEngine().Vocabulary().CategoryIndex("CT_BankOp");
-    cell.cellId = InstalledCellEngine().Vocabulary().CellIndex("CL_Mch_Rpt");
-    cell.index = 2;
-    InstalledCellEngine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
-    iuiRptSetWin* win = Window().RepeaterWindow();
+    iuiRptSetWin* win = OpenSiteTwo();
     ASSERT_NE(win, nullptr);
     QWidget& window = *win->Form();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QApplication::processEvents();
 
     const QRect frame = window.frameGeometry();
     QImage shot =
@@ -79,6 +88,30 @@ TEST_F(RepeaterOnScreenTest, TheWindowShowsItsHeaderSheetAndButtons) {
     for (int x = ok.left(); x <= ok.right(); ++x)
         varied += QColor(shot.pixel(x, ok.center().y())) != okFirst;
     EXPECT_GT(varied, 0) << "the button's caption";
+    QTest::mouseClick(win->OkButton(), Qt::LeftButton);
+}
+
+// The window over the main window on the screen, after a click on the main
+// window: the repeater window is still the one in front, whole.
+TEST_F(RepeaterOnScreenTest, AClickOnTheMainWindowLeavesTheWindowInFront) {
+    iuiRptSetWin* win = OpenSiteTwo();
+    ASSERT_NE(win, nullptr);
+    QWidget& window = *win->Form();
+    QTest::mouseClick(form_.get(), Qt::LeftButton, {}, form_->rect().center());
+    QTest::qWait(200);
+    QApplication::processEvents();
+
+    const QRect both = form_->frameGeometry().united(window.frameGeometry());
+    const QImage shot =
+        window.screen()->grabWindow(0, both.x(), both.y(), both.width(), both.height()).toImage();
+    uitest::SavePicture(shot, "repeater-over-main-window");
+    // The window's teal header bar is on the screen where the window is.
+    QWidget* bar = win->SiteNameBox()->parentWidget();
+    const QRect header(bar->mapToGlobal(QPoint(0, 0)) - both.topLeft(), bar->size());
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        EXPECT_GT(Count(shot, header, QColor(0x00, 0x80, 0x80)), header.width() * header.height() / 3);
+    }
+    EXPECT_EQ(QApplication::activeWindow(), &window);
     QTest::mouseClick(win->OkButton(), Qt::LeftButton);
 }
 

@@ -10,11 +10,16 @@
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
 #include "ui/iuiRptSetWin.h"
+#include "ui/iuiTree.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWindow>
 
 #include <memory>
 #include <string>
@@ -89,6 +94,32 @@ protected:
         ASSERT_EQ(GetSiteChannelCount(CurrentImage(), kSite), 2);
     }
     std::string Question() { return GetMultiLineText(*gGTex, "GI_Mess_Confirm_Repeater"); }
+
+    // The LTR banks' sheet of the main window, its keys on the bank's cell of that column.
+    cuiSheet& OpenLtrBanks(const char* cellName) {
+        form_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        QTreeWidget* view = Window().Tree()->View();
+        for (QTreeWidgetItemIterator it(view); *it; ++it)
+            if (cuiTree::LinkOf(*it).ends_with("GI_Sheet_BankOpLtr")) view->setCurrentItem(*it);
+        scheduler_.Advance(300);
+        QApplication::processEvents();
+        cuiSheet& sheet = *Window().Sheet();
+        const int32_t id = InstalledCellEngine().Vocabulary().CellIndex(cellName);
+        for (int r = 0; r < sheet.RowCount(); ++r)
+            for (int c = 0; c < sheet.ColCount(); ++c)
+                if (sheet.GetCell(c, r).cellId == id && sheet.GetCell(c, r).index == kSite)
+                    sheet.SetCurrentCell(c, r);
+        sheet.Grid()->setFocus();
+        QApplication::processEvents();
+        return sheet;
+    }
+    QTreeWidgetItem* BankNode() {
+        const QString label = QString::number(kSite + 1) + ": ";
+        for (QTreeWidgetItemIterator it(Window().Tree()->View()); *it; ++it)
+            if ((*it)->text(0).startsWith(label)) return *it;
+        return nullptr;
+    }
 
     std::unique_ptr<TForm1> form_;
 };
@@ -252,6 +283,135 @@ TEST_F(RepeaterWindowTest, ASecondOpeningRestoresSizeAndPositionAndStaysMaximise
     EXPECT_TRUE(win->Form()->isMaximized());
     Click(win->OkButton());
     ASSERT_TRUE(Gone());
+}
+
+// The window is the main window's modal dialog, transient for it, so that a
+// window manager keeps it above the main window; a click on the main window
+// takes neither the keys nor the window's place.
+TEST_F(RepeaterWindowTest, StaysTheModalWindowOverTheMainWindowWhenTheMainWindowIsClicked) {
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    iuiRptSetWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    QWidget* dialog = win->Form();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    ASSERT_NE(dialog->windowHandle(), nullptr);
+    EXPECT_EQ(dialog->windowHandle()->transientParent(), form_->windowHandle());
+    EXPECT_NE(dialog->windowModality(), Qt::NonModal);
+
+    QTest::mouseClick(form_.get(), Qt::LeftButton, {}, form_->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
+    EXPECT_FALSE(form_->isEnabled());
+    Click(win->OkButton());
+    EXPECT_TRUE(Gone());
+}
+
+// Esc is Cancel: after an edit it asks, and its Cancel keeps the window;
+// while the editor is open it only puts the editor away.
+TEST_F(RepeaterWindowTest, EscAsksAsCancelDoesAndLeavesAnOpenEditorFirst) {
+    const cmcEeprom opened = Doc().WorkingImage();
+    iuiRptSetWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    iuiSh_Mch& sheet = *win->Sheet();
+    Edit(sheet);
+    const size_t boxesAfterEdit = boxes_.Log().size();
+
+    sheet.SetCurrentCell(Column(sheet, "CL_Rpt_FreqR"), 1);
+    QTest::keyClicks(sheet.Grid(), "4");
+    ASSERT_TRUE(sheet.EditorVisible());
+    QTest::keyClick(sheet.Editor(), Qt::Key_Escape);
+    EXPECT_FALSE(sheet.EditorVisible());
+    EXPECT_FALSE(Gone());
+    EXPECT_EQ(boxes_.Log().size(), boxesAfterEdit);
+
+    boxes_.Expect(Question(), plat::IDCANCEL);
+    QTest::keyClick(sheet.Grid(), Qt::Key_Escape);
+    EXPECT_FALSE(Gone());
+    EXPECT_TRUE(win->Form()->isVisible());
+    boxes_.Expect(Question(), plat::IDOK);
+    QTest::keyClick(sheet.Grid(), Qt::Key_Escape);
+    EXPECT_TRUE(Gone());
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(opened));
+    EXPECT_EQ(boxes_.Log().size(), boxesAfterEdit + 2);
+}
+
+// Enter on the home repeater opens the window; when it closes, the keys are
+// on that cell again: the next arrow moves the sheet's cursor, not the tree.
+TEST_F(RepeaterWindowTest, ClosingGivesTheKeysBackToTheCellTheWindowWasOpenedFrom) {
+    for (bool byEsc : {false, true}) {
+        SCOPED_TRACE(byEsc ? "Esc" : "OK");
+        cuiSheet& sheet = OpenLtrBanks("CL_Mch_Rpt");
+        const int row = sheet.CurrentRow();
+        QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+        iuiRptSetWin* win = Window().RepeaterWindow();
+        ASSERT_NE(win, nullptr);
+        QApplication::processEvents();
+        if (byEsc)
+            QTest::keyClick(win->Sheet()->Grid(), Qt::Key_Escape);
+        else
+            Click(win->OkButton());
+        ASSERT_TRUE(Gone());
+        QApplication::processEvents();
+        EXPECT_EQ(form_->focusWidget(), Window().Sheet()->Grid());
+        const int expanded = Window().Tree()->View()->currentItem()->parent()->isExpanded();
+        QTest::keyClick(form_->focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(Window().Sheet()->CurrentRow(), row + 1);
+        EXPECT_EQ(Window().Tree()->View()->currentItem()->parent()->isExpanded(), expanded);
+    }
+}
+
+// A bank's name typed in the name editor on the LTR banks' sheet: the tree's
+// label follows each letter, keeps the name stored with Enter and takes the
+// stored name back when the editor is left with Esc; taking the repeater
+// window's changes back takes the label back too.
+TEST_F(RepeaterWindowTest, TheTreeLabelFollowsTheBanksNameAsItIsTyped) {
+    const auto label = [this] { return BankNode() ? BankNode()->text(0).trimmed().toStdString() : ""; };
+    const std::string site = std::to_string(kSite + 1) + ": ";
+    cuiSheet& sheet = OpenLtrBanks("CL_Mch_BankText");
+    // The first letter opens the name editor on it.
+    QTest::keyClicks(sheet.Grid(), "H");
+    QApplication::processEvents();
+    auto* nameBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(nameBox, nullptr);
+    EXPECT_EQ(label(), site + "H");
+    QTest::keyClicks(nameBox, "IL");
+    EXPECT_EQ(label(), site + "HIL");
+    QTest::keyClicks(nameBox, "L");
+    QTest::keyClick(nameBox, Qt::Key_Return);
+    scheduler_.Advance(10);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(label(), site + "HILL");
+
+    sheet.Grid()->setFocus();
+    QTest::keyClicks(sheet.Grid(), "W");
+    QApplication::processEvents();
+    nameBox = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(nameBox, nullptr);
+    EXPECT_EQ(label(), site + "W");
+    QTest::keyClick(nameBox, Qt::Key_Escape);
+    scheduler_.Advance(10);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(label(), site + "HILL");
+
+    const cmcEeprom named = Doc().WorkingImage();
+    iuiRptSetWin* win = Open();
+    ASSERT_NE(win, nullptr);
+    const int32_t name = layout::Table(13).offset + layout::Table(13).recordSize * kSite;
+    Doc().WorkingImage().SetByte(name, 'W');
+    gEvMan->Post(evBankNodeTextFromImage, 0, kSite);
+    scheduler_.Advance(10);
+    QApplication::processEvents();
+    EXPECT_EQ(label(), site + "WILL");
+    boxes_.Expect(Question(), plat::IDOK);
+    Click(win->CancelButton());
+    EXPECT_TRUE(Gone());
+    scheduler_.Advance(10);
+    QApplication::processEvents();
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(named));
+    EXPECT_EQ(label(), site + "HILL");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <poll.h>
 #include <random>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -24,6 +25,30 @@ constexpr uint8_t kNak = 0xFA;
 constexpr uint8_t kFromRadio[] = {0xEF, 0xEE};
 constexpr uint8_t kToRadio[] = {0xEE, 0xEF};
 const char kSignature[] = "Morv Inc.";
+
+// The radio's header: the maker's mark that programmed memory carries, and
+// the word that tells where the data in use ends (just past its last byte).
+constexpr size_t kHeaderMark = 256;
+const char kMark[] = "MORV Inc";
+constexpr size_t kHeaderDataEnd = 274;
+constexpr int32_t kDataStart = 512;
+// A clone write sends whole blocks of this size, so the radio tells its clone area in them too.
+constexpr int32_t kWriteBlock = 128;
+
+// Adjustment items and the memory byte each sets.
+struct Item {
+    int code;
+    int address;
+};
+constexpr Item kItems[] = {
+    {5, 169},  {6, 97},   {7, 98},   {8, 193},  {9, 164},  {10, 163}, {11, 162},
+    {12, 101}, {13, 108}, {14, 115}, {15, 83},  {16, 102}, {17, 109}, {18, 116},
+    {19, 84},  {20, 85},  {21, 165}, {22, 166}, {26, 122}, {27, 123}, {33, 175},
+};
+// The items that code 64 selects by their address and code 65 sets.
+bool Selectable(int address) {
+    return (address >= 88 && address <= 91) || (address >= 178 && address <= 186);
+}
 
 int Digit(uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -70,7 +95,6 @@ int BaudOf(speed_t s) {
 
 RadioSim::RadioSim() : memory_(kMemorySize, 0) {
     std::fill(std::begin(items_), std::end(items_), -1);
-    std::fill(std::begin(selectedItems_), std::end(selectedItems_), -1);
     FillPattern("address");
 }
 
@@ -105,18 +129,33 @@ bool RadioSim::Open() {
 
 std::string RadioSim::LinkAs(const std::string& dir, int port) {
     std::string path = dir + "/COM" + std::to_string(port);
-    ::unlink(path.c_str());
-    if (::symlink(slavePath_.c_str(), path.c_str()) != 0) return {};
+    // Made beside the name and renamed over it, so that a program looking for
+    // its port finds either the old link or the new one, never none.
+    const std::string fresh = path + ".radiosim-" + std::to_string(::getpid());
+    ::unlink(fresh.c_str());
+    if (::symlink(slavePath_.c_str(), fresh.c_str()) != 0) return {};
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return {};
+    }
     linkPath_ = path;
     return path;
+}
+
+bool RadioSim::OwnsLink() const {
+    char target[4096];
+    const ssize_t n = ::readlink(linkPath_.c_str(), target, sizeof target - 1);
+    return n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath_;
 }
 
 void RadioSim::Disappear() {
     // The link goes with the master: once the master is closed the system may
     // give its pseudo-terminal number to the next one opened anywhere, and a
     // program opening the old link would talk to that one instead of finding
-    // no port, as with a cable that was pulled out.
-    if (!linkPath_.empty()) ::unlink(linkPath_.c_str());
+    // no port, as with a cable that was pulled out. A link that names another
+    // port is another simulator's, made since: it stays. Our master is still
+    // open here, so no other pseudo-terminal can carry our slave's name.
+    if (!linkPath_.empty() && OwnsLink()) ::unlink(linkPath_.c_str());
     linkPath_.clear();
     if (master_ >= 0) ::close(master_);
     master_ = -1;
@@ -234,10 +273,13 @@ bool RadioSim::Pump() {
 
 bool RadioSim::ReadInput(bool paced) {
     if (master_ < 0) return false;
+    int heldSpeed = 0;
+    size_t limit = 4096;
+    if (faults_.lateReadMs > 0 && HoldLate(heldSpeed, limit)) return false;
     uint8_t buf[4096];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
+    const ssize_t n = ::read(master_, buf, std::min(limit, sizeof buf));
     if (n <= 0) return false; // nothing, or no program on the slave side (EIO)
-    const int programSpeed = ProgramSpeed();
+    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
     if (paced) {
         // The bytes are on the line for their time before the radio has them all.
         const auto now = Clock::now();
@@ -254,6 +296,34 @@ bool RadioSim::ReadInput(bool paced) {
     }
     Receive(buf, static_cast<size_t>(n));
     return true;
+}
+
+bool RadioSim::HoldLate(int& speed, size_t& count) {
+    int waiting = 0;
+    if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting <= 0) {
+        late_.held = false;
+        return false;
+    }
+    const int now = ProgramSpeed();
+    if (!late_.held) {
+        late_.held = true;
+        late_.since = Clock::now();
+        late_.length = std::chrono::milliseconds(++late_.count * 37 % (faults_.lateReadMs + 1));
+        late_.speed = now;
+    }
+    if (now == late_.speed) {
+        late_.waiting = waiting;
+        if (Clock::now() - late_.since < late_.length) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        }
+    }
+    // The program switched: what waited was sent before the switch, at the old
+    // speed, and what came after is the next hold's.
+    late_.held = false;
+    speed = late_.speed;
+    count = static_cast<size_t>(late_.waiting);
+    return false;
 }
 
 void RadioSim::Receive(const uint8_t* data, size_t n) {
@@ -275,7 +345,7 @@ bool RadioSim::WriteOutput(bool paced) {
     Chunk& c = out_.front();
     const int programSpeed = ProgramSpeed();
     if (outDone_ == 0 && programSpeed != speed_) {
-        AddLog(true, speed_, c.bytes, "lost");
+        AddLog(true, c.baud, c.bytes, "lost");
         const bool gone = c.disappearAfter;
         out_.pop_front();
         if (gone) Disappear();
@@ -300,6 +370,8 @@ bool RadioSim::WriteOutput(bool paced) {
             std::chrono::duration<double>(static_cast<double>(w) * ByteSeconds()));
     outDone_ += static_cast<size_t>(w);
     if (outDone_ == c.bytes.size()) {
+        // Logged as its last byte goes out, so that the log shows the line as it was.
+        AddLog(true, c.baud, c.bytes, c.what);
         const bool gone = c.disappearAfter;
         out_.pop_front();
         outDone_ = 0;
@@ -310,8 +382,7 @@ bool RadioSim::WriteOutput(bool paced) {
 }
 
 void RadioSim::Reply(std::vector<uint8_t> bytes, const std::string& what, bool disappearAfter) {
-    AddLog(true, speed_, bytes, what);
-    out_.push_back(Chunk{std::move(bytes), disappearAfter});
+    out_.push_back(Chunk{std::move(bytes), what, speed_, disappearAfter});
 }
 
 void RadioSim::HandleFrame(const std::vector<uint8_t>& raw) {
@@ -369,9 +440,40 @@ void RadioSim::HandleFrame(const std::vector<uint8_t>& raw) {
     }
 }
 
+int RadioSim::ItemAddress(int code) {
+    for (const Item& i : kItems)
+        if (i.code == code) return i.address;
+    return -1;
+}
+
 int RadioSim::ItemValue(int code, bool selected) const {
     if (code < 0 || code > 255) return -1;
-    return selected ? selectedItems_[code] : items_[code];
+    if (selected) return Selectable(code) ? memory_[static_cast<size_t>(code)] : -1;
+    const int address = ItemAddress(code);
+    return address >= 0 ? memory_[static_cast<size_t>(address)] : items_[code];
+}
+
+// The radio's adjustment items live in its memory, where a clone read finds
+// them and a clone write sets them.
+void RadioSim::StoreItem(int code, uint8_t value) {
+    int address = ItemAddress(code);
+    if (code == 65) address = selected_ >= 0 && Selectable(selected_) ? selected_ : -1;
+    if (address >= 0)
+        memory_[static_cast<size_t>(address)] = value;
+    else if (code != 65)
+        items_[code] = value;
+}
+
+int32_t RadioSim::CloneAreaEnd(const std::vector<uint8_t>& memory) {
+    constexpr int32_t whole = kMemorySize - 1;
+    const size_t markLength = sizeof kMark - 1;
+    if (memory.size() < kHeaderDataEnd + 2 ||
+        !std::equal(kMark, kMark + markLength, memory.begin() + static_cast<long>(kHeaderMark)))
+        return whole;
+    const int32_t end = memory[kHeaderDataEnd] << 8 | memory[kHeaderDataEnd + 1];
+    // Data in use holds at least the maker's mark behind the header.
+    if (end < kDataStart + static_cast<int32_t>(markLength) || end > kMemorySize) return whole;
+    return std::min((end & ~(kWriteBlock - 1)) + kWriteBlock - 1, whole);
 }
 
 uint8_t RadioSim::Reading(int selector) const {
@@ -401,11 +503,8 @@ void RadioSim::TakeItem(const std::vector<uint8_t>& rest) {
         answer = adjust_.silentFromRead < 0 || reads_ < adjust_.silentFromRead;
     } else if (code == 64) {
         selected_ = value;
-    } else if (code == 65) {
-        if (selected_ >= 0) selectedItems_[selected_] = value;
-        swept_ = value;
     } else {
-        items_[code] = value;
+        StoreItem(code, static_cast<uint8_t>(value));
         swept_ = value;
     }
     if (!answer) return;
@@ -441,7 +540,7 @@ std::vector<uint8_t> RadioSim::InfoBlock() const {
     block[kInfoForm] = handheld ? 4 : 0;
     if (faults_.overVoltage) block[kInfoStatus] = 32;
     char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cloneEnd_ & 0xFFFF));
+    std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(CloneEnd() & 0xFFFF));
     put(kInfoCloneEnd, hex, 4);
     unsigned sum = 0;
     for (uint8_t b : memory_)
@@ -499,9 +598,10 @@ std::vector<uint8_t> RadioSim::DataFrame(int32_t address, int n, bool badChecksu
 void RadioSim::SendRead() {
     int index = 0;
     int counted = 0;
-    for (int32_t a = 0; a <= cloneEnd_ && a < kMemorySize;) {
+    const int32_t end = CloneEnd();
+    for (int32_t a = 0; a <= end && a < kMemorySize;) {
         int n = kBlock - a % kBlock;
-        if (a + n - 1 > cloneEnd_) n = cloneEnd_ - a + 1;
+        if (a + n - 1 > end) n = end - a + 1;
         if (index != faults_.dropFrame) {
             const bool gone = ++counted == faults_.disappearAfterFrames;
             Reply(DataFrame(a, n, index == faults_.badChecksumFrame, index == faults_.lowerCaseFrame), "E4",

@@ -39,6 +39,10 @@ struct Faults {
     bool wrongEndAck = false;
     // The port goes away (the master side is closed) after this many data frames sent or received.
     int disappearAfterFrames = -1;
+    // What the program sends lies unread up to this many ms (varied from one
+    // burst to the next, 0 to the limit) or until the program's next speed
+    // switch: a radio, or a line discipline, that takes the frame late.
+    int lateReadMs = 0;
 };
 
 // A radio under adjustment: E8 frames set its adjustment items, and code 3
@@ -97,9 +101,12 @@ public:
     // Creates the pseudo-terminal; false when the system refuses.
     bool Open();
     const std::string& SlavePath() const { return slavePath_; }
-    // Makes dir/COM<port> a link to the slave side; returns the link's path (empty on failure).
+    // Makes dir/COM<port> a link to the slave side, in place of whatever the
+    // name held (a link a killed simulator left behind); returns the link's
+    // path (empty on failure).
     std::string LinkAs(const std::string& dir, int port);
-    // Closes the master side and removes the link: the program's port is gone.
+    // Closes the master side and removes the link, unless another simulator
+    // has linked the name to its own port since: the program's port is gone.
     void Disappear();
 
     // Set before the link is used.
@@ -131,8 +138,16 @@ public:
     static constexpr int kInfoCloneEnd = 56; // 4 hex characters
     static constexpr int kInfoChecksum = 60; // 4 hex characters
     static constexpr int kInfoClass = 125;   // class bits from the top of the byte
-    // The last address the read job sends (the clone-area end of the information block).
-    void SetCloneEnd(int32_t last) { cloneEnd_ = last; }
+    // Fixes the last address the read job sends (the clone-area end of the
+    // information block), whatever the memory holds.
+    void SetCloneEnd(int32_t last) { fixedEnd_ = last; }
+    // The clone-area end the radio tells now: the fixed one, else what its memory holds.
+    int32_t CloneEnd() const { return fixedEnd_ ? *fixedEnd_ : CloneAreaEnd(memory_); }
+    // The end a radio derives from its memory: the last address of the block
+    // of 128 bytes that holds the end of the data in use, as the header at
+    // 274-275 gives it (a clone write of that data goes as far), or the whole
+    // memory when the header is not a programmed one.
+    static int32_t CloneAreaEnd(const std::vector<uint8_t>& memory);
     std::vector<uint8_t>& Memory() { return memory_; }
     // Pattern "zero", "ff", "address" (low byte plus high byte) or "random".
     bool FillPattern(const std::string& pattern);
@@ -152,8 +167,13 @@ public:
     bool WriteFlag() const { return writeFlag_; }
     int FramesReceived() const { return framesIn_; }
     // An adjustment item's value: a direct code (0..255), or with selected set the
-    // item that code 64 selects (88-91, 178-186) and code 65 sets. -1: never set.
+    // item that code 64 selects (88-91, 178-186) and code 65 sets. Items are
+    // bytes of the memory and read what it holds; the codes that set no byte
+    // (the channel, the signal-strength level, the entry into adjustment use)
+    // read the value set last, -1 when never set.
     int ItemValue(int code, bool selected = false) const;
+    // The memory address an item code sets, -1 for a code that sets none.
+    static int ItemAddress(int code);
     // What the radio reads on an A/D selector now.
     uint8_t Reading(int selector) const;
     int ReadCount() const { return reads_; }
@@ -167,13 +187,19 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // A reply waiting for the line; it is logged once its last byte is out.
     struct Chunk {
         std::vector<uint8_t> bytes;
+        std::string what;
+        int baud = 0;
         bool disappearAfter = false;
     };
 
     int ProgramSpeed() const;
     bool ReadInput(bool paced);
+    // The late-read fault: true while the waiting bytes are held; when they
+    // are let go, the speed they were sent at and how many of them there were.
+    bool HoldLate(int& speed, size_t& count);
     bool WriteOutput(bool paced);
     void Receive(const uint8_t* data, size_t n);
     void HandleFrame(const std::vector<uint8_t>& raw);
@@ -184,6 +210,8 @@ private:
     void TakeData(const std::vector<uint8_t>& text);
     void Acknowledge(int number);
     void TakeItem(const std::vector<uint8_t>& rest);
+    void StoreItem(int code, uint8_t value);
+    bool OwnsLink() const;
     void TakeEnd(const std::vector<uint8_t>& text);
     std::vector<uint8_t> DataFrame(int32_t address, int n, bool badChecksum, bool lowerCase) const;
     void Run();
@@ -195,8 +223,7 @@ private:
     std::vector<uint8_t> memory_;
     Faults faults_;
     Adjustment adjust_;
-    int items_[256];
-    int selectedItems_[256];
+    int items_[256];    // the codes that set no byte of the memory
     int selected_ = -1; // the item code 64 selected last
     int swept_ = -1;    // the value of the item set last (0..255), -1 none
     int reads_ = 0;
@@ -206,7 +233,7 @@ private:
     uint8_t revision_ = 1;
     int infoModel_ = 5;
     std::optional<bool> handheldHead_;
-    int32_t cloneEnd_ = kMemorySize - 1;
+    std::optional<int32_t> fixedEnd_;
     int speed_ = 9600;
     bool writeFlag_ = false;
     std::vector<uint8_t> raw_;
@@ -217,6 +244,14 @@ private:
     int acks_ = 0;
     Clock::time_point txFree_{};
     Clock::time_point rxFree_{};
+    struct LateHold {
+        bool held = false;
+        Clock::time_point since{};
+        std::chrono::milliseconds length{0};
+        int speed = 0;
+        int waiting = 0;
+        int count = 0;
+    } late_;
     mutable std::mutex logMutex_;
     std::vector<LogEntry> log_;
     std::thread thread_;

@@ -6,6 +6,7 @@
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
 #include "tools/initdata/StartupImage.h"
+#include "tools/radiosim/RadioSim.h"
 
 #include <algorithm>
 #include <cstring>
@@ -71,11 +72,7 @@ StartupMemory BuildStartupMemory(int model) {
     StartupMemory memory;
     memory.model = model;
     memory.bytes.assign(image.Data(), image.Data() + kRadioEnd);
-    // The packed data ends with the maker's signature; the radio reports the
-    // block that holds its last byte as the end of its clone area.
-    const int32_t last = int32_t{image.GetWord(layout::kHdrEndAddress)} - image.GetWord(layout::kHdrBase) +
-                         layout::kDynamicStart - 1;
-    memory.cloneEnd = std::clamp(last, 0, kRadioEnd - 1) | 15;
+    memory.cloneEnd = RadioSim::CloneAreaEnd(memory.bytes);
     return memory;
 }
 

@@ -13,7 +13,7 @@ namespace radiosim {
 struct StartupMemory {
     int model = 0;              // index 0..9
     std::vector<uint8_t> bytes; // addresses 0..0xFF7F
-    int32_t cloneEnd = 0;       // the last address of the data in use, at the end of a 16-byte block
+    int32_t cloneEnd = 0;       // the clone-area end a radio holding these bytes tells
 };
 
 // The ten models by the name their start-up data carries ("Lmr", "LmrLtr_Mob"...).

@@ -6,6 +6,8 @@
 #include "tools/radiosim/RadioSim.h"
 #include "tools/radiosim/StartupMemory.h"
 
+#include <algorithm>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,8 +50,9 @@ void PrintHelp(FILE* out) {
         "                         most %d bytes (0xFF where it is short)\n"
         "  --pattern NAME         memory: zero, ff, address (low plus high byte) or random\n"
         "  --dump FILE            write the memory as raw bytes to FILE and end\n"
-        "  --end HEX              last address the read sends (default: the end of the start-up\n"
-        "                         data's packed tables, else FF7F)\n"
+        "  --end HEX              last address the read sends, whatever is written (default: the\n"
+        "                         block of 128 bytes that holds the end of the data in use, as the\n"
+        "                         memory's header tells it after every write, else FF7F)\n"
         "  --model HEX            model word sent in the information reply (default 4410)\n"
         "  --revision N           data revision in the information block (default 1)\n"
         "  --head KIND            the head the information block reports, handheld or mobile\n"
@@ -81,6 +84,8 @@ void PrintHelp(FILE* out) {
         "  refuse=N               acknowledgement N refused with 0xFA while written to\n"
         "  wrong-end-ack          the write's end acknowledged as wrong\n"
         "  disappear=N            the port goes away after N data frames\n"
+        "  late-read=MS           what the program sends lies unread up to MS ms, or until its next\n"
+        "                         speed switch\n"
         "  adjust-silent=N        no answer to A/D reads from read N on (counted from 1)\n"
         "  adjust-word=HEX        A/D answers carry this model word A\n"
         "  adjust-lower-case      A/D answers carry lower-case hex digits\n"
@@ -139,6 +144,8 @@ bool ApplyFault(radiosim::Faults& f, radiosim::Adjustment& a, const std::string&
         f.wrongEndAck = true;
     else if (name == "disappear")
         f.disappearAfterFrames = n;
+    else if (name == "late-read")
+        f.lateReadMs = std::clamp(n, 0, 10000);
     else if (name == "adjust-silent")
         a.silentFromRead = n;
     else if (name == "adjust-word")
@@ -243,7 +250,6 @@ int main(int argc, char** argv) {
     } else {
         const radiosim::StartupMemory startup = radiosim::BuildStartupMemory(*radiosim::ModelOfSuffix(model));
         sim.Memory() = startup.bytes;
-        sim.SetCloneEnd(startup.cloneEnd);
         sim.SetInfoModel(startup.model);
     }
     if (end) sim.SetCloneEnd(*end);

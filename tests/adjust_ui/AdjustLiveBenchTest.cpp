@@ -1,0 +1,512 @@
+// The adjustment program on the bench in real time: its own event loop and
+// timers, the radio simulator on a thread of its own on the far side of a
+// pseudo-terminal, and keys posted into the loop at a person's pace while
+// the transfers run. A key that arrives while a transfer holds the main form
+// is lost, as a user's is: the program must leave the form free long enough
+// for the next one.
+#include "adjust/AdjustAutomation.h"
+#include "adjust/AdjustCells.h"
+#include "adjust/AdjustVocabulary.h"
+#include "adjust/ui/AdjustProgram.h"
+#include "cells/CellEngine.h"
+#include "cells/WindowCommands.h"
+#include "foundation/Globals.h"
+#include "foundation/indEnviron.h"
+#include "image/cmcEeprom.h"
+#include "platform/QtServices.h"
+#include "tests/adjust_ui/AdjustMainFixture.h"
+#include "tests/adjust_ui/BenchHelpers.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/ScreenGrab.h"
+#include "ui/TForm1.h"
+#include "ui/cuiGrid.h"
+#include "ui/cuiMain.h"
+#include "ui/cuiSheet.h"
+#include "ui/iuiTree.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using adjwintest::ValuesOf;
+
+constexpr int kSelect = 64;
+constexpr int kSetSelected = 65;
+constexpr int kFirstReference = 22;
+constexpr int kSecondReference = 21;
+
+class AdjustLiveBenchTest : public adjwintest::AdjustMainFixture {
+protected:
+    AdjustLiveBenchTest() {
+        plat::SetClock(&clock_);
+        plat::SetTimers(&timers_);
+        // Wakes the loop below often enough to see what the simulator's thread did.
+        wake_.start(5);
+    }
+    ~AdjustLiveBenchTest() override {
+        pacer_.stop();
+        form_.reset();
+        window_.reset();
+        sim_.Stop();
+        plat::SetTimers(&scheduler_);
+        plat::SetClock(&scheduler_);
+    }
+
+    adj::indMain& StartOnBench(bool cable = true) {
+        adj::indMain& app = StartAdjust();
+        form_ = std::make_unique<TForm1>(app);
+        form_->resize(1000, 700);
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        HoldStartupData(sim_, gEnviron->ModelType);
+        gEnviron->ComPort = 5;
+        if (cable) PlugCable();
+        RunFor(200);
+        return app;
+    }
+    adj::AdjustAutomation& Automation() { return window_->Automation(); }
+    void PlugCable() {
+        ASSERT_TRUE(sim_.Open());
+        ASSERT_FALSE(sim_.LinkAs(dir_.Path(), 5).empty());
+        sim_.Start();
+    }
+    // The port goes with the simulator, as when the cable is pulled out.
+    void PullCable() {
+        sim_.Stop();
+        sim_.Disappear();
+    }
+
+    // The event loop until done holds; false when it did not within ms.
+    bool RunUntil(const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > ms) return false;
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return true;
+    }
+    void RunFor(int ms) {
+        RunUntil([] { return false; }, ms);
+    }
+    bool LinkIdle() { return !Doc().CloneManager().IsBusy() && form_->isEnabled(); }
+    bool ProcedureRunning() {
+        const adj::AdjustState& s = Automation().State();
+        return s.AdjustPhase != 0 || s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
+               s.TargetSearch != adj::AdjustAutomation::kSearchIdle;
+    }
+
+    // A key press and its release, posted to the main form's keyboard focus
+    // as the window system delivers them; a key held down repeats its press alone.
+    void PostKey(Qt::Key key, bool repeat = false) {
+        QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
+        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
+        if (!repeat)
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    // The key every `every` ms, whatever the program is doing, until enough holds.
+    void PressEvery(int every, Qt::Key key, std::function<bool()> enough, bool repeat = false) {
+        pacer_.disconnect();
+        QObject::connect(&pacer_, &QTimer::timeout, [this, key, repeat, enough = std::move(enough)] {
+            if (enough()) {
+                pacer_.stop();
+                return;
+            }
+            PostKey(key, repeat);
+            ++presses_;
+        });
+        pacer_.start(every);
+    }
+
+    // A click on the tree's node of the sheet, once the link is free.
+    cuiSheet& OpenByTree(const std::string& sheet) {
+        EXPECT_TRUE(RunUntil([this] { return LinkIdle(); }, 5000));
+        QTreeWidget* view = window_->Tree()->View();
+        QTreeWidgetItem* node = window_->Tree()->FindNode(sheet);
+        EXPECT_NE(node, nullptr) << sheet;
+        view->scrollToItem(node);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        EXPECT_TRUE(RunUntil([&] { return window_->Sheet() && window_->Sheet()->Name() == sheet; }, 5000));
+        return *window_->Sheet();
+    }
+    static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
+        return adjwintest::FindCell(sheet, name);
+    }
+    void Click(cuiSheet& sheet, const std::string& name) {
+        EXPECT_TRUE(RunUntil([this] { return LinkIdle(); }, 5000));
+        const auto [c, r] = Find(sheet, name);
+        QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
+                          sheet.Grid()->CellRect(c, r).center());
+        RunFor(20);
+    }
+    // The cell as the sheet draws it: its text and whether it is marked.
+    cmcCellCapsule Drawn(cuiSheet& sheet, const std::string& name) {
+        const auto [c, r] = Find(sheet, name);
+        cmcCellCapsule request;
+        sheet.PrepareRequest(c, r, request);
+        adj::AdjustCellEngine().Execute(request, 0);
+        return request;
+    }
+    // The peak sweep Enter starts on the item's value, run to its end.
+    void SweepToItsEnd(cuiSheet& sheet, const std::string& item) {
+        Click(sheet, item);
+        PostKey(Qt::Key_Return);
+        ASSERT_TRUE(RunUntil(
+            [this] { return Automation().State().PeakSearch != adj::AdjustAutomation::kPeakIdle; }, 5000));
+        ASSERT_TRUE(RunUntil([this] { return !ProcedureRunning() && LinkIdle(); }, 120000));
+    }
+
+    plat::SteadyClock clock_;
+    plat::QtTimerService timers_;
+    QTimer wake_;
+    QTimer pacer_;
+    int presses_ = 0;
+    testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
+    radiosim::RadioSim sim_;
+    std::unique_ptr<TForm1> form_;
+};
+
+class CapturePaceTest : public AdjustLiveBenchTest, public ::testing::WithParamInterface<int> {};
+
+// Enter on "Signal strength" starts the live reading; Enter pressed on and on
+// at the pace given, while the readings run, keeps the two references and
+// ends the capture; the window takes the next key at once.
+TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_AUTO01");
+    const size_t from = sim_.Log().size();
+    const int readsBefore = sim_.ReadCount();
+    PressEvery(GetParam(), Qt::Key_Return,
+               [&] { return !ValuesOf(adjwintest::ItemsSent(sim_, from), kSecondReference).empty(); });
+    // A guard against a hang, not a speed goal.
+    ASSERT_TRUE(RunUntil([this] { return !pacer_.isActive(); }, 5000 + 10 * GetParam()))
+        << presses_ << " presses, phase " << int(Automation().State().AdjustPhase) << " sub-step "
+        << int(Automation().State().LevelStep);
+
+    const std::vector<std::pair<int, int>> items = adjwintest::ItemsSent(sim_, from);
+    ASSERT_EQ(ValuesOf(items, kFirstReference).size(), 1u);
+    ASSERT_EQ(ValuesOf(items, kSecondReference).size(), 1u);
+    EXPECT_GE(sim_.ReadCount() - readsBefore, 2) << "a reading for each reference";
+    // The references are the readings last taken, as the image keeps them.
+    EXPECT_EQ(ValuesOf(items, kFirstReference)[0], Doc().WorkingImage().GetByte(166));
+    EXPECT_EQ(ValuesOf(items, kSecondReference)[0], Doc().WorkingImage().GetByte(165));
+    EXPECT_EQ(Automation().State().AdjustPhase, 0);
+    EXPECT_EQ(Automation().State().LevelStep, 0);
+
+    // Once the last reference is out, one key is taken: the cursor goes down a row.
+    ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
+    const int32_t row = rx.Grid()->Row();
+    PostKey(Qt::Key_Down);
+    RunFor(50);
+    EXPECT_EQ(rx.Grid()->Row(), row + 1);
+    EXPECT_EQ(Automation().State().AdjustPhase, 0) << "nothing started again";
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, CapturePaceTest, ::testing::Values(50, 400),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Every" + std::to_string(info.param) + "ms";
+                         });
+
+// A sweep run to its result, then the capture, then the cable pulled: one
+// box, the sweep's result stays on the screen and in the radio copy, and
+// once the cable is back the step of another item sends that item alone.
+TEST_F(AdjustLiveBenchTest, ALinkFailureInTheCaptureLeavesTheFinishedSweepAlone) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    SweepToItsEnd(rx, "CL_Adjust_BpfT1");
+    // The middle of the simulator's plateau 100..140.
+    ASSERT_EQ(sim_.ItemValue(19), 120);
+    ASSERT_EQ(Doc().WorkingImage().GetByte(84), 120);
+
+    Click(rx, "CL_Adjust_AUTO01");
+    PostKey(Qt::Key_Return);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 2; }, 5000)) << "the live reading runs";
+    boxes_.Expect("", plat::IDOK);
+    PullCable();
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(300);
+    EXPECT_EQ(boxes_.Log().size(), 1u) << "one box for the failed procedure";
+    EXPECT_EQ(Doc().WorkingImage().GetByte(84), 120);
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1").displayText, "120");
+    EXPECT_FALSE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning) << "the radio holds it";
+
+    PlugCable();
+    const size_t from = sim_.Log().size();
+    const int before = Doc().WorkingImage().GetByte(91);
+    Click(rx, "CL_Adjust_AUTO03");
+    PostKey(Qt::Key_Right);
+    ASSERT_TRUE(RunUntil([&] { return sim_.ItemValue(91, true) == before + 1; }, 5000));
+    RunFor(500);
+    for (const auto& [code, value] : adjwintest::ItemsSent(sim_, from)) {
+        EXPECT_TRUE(code == kSelect || code == kSetSelected) << "item " << code << " = " << value;
+        if (code == kSelect) {
+            EXPECT_EQ(value, 91);
+        }
+    }
+    EXPECT_EQ(sim_.ItemValue(19), 120);
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
+// Enter held down on a filter: the first press starts its sweep, the
+// repeats start nothing. The cable pulled mid-sweep gives one box, which the
+// repeat answers; the sweep stays ended, also once the radio is back.
+TEST_F(AdjustLiveBenchTest, AFailedSweepEndsOnceUnderAHeldEnter) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    const int before = Doc().WorkingImage().GetByte(84);
+    Click(rx, "CL_Adjust_BpfT1");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([this] { return ProcedureRunning(); }, 2000));
+    bool held = true;
+    PressEvery(
+        50, Qt::Key_Return, [&] { return !held; }, true);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 20; }, 10000));
+    boxes_.Expect("", plat::IDOK);
+    PullCable();
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(1000);
+    PlugCable();
+    const size_t from = sim_.Log().size();
+    RunFor(1500);
+    held = false;
+    RunFor(200);
+
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+    EXPECT_FALSE(ProcedureRunning()) << "the sweep did not start again";
+    EXPECT_EQ(sim_.Log().size(), from) << "nothing went out once the radio was back";
+    EXPECT_EQ(Doc().WorkingImage().GetByte(84), before) << "the filter as before the sweep";
+    EXPECT_TRUE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning) << "what the radio holds of it is unknown";
+}
+
+// "Power high" typed with no port: one box, and the cell stays marked with the
+// value on the screen until the radio has it. Once the cable is in, a click
+// elsewhere sends it; no step is needed.
+TEST_F(AdjustLiveBenchTest, AValueTheRadioDidNotTakeIsMarkedUntilItGoesOut) {
+    StartOnBench(false);
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    Click(tx, "CL_Adjust_High");
+    boxes_.Expect("", plat::IDOK);
+    for (Qt::Key key : {Qt::Key_5, Qt::Key_0, Qt::Key_Return})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && LinkIdle(); }, 10000));
+    RunFor(500);
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+    EXPECT_EQ(Doc().WorkingImage().GetByte(164), 50);
+    cmcCellCapsule shown = Drawn(tx, "CL_Adjust_High");
+    EXPECT_EQ(shown.displayText, "50");
+    EXPECT_TRUE(shown.markFlags.warning);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_Mid").markFlags.warning);
+
+    PlugCable();
+    Click(tx, "CL_Adjust_Mid");
+    ASSERT_TRUE(RunUntil([this] { return sim_.ItemValue(9) == 50; }, 5000));
+    ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_High").markFlags.warning);
+    EXPECT_EQ(ValuesOf(adjwintest::ItemsSent(sim_), 9), std::vector<int>{50});
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
+struct CloseCase {
+    const char* name;
+    const char* cell; // Enter on it starts the procedure
+    int item;         // the simulator's item it changes, selected through code 64 when `selected`
+    bool selected;
+    int32_t byte; // its image byte
+    // Enter is pressed until this holds of the simulator (reads before), then the program is closed.
+    std::function<bool(const radiosim::RadioSim&, int)> runsWhen;
+};
+
+class CloseDuringProcedureTest : public AdjustLiveBenchTest,
+                                 public ::testing::WithParamInterface<CloseCase> {};
+
+// File > Exit while a procedure runs: the form goes after the running step,
+// the radio's item and the screen are back at what they were before the
+// procedure, and nothing more goes out.
+TEST_P(CloseDuringProcedureTest, TheProgramEndsWithTheItemAsBefore) {
+    const CloseCase& c = GetParam();
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    // The radio holds the image's value before the procedure.
+    const int before = Doc().WorkingImage().GetByte(c.byte);
+    Click(rx, c.cell);
+    const int reads = sim_.ReadCount();
+    PressEvery(50, Qt::Key_Return, [&] { return c.runsWhen(sim_, reads); });
+    ASSERT_TRUE(RunUntil([this] { return !pacer_.isActive(); }, 30000));
+    ASSERT_TRUE(ProcedureRunning());
+
+    window_->CloseMainForm();
+    EXPECT_TRUE(RunUntil([this] { return !form_->isVisible(); }, 2000)) << "the close was lost";
+    RunFor(100);
+    const size_t after = sim_.Log().size();
+    RunFor(300);
+    EXPECT_EQ(sim_.Log().size(), after) << "nothing went out after the close";
+    EXPECT_FALSE(ProcedureRunning());
+    EXPECT_EQ(Doc().WorkingImage().GetByte(c.byte), before);
+    EXPECT_EQ(sim_.ItemValue(c.item, c.selected), before);
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, CloseDuringProcedureTest,
+    ::testing::Values(
+        CloseCase{"PeakSweep", "CL_Adjust_BpfT3", 88, true, 88,
+                  [](const radiosim::RadioSim& sim, int reads) { return sim.ReadCount() > reads + 40; }},
+        CloseCase{"CaptureAfterTheFirstReference", "CL_Adjust_AUTO01", kFirstReference, false, 166,
+                  [](const radiosim::RadioSim& sim, int) {
+                      return !ValuesOf(adjwintest::ItemsSent(sim), kFirstReference).empty();
+                  }}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+// The Receiver sheet while the signal strength is read live: its bar says so,
+// and the status line says what the next Enter keeps. Grabbed to be looked at.
+TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringTheCapture) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_AUTO01");
+    PostKey(Qt::Key_Return);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 2 && LinkIdle(); }, 5000));
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_AUTO01_Bar").displayText, "RSSI S3 Level");
+    const std::string status = form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
+    EXPECT_EQ(status, gGTex->GetText(adj::kCaptureFirstKey));
+    EXPECT_TRUE(uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-capture"), "adjust-capture"));
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The whole program as its main() runs it, with its own services, its signal
+// handling and its event loop; the simulator is its COM1. A script on the
+// loop's timer clicks and presses Enter every 50 ms as a user would, then
+// ends the session with a signal while the procedure runs.
+struct SignalCase {
+    const char* name;
+    int signal;
+    const char* cell;
+    int item;
+    bool selected;
+    int32_t byte;
+    std::function<bool(const radiosim::RadioSim&, int)> runsWhen;
+};
+
+class AdjustSignalTest : public ::testing::TestWithParam<SignalCase> {
+protected:
+    AdjustSignalTest() {
+        plat::SetClock(&clock_);
+        plat::SetTimers(&timers_);
+        plat::SetScreen(&screen_);
+    }
+    ~AdjustSignalTest() override {
+        sim_.Stop();
+        plat::SetScreen(nullptr);
+        plat::SetTimers(nullptr);
+        plat::SetClock(nullptr);
+    }
+
+    testsupport::TempDir dir_;
+    testsupport::ScopedEnv config_{"XDG_CONFIG_HOME", dir_.File("config")};
+    testsupport::ScopedEnv runtime_{"XDG_RUNTIME_DIR", dir_.Path()};
+    testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
+    plat::SteadyClock clock_;
+    plat::QtTimerService timers_;
+    plat::QtScreenService screen_;
+    plat::ScriptedMessageBox boxes_;
+    plat::ScopedMessageBoxes boxService_{&boxes_};
+    radiosim::RadioSim sim_;
+};
+
+TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
+    const SignalCase& c = GetParam();
+    ASSERT_TRUE(sim_.Open());
+    ASSERT_FALSE(sim_.LinkAs(dir_.Path(), 1).empty());
+    sim_.Start();
+
+    enum Step { kTree, kSheet, kEnter, kSignalled } step = kTree;
+    int before = -1;
+    int reads = 0;
+    QElapsedTimer run, sinceSignal;
+    run.start();
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        auto* main = dynamic_cast<cuiMain*>(&InstalledWindow());
+        if (run.elapsed() > 60000) {
+            ADD_FAILURE() << "the program still runs at step " << step;
+            QCoreApplication::exit(99);
+            return;
+        }
+        if (!main || !main->Form() || !main->Form()->isVisible() || !main->Tree()) return;
+        QMainWindow& form = *main->Form();
+        if (step == kTree && form.isEnabled()) {
+            QTreeWidget* view = main->Tree()->View();
+            QTreeWidgetItem* node = main->Tree()->FindNode("GI_Sheet_Adj_Rx");
+            view->scrollToItem(node);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+            step = kSheet;
+        } else if (step == kSheet && main->Sheet() && main->Sheet()->Name() == "GI_Sheet_Adj_Rx" &&
+                   form.isEnabled()) {
+            cuiSheet& sheet = *main->Sheet();
+            const auto [col, row] = adjwintest::FindCell(sheet, c.cell);
+            QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
+                              sheet.Grid()->CellRect(col, row).center());
+            before = main->Doc().WorkingImage().GetByte(c.byte);
+            reads = sim_.ReadCount();
+            step = kEnter;
+        } else if (step == kEnter) {
+            if (c.runsWhen(sim_, reads)) {
+                step = kSignalled;
+                sinceSignal.start();
+                ::kill(::getpid(), c.signal);
+                return;
+            }
+            QWidget* to = form.focusWidget() ? form.focusWidget() : &form;
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, {}, "\r"));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, {}, "\r"));
+        }
+    });
+    script.start(50);
+    std::string name = "QT4411R";
+    char* argv[] = {name.data(), nullptr};
+    const int code = adj::RunAdjustProgram(1, argv);
+    const qint64 took = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+    script.stop();
+
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(step, kSignalled);
+    // A guard against a lost request, not a speed goal.
+    EXPECT_LT(took, 2000) << "ms from the signal to the end";
+    EXPECT_EQ(sim_.ItemValue(c.item, c.selected), before) << "the radio's item as before the procedure";
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, AdjustSignalTest,
+    ::testing::Values(
+        SignalCase{"SigtermInASweep", SIGTERM, "CL_Adjust_BpfT4", 90, true, 90,
+                   [](const radiosim::RadioSim& sim, int reads) { return sim.ReadCount() > reads + 40; }},
+        SignalCase{"SigtermInTheCapture", SIGTERM, "CL_Adjust_AUTO01", kFirstReference, false, 166,
+                   [](const radiosim::RadioSim& sim, int) {
+                       return !ValuesOf(adjwintest::ItemsSent(sim), kFirstReference).empty();
+                   }},
+        SignalCase{"SighupInASweep", SIGHUP, "CL_Adjust_BpfT2", 20, false, 85,
+                   [](const radiosim::RadioSim& sim, int reads) { return sim.ReadCount() > reads + 40; }}),
+    [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+} // namespace
