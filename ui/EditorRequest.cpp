@@ -72,6 +72,11 @@ PopupEditor::PopupEditor(const CellEngine& engine, const cmcCellCapsule& request
         form_ = nullptr;
         delete this;
     });
+    // A grid destroyed under its sheet takes this window down with it: the
+    // window's deactivation then must answer nothing, as the cells it would
+    // answer are going too.
+    if (QWidget* owner = request_.OwnerWidget())
+        QObject::connect(owner, &QObject::destroyed, this, [this] { Cancel(); });
 }
 
 PopupEditor::~PopupEditor() {

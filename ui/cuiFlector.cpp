@@ -48,7 +48,13 @@ void cuiFlector::Open(const cmcCellCapsule& request, const SheetMaker& make) {
     form_ = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     form_->installEventFilter(this);
     connect(form_, &QObject::destroyed, this, [this] { Release(); });
-    if (ownerGrid_) connect(ownerGrid_, &QObject::destroyed, this, [this] { Release(); });
+    // The grid's QWidget part alone is left when it says so: its pointer is
+    // dropped before anything reads it as a grid.
+    if (ownerGrid_)
+        connect(ownerGrid_, &QObject::destroyed, this, [this] {
+            ownerGrid_ = nullptr;
+            Release();
+        });
 
     sheet_ = make(form_);
     sheet_->SetListMode(true);

@@ -36,13 +36,20 @@ cuiSheet::~cuiSheet() {
     alive_.reset();
     if (gEvMan) {
         gEvMan->RemoveListener(&cuiSheet::OnEventThunk, this);
-        // Pop-ups that belong to this grid close.
-        gEvMan->Send(evObjectDestroyed, 0, reinterpret_cast<intptr_t>(grid_.data()));
+        // Pop-ups that belong to this grid close (they closed with it when it went first).
+        if (grid_) gEvMan->Send(evObjectDestroyed, 0, reinterpret_cast<intptr_t>(grid_.data()));
     }
     editor_.Detach();
     popupItems_.reset();
     delete titlePanel_.data();
     delete sheetPanel_.data();
+}
+
+void cuiSheet::LetGoOfGrid() {
+    // Only the grid's QWidget part is left: the pointer is not read again.
+    grid_ = nullptr;
+    editor_.Detach();
+    if (gEvMan) gEvMan->RemoveListener(&cuiSheet::OnEventThunk, this);
 }
 
 std::string cuiSheet::SetParams(const std::string& params) {

@@ -272,6 +272,8 @@ private:
     // Whether the bus id names this sheet's pop-up menu or one of its sub-menus.
     bool OwnsMenu(intptr_t busId) const;
     void InstallHandlers();
+    // The grid is being destroyed before the sheet.
+    void LetGoOfGrid();
     int32_t CallOwner(cmcCellCapsule& request, int32_t edit);
     void OnCellChanged(const cmcCellCapsule& request, int32_t resultFlags);
     bool OnSelectCell(int32_t col, int32_t row);

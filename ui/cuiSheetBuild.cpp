@@ -38,6 +38,10 @@ void cuiSheet::Build() {
     titleLabel_ = panels.titleLabel;
     sheetPanel_ = panels.sheet;
     grid_ = panels.grid;
+    // A window destroyed under a retired sheet takes the grid before the
+    // sheet: from the grid's first step out, the sheet hears nothing more
+    // and its in-place editor commits nothing into it.
+    QObject::connect(grid_, &QObject::destroyed, this, [this] { LetGoOfGrid(); });
 
     LoadCells();
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -71,6 +72,27 @@ protected:
         Settle();
         ASSERT_NE(app.Sheet(), nullptr);
         EXPECT_EQ(app.Sheet()->GetDefinition(), link);
+    }
+    // The form shown with the first bank's sheet open.
+    cuiSheet* ShowFirstBank(adj::indMain& app, TForm1& form) {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        Settle();
+        ClickNode(app, adjtest::BankSheetLink(0));
+        return app.Sheet();
+    }
+    // A frequency typed into the empty row makes a channel of it, as a
+    // technician adds one.
+    void AddChannel(cuiSheet& channels, const char* typed) {
+        const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
+        const int32_t row = channels.RowCount() - 1;
+        for (int32_t c = 0; c < channels.ColCount(); ++c)
+            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
+        QTest::keyClick(channels.Grid(), Qt::Key_1);
+        ASSERT_TRUE(channels.EditorVisible());
+        QTest::keyClicks(channels.Editor(), typed);
+        QTest::keyClick(channels.Editor(), Qt::Key_Return);
+        Settle();
     }
     static int Dark(const QImage& shot) {
         int n = 0;
@@ -217,26 +239,12 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     gEnviron->ModelType = 2;
     TForm1 form(app);
     form.resize(1100, 600);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    Settle();
-    ClickNode(app, adjtest::BankSheetLink(0));
-    ASSERT_NE(app.Sheet(), nullptr);
+    ASSERT_NE(ShowFirstBank(app, form), nullptr);
     cuiSheet& channels = *app.Sheet();
     EXPECT_EQ(channels.Name(), "GI_Sheet_Mch_LmrP25");
-    // Two channels typed in, as a technician adds them: a frequency in the
-    // empty row makes a channel of it.
-    const int32_t freq = adj::AdjustCellVocabulary().CellIndex("CL_Mch_FreqR");
-    for (const char* typed : {"46.52", "55.34"}) {
-        const int32_t row = channels.RowCount() - 1;
-        for (int32_t c = 0; c < channels.ColCount(); ++c)
-            if (channels.GetCell(c, row).cellId == freq) channels.SetCurrentCell(c, row);
-        QTest::keyClick(channels.Grid(), Qt::Key_1);
-        ASSERT_TRUE(channels.EditorVisible());
-        QTest::keyClicks(channels.Editor(), typed);
-        QTest::keyClick(channels.Editor(), Qt::Key_Return);
-        Settle();
-    }
+    // Two channels typed in.
+    for (const char* typed : {"46.52", "55.34"})
+        AddChannel(channels, typed);
     EXPECT_EQ(channels.RowCount(), channels.FirstSelectableRow() + 3);
     EXPECT_GT(Dark(Grab(form, "p25-channel-sheet-left")), 500);
     // Scrolled to the digital columns at the sheet's right end.
@@ -245,6 +253,40 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     ClickNode(app, "GI_Sheet_Adj_Param");
     EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The main window destroyed without a close (an error thrown out of the
+// message loop unwinds it) while a channel's name editor is open: the sheet
+// lets go of its grid as the grid goes, so nothing reads it half destroyed
+// (the sanitizer build ends the test at such a read), and the half-typed
+// name is answered into nothing.
+TEST_F(AdjustOnScreenTest, ANameEditorOpenWhenTheWindowGoesAnswersNothing) {
+    adj::indMain& app = StartAdjust();
+    gEnviron->ModelType = 2;
+    const CellVocabulary& words = adj::AdjustCellVocabulary();
+    std::optional<cmcEeprom> before;
+    {
+        TForm1 form(app);
+        ASSERT_NE(ShowFirstBank(app, form), nullptr);
+        cuiSheet& channels = *app.Sheet();
+        AddChannel(channels, "46.52");
+        const int32_t row = channels.RowCount() - 2;
+        int32_t name = -1;
+        for (int32_t c = 0; c < channels.ColCount() && name < 0; ++c)
+            if (channels.GetCell(c, row).cellId == words.CellIndex("CL_Mch_Text")) name = c;
+        ASSERT_GE(name, 0);
+        channels.SetCurrentCell(name, row);
+        before.emplace(Doc().WorkingImage());
+        QTest::keyClick(channels.Grid(), Qt::Key_X);
+        QApplication::processEvents();
+        QWidget* box = QApplication::focusWidget();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->window(), &form) << "the name editor has the keys";
+        QTest::keyClicks(box, "YZ");
+    }
+    Settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(*before));
 }
 
 } // namespace

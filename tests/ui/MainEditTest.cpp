@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -338,3 +339,77 @@ TEST_F(MainEditTest, WithoutAHelpFileEachHelpCommandSaysWhereItLooked) {
 }
 
 } // namespace
+
+// The main window closed, or gone without a close (an error thrown out of the
+// message loop unwinds it), while a cell's editor or list is open: nothing
+// reads the sheet's grid while it is being destroyed (the sanitizer build
+// ends the test at such a read), and nothing is answered into it. A close
+// ends the editing before it asks to save, so what was typed is stored; a
+// window that goes without a close drops what the editors hold; a list
+// stores no pick either way.
+TEST_F(MainEditTest, AnEditorOrListOpenWhenTheWindowGoesStoresOnlyWhatTheCloseEnded) {
+    enum class By { Typing, DoubleClick };
+    const struct Case {
+        const char* what;
+        const char* cell;
+        By open;
+        Qt::Key key;  // the key that opens it by typing
+        QString more; // typed into the editor after the key that opened it
+        bool close;   // else the window is destroyed without a close
+        bool stored;
+    } cases[] = {
+        {"name editor, window closed", "CL_Mch_Text", By::Typing, Qt::Key_X, "YZ", true, true},
+        {"name editor, window destroyed", "CL_Mch_Text", By::Typing, Qt::Key_X, "QR", false, false},
+        {"in-place editor, window closed", "CL_Mch_FreqR", By::Typing, Qt::Key_1, "51.5", true, true},
+        {"in-place editor, window destroyed", "CL_Mch_FreqR", By::Typing, Qt::Key_1, "51.5", false, false},
+        {"list, window closed", "CL_Mch_Nar", By::DoubleClick, Qt::Key_unknown, "", true, false},
+        {"list, window destroyed", "CL_Mch_Nar", By::DoubleClick, Qt::Key_unknown, "", false, false},
+    };
+    indMain& app = Start();
+    const int32_t kind = ModelClassOf(gEnviron->ModelType);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<cmcEeprom> before;
+        {
+            TForm1 form(app);
+            cuiSheet& sheet = OpenBank0(app, form, 2);
+            const int row = sheet.FirstSelectableRow();
+            const int32_t id = CloningCellEngine().Vocabulary().CellIndex(c.cell);
+            int col = -1;
+            for (int i = 0; i < sheet.ColCount() && col < 0; ++i)
+                if (sheet.GetCell(i, row).cellId == id) col = i;
+            ASSERT_GE(col, 0);
+            sheet.SetCurrentCell(col, row);
+            before.emplace(Doc().WorkingImage());
+            if (c.open == By::Typing) {
+                QTest::keyClick(sheet.Grid(), c.key);
+            } else {
+                QTest::mouseDClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
+                                   sheet.Grid()->CellRect(col, row).center());
+            }
+            QApplication::processEvents();
+            QWidget* typing = QApplication::focusWidget();
+            ASSERT_NE(typing, nullptr);
+            ASSERT_NE(typing, sheet.Grid()) << "the editor or list has the keys";
+            if (!c.more.isEmpty())
+                QTest::keyClicks(typing, c.more);
+            else
+                QTest::keyClick(typing, Qt::Key_Down);
+            QApplication::processEvents();
+            if (c.close) {
+                boxes_.Expect("Do you want to save the changes to 'Untitled'?", plat::IDNO);
+                EXPECT_TRUE(form.close());
+            }
+        }
+        Settle(100);
+        datCh ch(&Doc().WorkingImage());
+        ch.Load(kind, 0);
+        if (!c.stored) {
+            EXPECT_TRUE(Doc().WorkingImage().IsEqual(*before));
+        } else if (std::string(c.cell) == "CL_Mch_Text") {
+            EXPECT_EQ(std::string(ch.name.begin(), ch.name.end()).substr(0, 3), "xYZ");
+        } else {
+            EXPECT_EQ(ch.rxFreq, 151500000);
+        }
+    }
+}
