@@ -130,13 +130,18 @@ int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh) {
     return std::max(scale, (dot * kGlyphLineDots + dotsHigh / 2) / dotsHigh);
 }
 
+int32_t PaperGlyphDotPixels(int rowHeight, int32_t dotsHigh) {
+    return std::max(1, (rowHeight - 2) / std::max(1, dotsHigh));
+}
+
 std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int lineHeight,
-                               int32_t scale) {
+                               int32_t scale, bool paper) {
     GlyphNote note;
     const CellRect rect{0, 0, kMeasureExtent, kMeasureExtent};
     paint(note, rect);
     if (note.perLine <= 0 || note.lines <= 0) return std::nullopt;
-    const int32_t dot = GlyphDotPixels(lineHeight, scale, note.dotsHigh);
+    const int32_t dot = paper ? PaperGlyphDotPixels(lineHeight + 2 * scale, note.dotsHigh)
+                              : GlyphDotPixels(lineHeight, scale, note.dotsHigh);
     return QSize(note.perLine * (dot * note.dotsWide + 1) + 2,
                  note.lines * dot * note.dotsHigh + (note.lines == 2 ? 4 : 2));
 }

@@ -46,10 +46,17 @@ QSize CaptionRoom(const QFontMetrics& metrics, const std::string& caption, int32
 // than keeps them at that height.
 int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh);
 
+// Pixels a dot of glyphs dotsHigh dots tall takes on paper, where a glyph
+// line fills a row of that height and no more: a printer's dots are fine
+// enough that names still read at a text line's height, and long name lists
+// print on half the paper of rows as tall as the screen's.
+int32_t PaperGlyphDotPixels(int rowHeight, int32_t dotsHigh);
+
 // The room a cell that paints radio-display glyphs takes at whole pixels a
-// dot beside text lines of that height; none when it paints none. paint lets
-// the cell's owner paint it on a canvas that only notes the glyphs laid out.
+// dot beside text lines of that height, on paper at a text row a glyph line;
+// none when it paints none. paint lets the cell's owner paint it on a canvas
+// that only notes the glyphs laid out.
 std::optional<QSize> GlyphRoom(const std::function<void(CellCanvas&, const CellRect&)>& paint, int lineHeight,
-                               int32_t scale);
+                               int32_t scale, bool paper);
 
 } // namespace SheetBuilder

@@ -207,8 +207,8 @@ int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh
 }
 
 // A cell that paints radio-display glyphs gets a whole number of pixels a
-// dot, the same share of a text line on screen and on paper: its column and
-// row grow to the glyphs at that size. Asked once a sheet line; the rows a
+// dot, on screen a share of a text line and on paper as many as fit one row:
+// its column and row grow to the glyphs at that size. Asked once a sheet line; the rows a
 // loop repeats take the height of the row above.
 void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
     const std::optional<QSize> room = SheetBuilder::GlyphRoom(
@@ -217,7 +217,7 @@ void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
             PrepareDrawRequest(request, cell, note, rect);
             CallOwner(request, 0);
         },
-        lineHeight_, scale_);
+        lineHeight_, scale_, printer_ != nullptr);
     if (!room) return;
     if (grid_->ColWidth(col) < room->width()) grid_->SetColWidth(col, room->width());
     if (grid_->RowHeight(row) < room->height()) grid_->SetRowHeight(row, room->height());

@@ -30,7 +30,7 @@ protected:
 
 TEST_F(PrintOnScreenTest, PageOneOfTheSheetAndThePrintingDialog) {
     FillBank(0, 12);
-    // Names in the radio's dots, drawn on paper in the same share of a line as on screen.
+    // Names in the radio's dots, drawn on paper at a text row a name.
     for (int32_t row = 0; row < 12; ++row)
         testsupport::NameChannel(Doc().WorkingImage(), row, "CHANNEL " + std::to_string(row + 1));
     Open("[St_ChBank]" + BankSheetName() + ",Bank 0");
