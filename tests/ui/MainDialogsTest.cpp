@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include <string>
 
@@ -53,7 +54,8 @@ TEST_F(MainDialogsTest, TheAboutBoxIsLaidOutFromTheIconAndDisablesTheFormUntilCl
     EXPECT_EQ(button->x(), label->geometry().right() + 1 + 64);
     EXPECT_EQ(button->width(), 80);
     EXPECT_EQ(box->width(), button->geometry().right() + 1 + 8);
-    EXPECT_EQ(box->height(), label->geometry().bottom() + 1 + 16);
+    // The box holds the lower of the icon and the text, with the same margin below.
+    EXPECT_EQ(box->height(), std::max(label->geometry().bottom(), icon->geometry().bottom()) + 1 + 16);
     uitest::SavePicture(box->grab(), "about_box");
 
     QTest::mouseClick(button, Qt::LeftButton);
