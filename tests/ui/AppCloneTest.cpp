@@ -439,9 +439,10 @@ TEST_F(AppCloneTest, TheTreeShowsTheNewModelsBranchesWhicheverWayTheModelChanges
             EXPECT_EQ(shows("PTT ID"), c.mdc);
             EXPECT_EQ(shows("LTR"), c.ltr);
             EXPECT_EQ(shows("LTR options"), c.ltr);
-            if (std::string(way) == "menu")
+            if (std::string(way) == "menu") {
                 EXPECT_TRUE(uitest::SavePicture(
                     form_->grab(), QStringLiteral("model_change_tree_%1_%2").arg(c.from).arg(c.to)));
+            }
             form_.reset();
             Stop();
             std::filesystem::remove(file);
