@@ -14,14 +14,18 @@
 #include "tools/radiosim/RadioSim.h"
 #include "ui/TForm1.h"
 #include "ui/cuiInformation.h"
+#include "ui/iuiTree.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -45,6 +49,7 @@ protected:
     // data of the LMR handheld.
     CloningDocument& StartLinked(int32_t model = -1) {
         indMain& window = Start();
+        main_ = &window;
         if (model >= 0) gEnviron->ModelType = model;
         gEnviron->ComPort = 5;
         gEnviron->ComSpeedHigh = 1;
@@ -90,6 +95,7 @@ protected:
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
     radiosim::RadioSim sim_;
     std::unique_ptr<TForm1> form_;
+    indMain* main_ = nullptr;
     cmcEeprom radio_;
     int32_t cloneEnd_ = 0;
 };
@@ -358,6 +364,90 @@ TEST_F(AppCloneTest, InformationShowsWhatTheRadioTold) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form_->isEnabled());
+}
+
+// The tree follows the model whichever way the user changes it: the Model
+// menu, a clone data file of another model, a read of a radio of another
+// model. Each way builds the new model's tree, its branches shown or hidden
+// as the new class has them, with no node of the old one left behind.
+TEST_F(AppCloneTest, TheTreeShowsTheNewModelsBranchesWhicheverWayTheModelChanges) {
+    struct Case {
+        int32_t from;
+        int32_t to;
+        bool mdc; // the new model's tree has the MDC branch
+        bool ltr; // and the LTR branch
+    } cases[] = {
+        {4, 5, true, false}, // Zuro PMR handheld -> LMR mobile
+        {5, 4, false, false},
+        {6, 5, true, false}, // LMR/LTR mobile -> LMR mobile
+        {5, 6, true, true},
+    };
+    const auto shows = [this](const char* caption) {
+        for (QTreeWidgetItemIterator it(main_->Tree()->View()); *it; ++it)
+            if ((*it)->text(0) == QLatin1String(caption)) return true;
+        return false;
+    };
+    const auto chooseModel = [this](int32_t model) {
+        static const char* const kNames[] = {
+            "LMR handheld", "LMR/LTR handheld", "LMR/P25 handheld", "PMR handheld", "Zuro PMR handheld",
+            "LMR mobile",   "LMR/LTR mobile",   "LMR/P25 mobile",   "PMR mobile",   "Zuro PMR mobile"};
+        const std::string item = kNames[model];
+        // Two clicks, as the user makes them: the menu's title, then the model.
+        QMenuBar* bar = form_->menuBar();
+        QAction* title = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == QLatin1String("&Model")) title = a;
+        ASSERT_NE(title, nullptr);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+        QApplication::processEvents();
+        QMenu* menu = title->menu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction* found = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text().remove('&').toStdString() == item) found = a;
+        ASSERT_NE(found, nullptr) << item;
+        boxes_.Expect(gGTex->GetTextLine("GI_AppMess_ChangeModel", 0), plat::IDOK);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+        QApplication::processEvents();
+        ASSERT_EQ(gEnviron->ModelType, model);
+    };
+    const std::string file = dir_.File("other.icf");
+    for (const char* way : {"menu", "open", "read"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(way) + " " + std::to_string(c.from) + " -> " + std::to_string(c.to));
+            CloningDocument& app = StartLinked(c.from);
+            const bool fromMdc = ModelClassOf(c.from) != 5;
+            ASSERT_EQ(shows("MDC"), fromMdc);
+            if (std::string(way) == "menu") {
+                chooseModel(c.to);
+            } else if (std::string(way) == "open") {
+                chooseModel(c.to);
+                ASSERT_EQ(app.SaveFile(file), 0);
+                chooseModel(c.from);
+                ASSERT_EQ(shows("MDC"), fromMdc);
+                ASSERT_EQ(app.OpenFile(file), 0);
+            } else {
+                const cmcEeprom radio = StartupImage(c.to, false);
+                std::memcpy(sim_.Memory().data(), radio.Data(), sim_.Memory().size());
+                app.CloneRead();
+                Run();
+            }
+            scheduler_.Advance(300);
+            QApplication::processEvents();
+            ASSERT_EQ(gEnviron->ModelType, c.to);
+            EXPECT_EQ(shows("MDC"), c.mdc);
+            EXPECT_EQ(shows("PTT ID"), c.mdc);
+            EXPECT_EQ(shows("LTR"), c.ltr);
+            EXPECT_EQ(shows("LTR options"), c.ltr);
+            if (std::string(way) == "menu") {
+                EXPECT_TRUE(uitest::SavePicture(
+                    form_->grab(), QStringLiteral("model_change_tree_%1_%2").arg(c.from).arg(c.to)));
+            }
+            form_.reset();
+            Stop();
+            std::filesystem::remove(file);
+        }
+    }
 }
 
 } // namespace
