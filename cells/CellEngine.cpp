@@ -64,8 +64,13 @@ CellEngine* gInstalled = nullptr;
 } // namespace
 
 CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
+                       std::function<void(CellCaseTable&)> fillCases, CellHost& host)
+    : vocabulary_(vocabulary), host_(&host), numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
+
+CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
                        std::function<void(CellCaseTable&)> fillCases)
-    : vocabulary_(vocabulary), numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
+    : vocabulary_(vocabulary), ownHost_(std::make_unique<CellHost>()), host_(ownHost_.get()),
+      numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
 
 const CellCaseTable& CellEngine::Cases() const {
     if (!cases_) {
@@ -128,7 +133,7 @@ CellEngine::Marks CellEngine::QueryMarks(int32_t category, int32_t cellId, int32
     cell.index = index;
     cmcCellCapsule request;
     request.cell = &cell;
-    request.bank = BankOfChannelNumber(CurrentImage(), index + 1);
+    request.bank = BankOfChannelNumber(Host().Image(), index + 1);
     Execute(request, 0);
     return Marks{request.markFlags.warning, request.markFlags.error};
 }

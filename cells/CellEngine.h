@@ -1,5 +1,6 @@
 #pragma once
 #include "cells/CellCases.h"
+#include "cells/CellHost.h"
 #include "cells/CellVocabulary.h"
 #include "cells/ProgramRow.h"
 #include "cells/cloning/CommandCells.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,11 +142,16 @@ public:
     // fillCases fills the program's table at its first use (a clash there is
     // fatal then). The vocabulary must outlive the engine.
     CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
+               std::function<void(CellCaseTable&)> fillCases, CellHost& host);
+    // An engine with a host of its own, empty until the program fills it in.
+    CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
                std::function<void(CellCaseTable&)> fillCases);
     CellEngine(const CellEngine&) = delete;
     CellEngine& operator=(const CellEngine&) = delete;
 
     const CellVocabulary& Vocabulary() const { return vocabulary_; }
+    // What the cells work with.
+    CellHost& Host() const { return *host_; }
     const CellFrameNumbers& Numbers() const { return numbers_; }
     // The case table, filled at the first call.
     const CellCaseTable& Cases() const;
@@ -183,6 +190,8 @@ public:
 
 private:
     const CellVocabulary& vocabulary_;
+    std::unique_ptr<CellHost> ownHost_;
+    CellHost* host_;
     CellFrameNumbers numbers_;
     std::function<void(CellCaseTable&)> fillCases_;
     mutable std::optional<CellCaseTable> cases_;

@@ -64,6 +64,8 @@ struct CellFrame {
 
     // The program's engine: cases that evaluate other cells do it through it.
     const CellEngine& engine;
+    // What the program's cells work with: the engine's host.
+    CellHost& host;
     cmcCellCapsule& request;
     // The cell being evaluated (never null inside a case).
     cmcCellObj& cell;

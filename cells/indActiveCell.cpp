@@ -329,7 +329,8 @@ void Finish(CellFrame& f, int32_t notify) {
 } // namespace
 
 CellFrame::CellFrame(const CellEngine& engine, cmcCellCapsule& request, cmcEeprom& image)
-    : engine(engine), request(request), cell(*request.cell), image(image), row(&image), zuroAdr(&image) {
+    : engine(engine), host(engine.Host()), request(request), cell(*request.cell), image(image), row(&image),
+      zuroAdr(&image) {
     if (engine.Numbers().programRow) programRow = engine.Numbers().programRow();
 }
 
@@ -425,7 +426,7 @@ void CellFrame::JumpTo(int32_t targetCell) {
 int32_t CellEngine::Execute(cmcCellCapsule& request, int32_t notify) const {
     request.displayText.clear();
     if (!request.cell) return 0;
-    CellFrame f(*this, request, CurrentImage());
+    CellFrame f(*this, request, Host().Image());
     Prepare(f);
     Commands(f);
     PopupMenuRow(f);

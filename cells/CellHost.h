@@ -1,0 +1,40 @@
+#pragma once
+
+class AppManager;
+class PopupOpener;
+class WindowCommands;
+class cmcEeprom;
+class cmcEvMan;
+class cmcFCache;
+class cmcGTex;
+
+// Everything outside the cells that one program's cells work with: the
+// working image, the document, the main window's commands, the pop-up
+// opener, the layout cache, the text table and the event bus. A program
+// builds one host and its cell engine with it; the document and the main
+// window fill in their parts while they live and clear them when they go.
+// Cells reach the host through the frame they are given (CellFrame::host),
+// the windows through the engine they work for. Tests build a host over
+// their doubles. A program that needs more (the adjustment program's
+// automation) derives its own host from this one.
+struct CellHost {
+    virtual ~CellHost() = default;
+
+    cmcEeprom* image = nullptr;
+    AppManager* document = nullptr;
+    WindowCommands* window = nullptr;
+    PopupOpener* popups = nullptr;
+    cmcFCache* layouts = nullptr;
+    cmcGTex* texts = nullptr;
+    cmcEvMan* events = nullptr;
+
+    // The working image; asking while there is none is fatal.
+    cmcEeprom& Image() const;
+    // The main window, or one with no sheet and no menu that does nothing.
+    WindowCommands& Window() const;
+    // The pop-up opener; opening a pop-up with none is fatal: no window could
+    // ever answer it.
+    PopupOpener& Popups() const;
+    // The layout cache; fatal with none: no list could be read.
+    cmcFCache& Layouts() const;
+};
