@@ -147,7 +147,7 @@ bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
     // Only the row right after the last entry: any later one would leave a gap.
     if (f.index != site.count || !StartsInput(f.Key())) return false;
     const int32_t row = GetSiteFirstChannel(f.image, site.site) + f.index;
-    if (!InsertRowWithRoom(f.image, true, site.site, row)) return false;
+    if (!InsertRowWithRoom(f.engine.Numbers(), f.image, true, site.site, row)) return false;
     f.LoadRequestRow(kindRepeaterPool, f.index);
     f.resultFlags |= CellFrame::kFlagRowCounts;
     return true;
@@ -228,7 +228,7 @@ void SiteName(CellFrame& f) {
     datCh bank(&f.image);
     bank.Load(kindBank, site);
     if (!bank.CanAccess(kindBank, site)) return;
-    if (EditTextCell(f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false, f.result))
+    if (EditTextCell(f.engine, f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false, f.result))
         bank.Store(kindBank, site);
 }
 

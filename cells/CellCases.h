@@ -6,6 +6,7 @@
 #include <vector>
 
 struct CellFrame;
+class CellEngine;
 class CellVocabulary;
 
 // The cases of the per-cell function, one per cell id of a program.
@@ -106,12 +107,12 @@ private:
 };
 
 // For tests of cells that evaluate other cells: puts a stand-in (or null, for
-// no case) in place of a cell's case in the installed engine's table
+// no case) in place of a cell's case in the given engine's table
 // (CellEngine.h) for the lifetime of the scope.
 class ScopedCellCase {
 public:
-    ScopedCellCase(int32_t id, CellCase standIn);
-    ScopedCellCase(const std::string& name, CellCase standIn);
+    ScopedCellCase(CellEngine& engine, int32_t id, CellCase standIn);
+    ScopedCellCase(CellEngine& engine, const std::string& name, CellCase standIn);
     ~ScopedCellCase();
     ScopedCellCase(const ScopedCellCase&) = delete;
     ScopedCellCase& operator=(const ScopedCellCase&) = delete;
@@ -121,22 +122,3 @@ private:
     int32_t id_;
     CellCase old_;
 };
-
-// The cloning program's cases, filled by all registrars on first use.
-const CellCaseList& CloningCellCases();
-
-// The registrars, one per file of cases (see CellCaseList.cpp).
-void RegisterCommandCells(CellCaseList& list);      // pop-up labels, commands, checks, information
-void RegisterBankCells(CellCaseList& list);         // banks, LTR banks, row numbers
-void RegisterChannelCells(CellCaseList& list);      // channel rows
-void RegisterSettingsCells(CellCaseList& list);     // general and expansion settings
-void RegisterMskCells(CellCaseList& list);          // MSK signalling
-void RegisterKeyDisplayCells(CellCaseList& list);   // keys, display, set mode
-void RegisterDigitalCells(CellCaseList& list);      // digital system
-void RegisterLtrCells(CellCaseList& list);          // LTR groups, repeaters, LTR options
-void RegisterMdcCells(CellCaseList& list);          // MDC signalling
-void RegisterMakerCells(CellCaseList& list);        // maker settings
-void RegisterToneSequenceCells(CellCaseList& list); // two-tone and five-tone
-void RegisterDtmfToneCells(CellCaseList& list);     // DTMF, tone memory, user tones
-void RegisterScanCells(CellCaseList& list);         // scan lists, common scan
-void RegisterDebugCells(CellCaseList& list);        // the memory-image dump

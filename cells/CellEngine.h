@@ -3,7 +3,6 @@
 #include "cells/CellHost.h"
 #include "cells/CellVocabulary.h"
 #include "cells/ProgramRow.h"
-#include "cells/cloning/CommandCells.h"
 #include "image/DynamicCapacity.h"
 #include "image/RowEdit.h"
 
@@ -93,8 +92,9 @@ struct CellFrameNumbers {
     // The one cell the copy-to-clipboard command copies from: the radio's serial number.
     int32_t serialNumberCell = kNone;
     // The serial number of the radio's information block as the program
-    // shows and copies it; none when the block holds none.
-    std::optional<std::string> (*serialNumber)(const uint8_t* info) = FormatSerialNumber;
+    // shows and copies it; none when the block holds none. Null: the program
+    // copies no serial number.
+    std::optional<std::string> (*serialNumber)(const uint8_t* info) = nullptr;
     // Whether more rows fit the radio's dynamic area, by what the program's packing spends.
     FitsTest fitsDynamicArea = static_cast<FitsTest>(FitsDynamicArea);
     // The program's own row record, when its row tables are not datCh's;
@@ -134,9 +134,9 @@ enum class FrameCommand : uint8_t {
 
 // One program's per-cell function: its vocabulary, its case table and the
 // numbers its frame works with. Every cell of the program is shown, edited
-// and run through Execute. The sheets, menus, tree and pop-ups take the engine
-// they work for by reference; indActiveCell's statics answer from the
-// installed one.
+// and run through Execute. Each program builds its engine at start and hands
+// it down: the document, the main window, the sheets, menus, tree and pop-ups
+// take the engine they work for by reference, the cells find it in their frame.
 class CellEngine {
 public:
     // fillCases fills the program's table at its first use (a clash there is
@@ -202,24 +202,4 @@ private:
         int32_t unitIdMax = 0;
     };
     mutable OverlayValues overlay_;
-};
-
-// The cloning program's engine.
-CellEngine& CloningCellEngine();
-
-// The engine that indActiveCell's statics and the cell definitions answer
-// from: the cloning program's unless a program or a test installs another.
-CellEngine& InstalledCellEngine();
-
-// Installs an engine for its lifetime (programs for their run, tests for a
-// case), then puts the one before back.
-class ScopedCellEngine {
-public:
-    explicit ScopedCellEngine(CellEngine& engine);
-    ~ScopedCellEngine();
-    ScopedCellEngine(const ScopedCellEngine&) = delete;
-    ScopedCellEngine& operator=(const ScopedCellEngine&) = delete;
-
-private:
-    CellEngine* old_;
 };

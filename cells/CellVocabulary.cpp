@@ -1098,3 +1098,21 @@ const CellVocabulary& CloningCellVocabulary() {
     static const CellVocabulary vocabulary(kCategories, kCells);
     return vocabulary;
 }
+
+namespace {
+
+const CellVocabulary* gDefinitionVocabulary = nullptr;
+
+} // namespace
+
+const CellVocabulary& CurrentCellVocabulary() {
+    return gDefinitionVocabulary ? *gDefinitionVocabulary : CloningCellVocabulary();
+}
+
+ScopedCellVocabulary::ScopedCellVocabulary(const CellVocabulary& vocabulary) : old_(gDefinitionVocabulary) {
+    gDefinitionVocabulary = &vocabulary;
+}
+
+ScopedCellVocabulary::~ScopedCellVocabulary() {
+    gDefinitionVocabulary = old_;
+}

@@ -66,7 +66,18 @@ private:
 const CellVocabulary& CloningCellVocabulary();
 std::span<const char* const> CloningCellNames();
 
-// The vocabulary that cell definitions are read with: the installed cell
-// engine's (CellEngine.h), the cloning program's unless a program or a test
-// installs its own engine.
+// The vocabulary that cell definitions are read with and that a new cell's
+// "none" ids come from: the cloning program's unless a program or a test
+// names its own for a scope.
 const CellVocabulary& CurrentCellVocabulary();
+
+class ScopedCellVocabulary {
+public:
+    explicit ScopedCellVocabulary(const CellVocabulary& vocabulary);
+    ~ScopedCellVocabulary();
+    ScopedCellVocabulary(const ScopedCellVocabulary&) = delete;
+    ScopedCellVocabulary& operator=(const ScopedCellVocabulary&) = delete;
+
+private:
+    const CellVocabulary* old_;
+};

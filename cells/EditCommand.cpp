@@ -28,8 +28,8 @@ namespace {
 constexpr int32_t kMaxSiteEntries = 20;
 
 // Whether the program deletes and inserts rows of this kind as pool entries.
-bool IsPoolKind(int32_t kind) {
-    const int32_t pool = InstalledCellEngine().Numbers().poolRowKind;
+bool IsPoolKind(const CellFrameNumbers& numbers, int32_t kind) {
+    const int32_t pool = numbers.poolRowKind;
     return pool != CellFrameNumbers::kNone && kind == pool;
 }
 
@@ -128,8 +128,9 @@ void ClearSelectedRows(cmcCellCapsule& request, datCh& record, int32_t firstRow,
 
 // Removes exactly the selected rows of the sheet's bank or site: the rows go
 // one by one, each time the first of them, so the current row plays no part.
-void DeleteRows(cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow, int32_t unit) {
-    const bool pool = IsPoolKind(record.kind);
+void DeleteRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record, int32_t firstRow,
+                int32_t lastRow, int32_t unit) {
+    const bool pool = IsPoolKind(numbers, record.kind);
     if (!IsChannelKind(record.kind) && !pool) return;
     const Rows rows = Within(Selection(request, record), firstRow, lastRow);
     if (rows.Empty()) return;
@@ -174,8 +175,8 @@ void DeleteRows(cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_
 
 // Whether one more row fits the bank or site: in its table, in the site's
 // limit and in the radio's dynamic area.
-bool RoomForOneMore(const cmcEeprom& image, bool pool, int32_t unit) {
-    const FitsTest fits = InstalledCellEngine().Numbers().fitsDynamicArea;
+bool RoomForOneMore(const CellFrameNumbers& numbers, const cmcEeprom& image, bool pool, int32_t unit) {
+    const FitsTest fits = numbers.fitsDynamicArea;
     if (pool) {
         return GetTotalSiteChannels(image) < layout::kPoolRows &&
                GetSiteChannelCount(image, unit) < kMaxSiteEntries && fits(image, kCategoryRepeater, 1, unit);
@@ -188,14 +189,14 @@ int32_t UnitCount(const cmcEeprom& image, bool pool, int32_t unit) {
 }
 
 // Inserts as many empty rows as are selected, before the first selected row.
-void InsertRows(cmcCellCapsule& request, datCh& record, int32_t unit) {
-    const bool pool = IsPoolKind(record.kind);
+void InsertRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record, int32_t unit) {
+    const bool pool = IsPoolKind(numbers, record.kind);
     if (!IsChannelKind(record.kind) && !pool) return;
     const Rows rows = Selection(request, record);
     const int32_t at = rows.first;
     const int32_t n = std::min(rows.Count(), pool ? layout::kPoolRows : layout::kChannelRows);
     for (int32_t i = 0; i < n; ++i)
-        if (!InsertRowWithRoom(*record.image, pool, unit, at)) break;
+        if (!InsertRowWithRoom(numbers, *record.image, pool, unit, at)) break;
     request.rangeRequest = true;
     request.rangeFirst = rows.first;
     request.rangeLast = rows.last;
@@ -204,8 +205,8 @@ void InsertRows(cmcCellCapsule& request, datCh& record, int32_t unit) {
 
 } // namespace
 
-bool InsertRowWithRoom(cmcEeprom& image, bool pool, int32_t unit, int32_t row) {
-    if (!RoomForOneMore(image, pool, unit)) {
+bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool pool, int32_t unit, int32_t row) {
+    if (!RoomForOneMore(numbers, image, pool, unit)) {
         ErrorBox("GI_AppMess_ChErr_Overflow");
         return false;
     }
@@ -224,8 +225,8 @@ bool InsertRowWithRoom(cmcEeprom& image, bool pool, int32_t unit, int32_t row) {
     return true;
 }
 
-datCh& EditCommand(RowCommand command, cmcCellCapsule& request, datCh& record, int32_t firstRow,
-                   int32_t lastRow, int32_t bankOrSite) {
+datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellCapsule& request, datCh& record,
+                   int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
     if (!record.image) return record;
     switch (command) {
     case RowCommand::Copy:
@@ -243,10 +244,10 @@ datCh& EditCommand(RowCommand command, cmcCellCapsule& request, datCh& record, i
         ClearSelectedRows(request, record, firstRow, lastRow);
         break;
     case RowCommand::Delete:
-        DeleteRows(request, record, firstRow, lastRow, bankOrSite);
+        DeleteRows(numbers, request, record, firstRow, lastRow, bankOrSite);
         break;
     case RowCommand::Insert:
-        InsertRows(request, record, bankOrSite);
+        InsertRows(numbers, request, record, bankOrSite);
         break;
     case RowCommand::None:
         break;

@@ -60,7 +60,7 @@ int RunText(CellFrame& f, const Row& row, int32_t offset) {
     const int32_t width = std::min(row.conv.a, field.width);
     const int changed = row.conv.kind == ConvKind::Text
                             ? ConvTextCell(f.request, bytes.data(), width, f.result)
-                            : EditTextCell(f.request, bytes.data(), width, row.conv.flag1, f.result);
+                            : EditTextCell(f.engine, f.request, bytes.data(), width, row.conv.flag1, f.result);
     if (changed)
         for (int32_t i = 0; i < field.width; ++i)
             f.image.SetByte(field.address + offset + i, bytes[static_cast<size_t>(i)]);
@@ -212,7 +212,7 @@ int RunRow(CellFrame& f, const Row& row) {
 
 int RunRowText(CellFrame& f, std::span<uint8_t> text) {
     const int changed =
-        EditTextCell(f.request, text.data(), static_cast<int32_t>(text.size()), false, f.result);
+        EditTextCell(f.engine, f.request, text.data(), static_cast<int32_t>(text.size()), false, f.result);
     if (changed) f.StoreRow();
     return changed;
 }

@@ -204,9 +204,8 @@ bool IsLargeGlyphs(const cmcEeprom& image) {
     return image.GetByte(kDisplayFlagsByte) & kLargeGlyphBit;
 }
 
-GlyphFormat CurrentGlyphFormat(const cmcEeprom& image) {
-    return GlyphFormatFor(IsModelMobile(), IsLargeGlyphs(image),
-                          InstalledCellEngine().Numbers().mobileGlyphStrips);
+GlyphFormat CurrentGlyphFormat(const cmcEeprom& image, int32_t mobileStrips) {
+    return GlyphFormatFor(IsModelMobile(), IsLargeGlyphs(image), mobileStrips);
 }
 
 bool GlyphDot(const GlyphBytes& glyph, const GlyphFormat& format, int32_t column, int32_t row) {

@@ -36,7 +36,7 @@ constexpr int kFirstUserChar = 16;
 GlyphFormat GlyphFormatFor(bool mobile, bool large, int32_t mobileStrips = 5);
 // The display type of the current model with the image's glyph size, in the
 // running program's strips.
-GlyphFormat CurrentGlyphFormat(const cmcEeprom& image);
+GlyphFormat CurrentGlyphFormat(const cmcEeprom& image, int32_t mobileStrips);
 bool IsLargeGlyphs(const cmcEeprom& image);
 
 bool GlyphDot(const GlyphBytes& glyph, const GlyphFormat& format, int32_t column, int32_t row);

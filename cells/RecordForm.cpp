@@ -14,7 +14,7 @@ namespace {
 
 template <class Text> int EditText(CellFrame& f, Text& text, const form::Conv& conv) {
     const int32_t width = std::min(conv.a, static_cast<int32_t>(text.size()));
-    return EditTextCell(f.request, text.data(), width, conv.flag1, f.result);
+    return EditTextCell(f.engine, f.request, text.data(), width, conv.flag1, f.result);
 }
 
 // Stores the row when the converter changed it.

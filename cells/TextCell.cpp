@@ -1,6 +1,7 @@
 #include "cells/TextCell.h"
 
 #include "cells/CellCanvas.h"
+#include "cells/CellEngine.h"
 #include "cells/ConvSupport.h"
 #include "cells/PopupOpener.h"
 #include "cells/RadioFont.h"
@@ -9,7 +10,6 @@
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
 
@@ -32,12 +32,12 @@ int32_t CutToMultiple(int32_t size, int32_t unit) {
 
 } // namespace
 
-void PaintTextCell(const cmcCellCapsule& request, std::string_view bytes, int32_t count, int32_t perLine,
-                   int32_t lines, bool frames) {
+void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std::string_view bytes, int32_t count,
+                   int32_t perLine, int32_t lines, bool frames) {
     CellCanvas* canvas = request.canvas;
     if (!canvas || !request.cellRect || count <= 0 || perLine <= 0) return;
-    const cmcEeprom& image = CurrentImage();
-    const GlyphFormat format = CurrentGlyphFormat(image);
+    const cmcEeprom& image = engine.Host().Image();
+    const GlyphFormat format = CurrentGlyphFormat(image, engine.Numbers().mobileGlyphStrips);
     const bool large = format.large;
     const CellRect& cell = *request.cellRect;
     const int32_t cellWidth = cell.right - cell.left;
@@ -86,7 +86,7 @@ void PaintTextCell(const cmcCellCapsule& request, std::string_view bytes, int32_
     canvas->SetBrushColor(saved);
 }
 
-int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool zeroTerminated, int32_t& out) {
+int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* field, int32_t width, bool zeroTerminated, int32_t& out) {
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit || request.mode == cmcCellCapsule::kModePick) {
         std::string bytes = UnescapeText(request.editText);
@@ -98,9 +98,9 @@ int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool ze
     text.resize(std::min(text.find('\0'), text.size()));
     if (!zeroTerminated) text.erase(text.find_last_not_of(' ') + 1);
 
-    const int32_t paintWidth = IsLargeGlyphs(CurrentImage()) ? width : kCharsPerLine;
+    const int32_t paintWidth = IsLargeGlyphs(engine.Host().Image()) ? width : kCharsPerLine;
     if (request.canvas) {
-        PaintTextCell(request, text, paintWidth, kCharsPerLine, (paintWidth + 11) / 12, false);
+        PaintTextCell(engine, request, text, paintWidth, kCharsPerLine, (paintWidth + 11) / 12, false);
         conv::Show(request, std::string());
     } else {
         conv::Show(request, text);
@@ -117,11 +117,11 @@ int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool ze
     return changed;
 }
 
-int UserCharCell(cmcCellCapsule& request, int32_t& out) {
+int UserCharCell(const CellEngine& engine, cmcCellCapsule& request, int32_t& out) {
     const int32_t n = request.cell ? request.cell->index : -1;
     if (n < 0 || n >= kUserChars) return 0;
-    cmcEeprom& image = CurrentImage();
-    const GlyphFormat format = CurrentGlyphFormat(image);
+    cmcEeprom& image = engine.Host().Image();
+    const GlyphFormat format = CurrentGlyphFormat(image, engine.Numbers().mobileGlyphStrips);
     auto glyphOf = [](const datCh& record) {
         GlyphBytes glyph{};
         std::copy(record.row6Head.begin(), record.row6Head.end(), glyph.begin());
@@ -152,7 +152,7 @@ int UserCharCell(cmcCellCapsule& request, int32_t& out) {
     }
 
     const std::string code(1, static_cast<char>(kFirstUserChar + n));
-    PaintTextCell(request, code, 1, kCharsPerLine, 1, true);
+    PaintTextCell(engine, request, code, 1, kCharsPerLine, 1, true);
 
     if (conv::HasKey(request) && conv::IsEnter(request)) {
         datCh record(&image);

@@ -208,7 +208,7 @@ void cuiFText::PaintPreview() {
     cmcCellCapsule paint;
     paint.canvas = &canvas;
     paint.cellRect = &rect;
-    PaintTextCell(paint, bytes_, fieldWidth_, kPreviewPerLine, kPreviewLines, false);
+    PaintTextCell(request_.Engine(), paint, bytes_, fieldWidth_, kPreviewPerLine, kPreviewLines, false);
 }
 
 int32_t cuiFText::CellCallback(cmcCellCapsule& request, int32_t edit) {
@@ -230,7 +230,7 @@ int32_t cuiFText::CellCallback(cmcCellCapsule& request, int32_t edit) {
         }
         request.key = 0;
         request.displayText.clear();
-        PaintTextCell(request, std::string(1, static_cast<char>(c)), 1, kPreviewPerLine, 1, false);
+        PaintTextCell(engine, request, std::string(1, static_cast<char>(c)), 1, kPreviewPerLine, 1, false);
         return 0;
     }
     const cmcCellObj* opener = request_.Request().cell;

@@ -1,5 +1,6 @@
 #include "ui/iuiRptSetWin.h"
 
+#include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "cells/TextCell.h"
 #include "cells/WindowCommands.h"
@@ -77,7 +78,7 @@ private:
 // The site's name in the radio's own characters, white on the bar.
 class iuiRptSetWin::NameBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    NameBox(const CellEngine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -98,8 +99,11 @@ protected:
         if (!IsValidSite(site) || !image.IsValidRange(at, kSiteNameLength)) return;
         std::string_view name(reinterpret_cast<const char*>(image.Data() + at), kSiteNameLength);
         name = name.substr(0, name.find('\0'));
-        PaintTextCell(request, name, kSiteNameLength, kSiteNameLength, 1, false);
+        PaintTextCell(engine_, request, name, kSiteNameLength, kSiteNameLength, 1, false);
     }
+
+private:
+    const CellEngine& engine_;
 };
 
 iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::string& caption,
@@ -136,7 +140,7 @@ iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::
     auto* innerLayout = new QVBoxLayout(inner);
     innerLayout->setContentsMargins(0, 0, 0, 0);
     innerLayout->setSpacing(0);
-    BuildHeader(inner, texts);
+    BuildHeader(engine, inner, texts);
     auto* sheetHost = new QWidget(inner);
     innerLayout->addWidget(sheetHost, 1);
 
@@ -183,7 +187,7 @@ iuiRptSetWin::~iuiRptSetWin() {
     InstalledWindow().ScheduleWarningCheck();
 }
 
-void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
+void iuiRptSetWin::BuildHeader(const CellEngine& engine, QWidget* panel, cmcGTex& texts) {
     auto* bar = new QWidget(panel);
     header_ = bar;
     bar->setObjectName(QStringLiteral("RptSetWinHeader"));
@@ -197,7 +201,7 @@ void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
     bar->setFont(ToQFont(spec, bar->font()));
     // Room for the site's name at whole pixels a dot, as the sheets draw
     // radio texts (the painter keeps a pixel and a rule around the glyphs).
-    const GlyphFormat glyph = CurrentGlyphFormat(CurrentImage());
+    const GlyphFormat glyph = CurrentGlyphFormat(CurrentImage(), engine.Numbers().mobileGlyphStrips);
     const int dot = cuiSheet::GlyphDotPixels(QFontMetrics(bar->font()).height(), 1, glyph.height);
     const QSize name(kSiteNameLength * (dot * glyph.width + 1) + 6, dot * glyph.height + 6);
     bar->setFixedHeight(std::max(kHeaderHeight, name.height() + 2));
@@ -209,7 +213,7 @@ void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
     auto* site = new QLabel(plat::ToQString(texts.GetTextLine("GI_AppInd_ChTextSheet", 0)), bar);
     site->setFixedWidth(kSiteLabelWidth);
     row->addWidget(site);
-    nameBox_ = new NameBox(bar);
+    nameBox_ = new NameBox(engine, bar);
     nameBox_->setMinimumSize(std::max(kNameBoxWidth, name.width()), name.height());
     row->addWidget(nameBox_, 1);
     areaLabel_ = new QLabel(bar);

@@ -83,7 +83,7 @@ private:
 
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
-    void BuildHeader(QWidget* panel, cmcGTex& texts);
+    void BuildHeader(const CellEngine& engine, QWidget* panel, cmcGTex& texts);
     void BuildButtons(QWidget* panel, cmcGTex& texts);
     // Whether a placement was stored under the name.
     bool RestorePlacement();

@@ -4,7 +4,7 @@
 // index; 128 stands for all banks where a cell says so.
 #include "cells/AppManager.h"
 #include "cells/CellCanvas.h"
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellEngine.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
@@ -71,7 +71,7 @@ void ErrorBox(CellFrame& f, const char* key) {
 // when nothing fits at all, which is no room rather than less than none.
 int32_t Room(const CellFrame& f, int32_t total) {
     return std::max(MaxFittingCount(f.image, kCategoryChannel, layout::kChannelRows - total, f.index,
-                                    InstalledCellEngine().Numbers().fitsDynamicArea),
+                                    f.engine.Numbers().fitsDynamicArea),
                     0);
 }
 
@@ -287,7 +287,7 @@ void UsedChannelsCell(CellFrame& f, BankUsedCounter count) {
 }
 
 void BankNameCell(CellFrame& f, std::span<uint8_t> name, RowStore store) {
-    if (!EditTextCell(f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) return;
+    if (!EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) return;
     store(f);
     if (gEvMan) gEvMan->PostText(evSetBankNodeText, 0, f.index, FormatBankLabel(f.image, f.index));
 }

@@ -1,4 +1,4 @@
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "cells/ChannelFields.h"
 #include "cells/ProgramRow.h"
 
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
@@ -526,7 +526,7 @@ void Name(CellFrame& f) {
     FrameFields row(f);
     if (!row) return;
     const std::span<uint8_t> name = row->Name();
-    if (EditTextCell(f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) row.Store();
+    if (EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) row.Store();
 }
 
 // Scramble type 2 numbers its codes 1..16 (stored 0..15), types 0 and 3

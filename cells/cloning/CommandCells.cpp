@@ -4,11 +4,12 @@
 #include "cells/cloning/CommandCells.h"
 
 #include "cells/AppManager.h"
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellEngine.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
 #include "cells/ConvSupport.h"
+#include "cells/ProgramHelp.h"
 #include "cells/FieldForm.h"
 #include "cells/TextConv.h"
 #include "cells/WindowCommands.h"
@@ -400,26 +401,6 @@ void PopupCarry(CellFrame& f) {
 }
 
 } // namespace
-
-void ShowProgramHelp(const cmcCellCapsule& request, std::optional<int32_t> context) {
-    const std::string path =
-        plat::ProgramDirectory() + conv::FirstLine(request, RunningProfile().helpFileKey.c_str());
-    plat::HelpViewer& help = plat::Help();
-    cmcGTex& texts = request.texts ? *request.texts : *gGTex;
-    // Without its file the viewer would open nothing and say nothing.
-    if (!help.HasFile(path)) {
-        plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNotFound"), path),
-                             BoxCaption(texts), plat::MB_OK | plat::MB_ICONERROR);
-        return;
-    }
-    help.SetHelpFile(path);
-    const bool shown = context ? help.ShowContextPopup(*context) : help.ShowFinder();
-    help.SetHelpFile("");
-    // With no program to show it the user can still open the file by hand.
-    if (!shown)
-        plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNoViewer"), path),
-                             BoxCaption(texts), plat::MB_OK | plat::MB_ICONINFORMATION);
-}
 
 std::optional<std::string> FormatSerialNumber(const uint8_t* info) {
     const std::optional<uint32_t> a = InfoHexAt(info, 37, 4);

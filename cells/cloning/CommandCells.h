@@ -5,13 +5,7 @@
 
 class cmcCellCapsule;
 
-// What the command cells and the frame's own commands share.
-
-// The program's help file (its profile's help file key names it, beside the program) is named
-// for the length of one request: a context number shows that topic, none the
-// file's contents. A box says where the file was looked for when it is not
-// there, and where it is when nothing could show it.
-void ShowProgramHelp(const cmcCellCapsule& request, std::optional<int32_t> context);
+// What the command cells share with the adjustment program's information sheet.
 
 // The n characters at the offset of the radio's information block as one
 // hexadecimal number; none when one of them is no hexadecimal digit.

@@ -4,7 +4,7 @@
 // Fixed fields are rows of the table form, the lists' fields work on a row
 // record; the two views of one value, the bounded pairs and the timers with
 // a rule of their own are small functions.
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"

@@ -2,7 +2,7 @@
 // (CL_CTone_*) and the user tones (CL_UTone_*): fields of their row records,
 // the DTMF timers as rows of the table form, and the user tones' timing bytes;
 // and the user characters' glyph cell (CL_CEdit).
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
 #include "cells/FieldForm.h"
@@ -164,7 +164,7 @@ void TimingCell(CellFrame& f) {
 
 // The user character of the cell's index, drawn and edited as a whole glyph.
 void UserCharacter(CellFrame& f) {
-    UserCharCell(f.request, f.result);
+    UserCharCell(f.engine, f.request, f.result);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // given as rows of the table form; the squelch levels, the battery
 // thresholds and their voltage bands act only in maker mode.
 #include "cells/AppManager.h"
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"

@@ -8,7 +8,7 @@
 // cell acts only for an index inside its table. Labels, the status numbers,
 // the revive choice, the group ID, the external outputs and the check are
 // small functions.
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
 #include "cells/ConvKeys.h"

@@ -6,7 +6,7 @@
 // fields of the frame's row record; the address plan, the address marks and
 // the status messages' last row are small functions.
 #include "cells/CellCanvas.h"
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"

@@ -2,7 +2,7 @@
 // meaning depends on the list's scan mode, and the common scan and voting
 // settings (CL_ScanComm_*), fixed fields of the image given as rows of the
 // table form.
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/FieldForm.h"

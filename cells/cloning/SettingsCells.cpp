@@ -2,7 +2,7 @@
 // fixed fields of the working image, most of them one field through one
 // converter and given as rows of the table form; the passcodes, the time-out
 // reset and the beep frequencies are small functions below the table.
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"

@@ -7,7 +7,7 @@
 // The radio lays the two-tone codes over other tables: their frequency words
 // and names lie on five-tone transmit codes and entries, their decode windows
 // and periods on the user tones. Editing one changes the other.
-#include "cells/CellCases.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
@@ -69,7 +69,7 @@ int ReceiveSecond(CellFrame& f) {
 // whenever it is stored: a typed name goes there, the rest of the text stays.
 int TransmitName(CellFrame& f) {
     datCh& r = f.row;
-    if (!EditTextCell(f.request, r.name.data(), static_cast<int32_t>(r.name.size()), false, f.result))
+    if (!EditTextCell(f.engine, f.request, r.name.data(), static_cast<int32_t>(r.name.size()), false, f.result))
         return 0;
     std::copy(r.name.begin(), r.name.end(), r.text24.begin());
     return 1;
