@@ -3,6 +3,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellVocabulary.h"
 #include "cells/cloning/ChannelCells.h"
+#include "cells/cloning/CloningCells.h"
 
 #include <optional>
 #include <string_view>

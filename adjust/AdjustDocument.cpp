@@ -42,8 +42,9 @@ private:
     AdjustDocument& doc_;
 };
 
-AdjustDocument::AdjustDocument(const ProgramProfile& profile, const std::string& programDirectory)
-    : CloningDocument(profile, programDirectory) {
+AdjustDocument::AdjustDocument(const ProgramProfile& profile, const CellEngine& engine,
+                               const std::string& programDirectory)
+    : CloningDocument(profile, engine, programDirectory) {
     radioCopy_.SetSize(Capacity());
     // The commands hold the manager: they go first and come back on the new one.
     cloneCommands_.reset();
@@ -108,9 +109,9 @@ void AdjustDocument::JoinMainForm(std::function<bool()> enabled) {
     formEnabled_ = std::move(enabled);
 }
 
-std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile,
-                                             const std::string& programDirectory) {
-    return std::make_unique<AdjustDocument>(profile, programDirectory);
+std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile, const std::string& programDirectory,
+                                             const CellEngine& engine) {
+    return std::make_unique<AdjustDocument>(profile, engine, programDirectory);
 }
 
 } // namespace adj

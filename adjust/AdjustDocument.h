@@ -22,8 +22,8 @@ public:
     // The data version in the radio's information reply: it sets the tolerance.
     static constexpr int kInfoDataVersion = 34;
 
-    explicit AdjustDocument(const ProgramProfile& profile,
-                            const std::string& programDirectory = plat::ProgramDirectory());
+    AdjustDocument(const ProgramProfile& profile, const CellEngine& engine,
+                   const std::string& programDirectory = plat::ProgramDirectory());
     ~AdjustDocument() override;
 
     // Mode 1 (the copy a clone write sends) gets the tolerance limits first,
@@ -64,7 +64,7 @@ private:
 };
 
 // How the adjustment program makes its document.
-std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile,
-                                             const std::string& programDirectory);
+std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile, const std::string& programDirectory,
+                                             const CellEngine& engine);
 
 } // namespace adj

@@ -655,10 +655,9 @@ const CellVocabulary& AdjustCellVocabulary() {
     return vocabulary;
 }
 
-CellEngine& AdjustCellEngine() {
-    static CellEngine engine(AdjustCellVocabulary(), AdjustFrameNumbers(AdjustCellVocabulary()),
-                             FillAdjustCellTable);
-    return engine;
+std::unique_ptr<CellEngine> MakeAdjustCellEngine(CellHost& host) {
+    return std::make_unique<CellEngine>(AdjustCellVocabulary(), AdjustFrameNumbers(AdjustCellVocabulary()),
+                                        FillAdjustCellTable, host);
 }
 
 SiteRange GetSiteRange(const cmcEeprom& image, int32_t site) {

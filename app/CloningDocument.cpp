@@ -23,8 +23,9 @@
 #include <cstdlib>
 #include <optional>
 
-CloningDocument::CloningDocument(const ProgramProfile& profile, const std::string& programDirectory)
-    : Document(profile, kImageMap, programDirectory) {
+CloningDocument::CloningDocument(const ProgramProfile& profile, const CellEngine& engine,
+                                 const std::string& programDirectory)
+    : Document(profile, kImageMap, engine, programDirectory) {
     InitModelInfo();
     // The write refuses empty or faulty data and asks before it sends a packed copy.
     UseCloneCommands<AppCloneCommands>();
@@ -176,7 +177,7 @@ std::string KeyListKey(KeyList list) {
 
 int32_t CloningDocument::GetCellHelpContext(const cmcCellCapsule& request) {
     if (!gHelpGTex || !request.cell) return 0;
-    const std::string name = InstalledCellEngine().Vocabulary().CellName(request.cell->cellId);
+    const std::string name = Engine().Vocabulary().CellName(request.cell->cellId);
     std::string text = name;
     const char* table = "GI_AppItem_Topic_ID";
     for (const KeyAssignment& key : kKeyAssignments) {

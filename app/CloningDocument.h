@@ -12,8 +12,8 @@ public:
     static constexpr uint16_t kModelCode = 0x4410;
     static constexpr int32_t kMemoryEnd = 0xFF7F;
 
-    explicit CloningDocument(const ProgramProfile& profile,
-                             const std::string& programDirectory = plat::ProgramDirectory());
+    CloningDocument(const ProgramProfile& profile, const CellEngine& engine,
+                    const std::string& programDirectory = plat::ProgramDirectory());
     ~CloningDocument() override;
 
     void InitModelInfo() override;

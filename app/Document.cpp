@@ -66,8 +66,9 @@ cmcGTex& Texts() {
 
 } // namespace
 
-Document::Document(const ProgramProfile& profile, int32_t capacity, const std::string& programDirectory)
-    : profile_(profile), capacity_(capacity), programDirectory_(programDirectory),
+Document::Document(const ProgramProfile& profile, int32_t capacity, const CellEngine& engine,
+                   const std::string& programDirectory)
+    : profile_(profile), capacity_(capacity), engine_(engine), programDirectory_(programDirectory),
       previousManager_(gAppManager) {
     gGTex->SetFile(programDirectory_ + profile_.programName + ".OVL");
     if (!profile_.helpOverlay.empty()) gHelpGTex->SetFileName(programDirectory_ + profile_.helpOverlay);
@@ -172,7 +173,7 @@ void Document::OnEvent(const cmcEvent& ev) {
     case evRemoveChannelRow:
     case evInsertPoolRow:
     case evRemovePoolRow:
-        if (const auto rowEvents = InstalledCellEngine().Numbers().rowEvents)
+        if (const auto rowEvents = engine_.Numbers().rowEvents)
             rowEvents(ev, working_, reference_, GetModelClass());
         break;
     default:

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CellEngine;
 class DocumentWindow;
 class cmcIcfFile;
 struct cmcEvent;
@@ -37,14 +38,17 @@ public:
     static constexpr int32_t kModels = 10;
 
     // Binds the text tables to the profile's overlays in the program's
-    // directory, and makes this the program's application manager.
-    Document(const ProgramProfile& profile, int32_t capacity,
+    // directory, and makes this the program's application manager. The
+    // program's cell engine must outlive the document.
+    Document(const ProgramProfile& profile, int32_t capacity, const CellEngine& engine,
              const std::string& programDirectory = plat::ProgramDirectory());
     ~Document() override;
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
     const ProgramProfile& Profile() const { return profile_; }
+    // The program's cells, for the windows made over the document.
+    const CellEngine& Engine() const { return engine_; }
     int32_t Capacity() const { return capacity_; }
 
     // The main window, or none.
@@ -158,6 +162,7 @@ protected:
 
     const ProgramProfile& profile_;
     int32_t capacity_;
+    const CellEngine& engine_;
     std::string programDirectory_;
     DocumentWindow* window_ = nullptr;
 

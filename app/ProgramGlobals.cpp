@@ -1,6 +1,9 @@
 #include "app/ProgramGlobals.h"
 
 #include "app/CloningDocument.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
+#include "cells/cloning/CloningCells.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -11,14 +14,18 @@
 #include "platform/SettingsStore.h"
 
 DocumentFactory CloningDocumentFactory() {
-    return
-        [](const ProgramProfile& profile, const std::string& programDirectory) -> std::unique_ptr<Document> {
-            return std::make_unique<CloningDocument>(profile, programDirectory);
-        };
+    return [](const ProgramProfile& profile, const std::string& programDirectory,
+              const CellEngine& engine) -> std::unique_ptr<Document> {
+        return std::make_unique<CloningDocument>(profile, engine, programDirectory);
+    };
 }
 
-ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const DocumentFactory& makeDocument,
-                               const std::string& programDirectory)
+EngineFactory CloningEngineFactory() {
+    return MakeCloningCellEngine;
+}
+
+ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactory& makeEngine,
+                               const DocumentFactory& makeDocument, const std::string& programDirectory)
     : running_(profile) {
     environ_ = std::make_unique<indEnviron>(profile.mutexName, profile.settingsKey, profile.settingsFile,
                                             profile.comSpeedHighDefault);
@@ -29,7 +36,9 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const DocumentFact
     gHelpGTex = helpTexts_.get();
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
-    document_ = makeDocument(profile, programDirectory);
+    host_ = std::make_unique<CellHost>();
+    engine_ = makeEngine(*host_);
+    document_ = makeDocument(profile, programDirectory, *engine_);
 }
 
 namespace {
@@ -62,6 +71,8 @@ void ProgramGlobals::ReportSettingsFile() {
 
 ProgramGlobals::~ProgramGlobals() {
     document_.reset();
+    engine_.reset();
+    host_.reset();
     gEvMan = nullptr;
     evMan_.reset();
     gHelpGTex = nullptr;

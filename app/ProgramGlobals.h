@@ -6,29 +6,36 @@
 #include <memory>
 #include <string>
 
+class CellEngine;
+struct CellHost;
 class Document;
 class indEnviron;
 class cmcGTex;
 class cmcHelpGTex;
 class cmcEvMan;
 
-// How a program makes its own document, given its profile and its directory.
-using DocumentFactory = std::function<std::unique_ptr<Document>(const ProgramProfile& profile,
-                                                                const std::string& programDirectory)>;
+// How a program makes its own document, given its profile, its directory and its cell engine.
+using DocumentFactory = std::function<std::unique_ptr<Document>(
+    const ProgramProfile& profile, const std::string& programDirectory, const CellEngine& engine)>;
+// How a program makes its cell engine over the host its start builds.
+using EngineFactory = std::function<std::unique_ptr<CellEngine>(CellHost& host)>;
 
-// The cloning program's document.
+// The cloning program's document and engine.
 DocumentFactory CloningDocumentFactory();
+EngineFactory CloningEngineFactory();
 
 // A program's process-wide objects: the settings (with the single-instance
-// guard), the text table, the help text table, the event bus and the
-// document, built in that order and destroyed in the reverse order, so that
+// guard), the text table, the help text table, the event bus, the cell
+// engine with its host and the document, built in that order and destroyed
+// in the reverse order, so that
 // the settings are written back last. The profile is the running program's
 // while they live. They need the platform services (timers, screen)
 // installed before. A second instance builds and destroys them as well, but
 // never reads or writes the settings.
 class ProgramGlobals {
 public:
-    ProgramGlobals(const ProgramProfile& profile, const DocumentFactory& makeDocument,
+    ProgramGlobals(const ProgramProfile& profile, const EngineFactory& makeEngine,
+                   const DocumentFactory& makeDocument,
                    const std::string& programDirectory = plat::ProgramDirectory());
     ~ProgramGlobals();
     ProgramGlobals(const ProgramGlobals&) = delete;
@@ -40,6 +47,7 @@ public:
     // texts are taken now: at exit the text table is gone.
     void ReportSettingsFile();
     Document& Doc() { return *document_; }
+    CellEngine& Engine() { return *engine_; }
 
 private:
     ScopedProgramProfile running_;
@@ -47,5 +55,7 @@ private:
     std::unique_ptr<cmcGTex> texts_;
     std::unique_ptr<cmcHelpGTex> helpTexts_;
     std::unique_ptr<cmcEvMan> evMan_;
+    std::unique_ptr<CellHost> host_;
+    std::unique_ptr<CellEngine> engine_;
     std::unique_ptr<Document> document_;
 };

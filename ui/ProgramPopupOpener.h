@@ -12,10 +12,10 @@
 
 // The program's pop-up host: lists open in a cuiFlector, channel lists in an
 // indFlector, bit fields in a cuiFBitsR, texts in a cuiFText and user
-// characters in a cuiCEdit, over the installed cell engine.
+// characters in a cuiCEdit, over the program's cell engine.
 class ProgramPopupOpener : public PopupOpener {
 public:
-    ProgramPopupOpener();
+    explicit ProgramPopupOpener(const CellEngine& engine);
     ~ProgramPopupOpener() override;
     ProgramPopupOpener(const ProgramPopupOpener&) = delete;
     ProgramPopupOpener& operator=(const ProgramPopupOpener&) = delete;
@@ -36,11 +36,13 @@ public:
     cuiFlector* LastOpened() const { return last_; }
 
 protected:
+    const CellEngine& Engine() const { return engine_; }
     // The main tool bar's pictures, which the glyph editor's tools show; drawn
     // when a glyph editor first opens, not at start.
     const ImageList* ToolImages() const;
 
 private:
+    const CellEngine& engine_;
     PopupOpener& before_;
     QPointer<cuiFlector> last_;
     mutable std::optional<ImageList> toolImages_;

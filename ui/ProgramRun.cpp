@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 ProgramMakers CloningProgramMakers() {
-    return {CloningDocumentFactory(), [](Document& document) -> std::unique_ptr<cuiMain> {
+    return {CloningEngineFactory(), CloningDocumentFactory(), [](Document& document) -> std::unique_ptr<cuiMain> {
                 return std::make_unique<indMain>(document);
             }};
 }
@@ -110,7 +110,7 @@ int RunMessageLoop(const std::function<void()>& loop) {
 
 int RunProgram(const ProgramProfile& profile, const ProgramMakers& makers, int argc, char** argv) {
     TerminationPipe termination;
-    ProgramGlobals globals(profile, makers.document);
+    ProgramGlobals globals(profile, makers.engine, makers.document);
     // A lock file we cannot use is not a second instance: say why and fail,
     // in a box, since a start from a desktop launcher has no terminal. An
     // ending signal dismisses the box.

@@ -11,13 +11,15 @@ class cuiMain;
 // How a program makes its main window over its document.
 using WindowFactory = std::function<std::unique_ptr<cuiMain>(Document& document)>;
 
-// What a program gives the common start-up: how its document and its window are made.
+// What a program gives the common start-up: how its cell engine, its document
+// and its window are made.
 struct ProgramMakers {
+    EngineFactory engine;
     DocumentFactory document;
     WindowFactory window;
 };
 
-// The cloning program's document and window.
+// The cloning program's engine, document and window.
 ProgramMakers CloningProgramMakers();
 
 // The program's entry once the application object and the platform services

@@ -57,8 +57,9 @@ void TextAt(QPainter& painter, int x, int y, const std::string& text) {
 
 } // namespace
 
-SheetPrintJob::SheetPrintJob(const ProgramProfile& profile, SheetFactory sheets, TreeWalk tree)
-    : profile_(profile), sheets_(std::move(sheets)), tree_(std::move(tree)) {
+SheetPrintJob::SheetPrintJob(const ProgramProfile& profile, const CellEngine& engine, SheetFactory sheets,
+                             TreeWalk tree)
+    : profile_(profile), engine_(engine), sheets_(std::move(sheets)), tree_(std::move(tree)) {
     SetCurrentPrintWalk(&walk_);
 }
 
@@ -176,7 +177,7 @@ void SheetPrintJob::Step() {
         // Only a node that opens a sheet has one to print; the others' words
         // name no sheet.
         due = cell && cell->argument &&
-              cell->cellId == InstalledCellEngine().Vocabulary().CellIndex("CallSheet");
+              cell->cellId == engine_.Vocabulary().CellIndex("CallSheet");
         if (due) definition = *cell->argument;
     }
     if (due) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CellEngine;
 class cmcCellObj;
 class cuiSheet;
 class QPainter;
@@ -39,7 +40,7 @@ public:
         std::vector<int32_t> cols, rows;
     };
 
-    SheetPrintJob(const ProgramProfile& profile, SheetFactory sheets, TreeWalk tree);
+    SheetPrintJob(const ProgramProfile& profile, const CellEngine& engine, SheetFactory sheets, TreeWalk tree);
     ~SheetPrintJob();
     SheetPrintJob(const SheetPrintJob&) = delete;
     SheetPrintJob& operator=(const SheetPrintJob&) = delete;
@@ -69,6 +70,7 @@ private:
     void End();
 
     const ProgramProfile& profile_;
+    const CellEngine& engine_;
     SheetFactory sheets_;
     TreeWalk tree_;
 

@@ -110,9 +110,9 @@ std::string NamePart(const std::string& path) {
 
 cuiMain::cuiMain(Document& document)
     : document_(document), segments_(std::make_unique<Segchar>(*gGTex)),
-      popups_(std::make_unique<ProgramPopupOpener>()),
+      popups_(std::make_unique<ProgramPopupOpener>(document.Engine())),
       printJob_(
-          document.Profile(),
+          document.Profile(), document.Engine(),
           [this](QWidget* parent, const std::string& definition) { return CreateSheet(parent, definition); },
           [this](int32_t n) -> std::optional<const cmcCellObj*> {
               QTreeWidgetItem* node = tree_ ? tree_->Node(n) : nullptr;
@@ -125,6 +125,10 @@ cuiMain::cuiMain(Document& document)
     gEvMan->AddListener(&cuiMain::OnEventThunk, this);
     document_.SetWindow(this);
     SetWindowCommands(this);
+}
+
+const CellEngine& cuiMain::Engine() const {
+    return document_.Engine();
 }
 
 cuiMain::~cuiMain() {
@@ -153,7 +157,7 @@ void cuiMain::CreateWindow(QMainWindow* form, const ImageList* treeImages, const
 
     document_.LoadStartupData();
 
-    const CellEngine& engine = InstalledCellEngine();
+    const CellEngine& engine = Engine();
     form->menuBar()->setNativeMenuBar(false);
     menu_ = CreateMenu(engine, form->menuBar(), kMainMenuKey);
     menu_->SetImages(toolBarImages);
@@ -248,7 +252,7 @@ void cuiMain::OnTreeChange() {
     cmcCellObj* cell = tree_ ? tree_->GetSelectedCell() : nullptr;
     if (!cell) return;
     if (sheet_ && cell->argument && *cell->argument == sheet_->GetDefinition()) return;
-    InstalledCellEngine().ExecuteCell(cell, cmcCellCapsule::kKeyEnter);
+    Engine().ExecuteCell(cell, cmcCellCapsule::kKeyEnter);
 }
 
 void cuiMain::FillBankNodes() {
@@ -302,7 +306,7 @@ std::unique_ptr<iuiTree> cuiMain::CreateTree(QWidget* parent, const std::string&
 
 std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* parent, const std::string& definition) {
     const SheetDefinition d = SheetDefinition::Split(definition);
-    const CellEngine& engine = InstalledCellEngine();
+    const CellEngine& engine = Engine();
     std::unique_ptr<cuiSheet> sheet;
     if (d.type == "St_ChBank")
         sheet = std::make_unique<iuiSh_ChBank>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
@@ -501,7 +505,7 @@ void cuiMain::OnEvent(const cmcEvent& ev) {
         break;
     case evOpenImageDebugWindow:
         // Each window owns itself and goes when it is closed.
-        new cuiEeDebugWin(InstalledCellEngine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
+        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
                           *gGTex, "GI_Sheet_EeDebugWin", treeImages_);
         break;
     case evRunDebugComparison:
@@ -529,7 +533,7 @@ void cuiMain::OnTick() {
         reopen_ = false;
         if (tree_) {
             if (cmcCellObj* cell = tree_->GetSelectedCell())
-                InstalledCellEngine().ExecuteCell(cell, cmcCellCapsule::kKeyEnter);
+                Engine().ExecuteCell(cell, cmcCellCapsule::kKeyEnter);
         } else if (!history_.empty()) {
             OpenSheet(history_.front().definition);
         }
@@ -559,7 +563,7 @@ void cuiMain::MarkWarnings(int* errors, int* warnings) {
     if (!tree_) return;
     std::vector<std::string> errorLinks;
     std::vector<std::string> warningLinks;
-    const CellEngine& engine = InstalledCellEngine();
+    const CellEngine& engine = Engine();
     const auto classify = [&](cmcCellObj& cell, int32_t bank) {
         cmcCellCapsule request;
         request.cell = &cell;
@@ -681,7 +685,7 @@ void cuiMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
                                      [this](int32_t site) { return ExportRepeaterDialog(site); }};
     // The window owns itself and ends when it is closed.
     repeaterWindow_ =
-        new iuiRptSetWin(InstalledCellEngine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
+        new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
                          *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
 }
 
@@ -710,6 +714,6 @@ cuiInformation* cuiMain::Information() const {
 void cuiMain::OpenCloneInformation() {
     // The window owns itself and ends when it is closed.
     information_ =
-        new cuiInformation(InstalledCellEngine(), form_,
+        new cuiInformation(Engine(), form_,
                            gGTex->GetTextLine(RunningProfile().infoCaptionKey, 0), *gGTex, kCloneInfoSheet);
 }

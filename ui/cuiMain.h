@@ -63,6 +63,8 @@ public:
     cuiMain& operator=(const cuiMain&) = delete;
 
     Document& Doc() const { return document_; }
+    // The program's cells: the document's engine.
+    const CellEngine& Engine() const;
 
     // Builds the window in the main form (menu, tool bar, tree panel, splitter,
     // sheet panel, status bar), loads the start-up data and shows the form.

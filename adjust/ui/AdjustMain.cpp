@@ -67,7 +67,7 @@ private:
 
 indMain::indMain(Document& document)
     : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()),
-      useManager_(&automation_) {
+      useManager_(&automation_), adjustPopups_(document.Engine()) {
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
     // Registered after the window's own listener, so heard before it: the
@@ -127,7 +127,7 @@ bool indMain::HoldClose() {
 void indMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new adj::iuiRptSetWin(InstalledCellEngine(), form_,
+    repeaterWindow_ = new adj::iuiRptSetWin(Engine(), form_,
                                             gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
                                             *gGTex, kRepeaterSheet, treeImages_, request);
 }
@@ -145,7 +145,7 @@ std::unique_ptr<::iuiTree> indMain::CreateTree(QWidget* parent, const std::strin
 std::unique_ptr<cuiSheet> indMain::CreateSheet(QWidget* parent, const std::string& definition) {
     const SheetDefinition d = SheetDefinition::Split(definition);
     if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition);
-    auto sheet = std::make_unique<adj::iuiSh_Mch>(InstalledCellEngine(), parent, nullptr, 0, 0, *gGTex,
+    auto sheet = std::make_unique<adj::iuiSh_Mch>(Engine(), parent, nullptr, 0, 0, *gGTex,
                                                   d.name, treeImages_);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
@@ -203,7 +203,7 @@ void indMain::FilterTree() {
 void indMain::OpenAdWindow() {
     if (!form_) return;
     iuiWinAd* opened =
-        ToggleAdWindow(InstalledCellEngine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex,
+        ToggleAdWindow(Engine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex,
                        treeImages_, [this](const std::string& name) {
                            std::optional<iuiWinAd::SheetPosition> at;
                            if (const std::optional<SheetPosition> p = FindSheetPosition(name))

@@ -4,18 +4,19 @@
 #include "adjust/AdjustProfile.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
-#include "cells/CellEngine.h"
+#include "cells/CellVocabulary.h"
 
 namespace adj {
 
 ProgramMakers AdjustProgramMakers() {
-    return {MakeAdjustDocument, [](Document& document) -> std::unique_ptr<cuiMain> {
+    return {MakeAdjustCellEngine, MakeAdjustDocument, [](Document& document) -> std::unique_ptr<cuiMain> {
                 return std::make_unique<indMain>(document);
             }};
 }
 
 int RunAdjustProgram(int argc, char** argv) {
-    ScopedCellEngine engine(AdjustCellEngine());
+    // The program's cell definitions name its own cells.
+    ScopedCellVocabulary vocabulary(AdjustCellVocabulary());
     return RunProgram(AdjustProfile(), AdjustProgramMakers(), argc, argv);
 }
 

@@ -11,13 +11,13 @@ namespace adj {
 void PopupOpener::OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* texts, int32_t value,
                                  int32_t firstDigit, int32_t lastDigit, int32_t style, int32_t markStyle,
                                  const std::string& dialogKey) {
-    new adj::cuiFBitsR(InstalledCellEngine(), request, texts ? *texts : *gGTex, value, firstDigit, lastDigit,
+    new adj::cuiFBitsR(Engine(), request, texts ? *texts : *gGTex, value, firstDigit, lastDigit,
                        style, markStyle, dialogKey);
 }
 
 void PopupOpener::OpenCharEditor(const cmcCellCapsule& request, int32_t dotSize, int32_t width,
                                  int32_t height, const std::vector<uint8_t>& dots) {
-    new adj::cuiCEdit(InstalledCellEngine(), request, dotSize, width, height, dots, ToolImages());
+    new adj::cuiCEdit(Engine(), request, dotSize, width, height, dots, ToolImages());
 }
 
 } // namespace adj
