@@ -23,6 +23,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/image/StartupData.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/TestEngine.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -114,6 +115,8 @@ public:
     CellGlobals& operator=(const CellGlobals&) = delete;
 
     cmcEeprom& Image() { return image_; }
+    // The cloning program's cells.
+    CellEngine& Engine() { return cells_.engine; }
     // The record kind of the model's channel rows.
     int32_t Kind() const { return kind_; }
     // Lets the bus dispatch what was posted and drop the listeners that went,
@@ -133,6 +136,7 @@ private:
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
     cmcEeprom image_;
+    testsupport::TestEngine cells_;
 };
 
 // The cloning program's globals as its start-up makes them, over a program
@@ -152,7 +156,7 @@ public:
         setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         scheduler_.Install();
         plat::SetScreen(&screen_);
-        globals_ = std::make_unique<ProgramGlobals>(CloningProfile(), CloningDocumentFactory(),
+        globals_ = std::make_unique<ProgramGlobals>(CloningProfile(), CloningEngineFactory(), CloningDocumentFactory(),
                                                     (dir_ / "program").string() + "/");
     }
     ~ProgramFolder() {
@@ -164,6 +168,7 @@ public:
     ProgramFolder& operator=(const ProgramFolder&) = delete;
 
     Document& Doc() { return globals_->Doc(); }
+    CellEngine& Engine() { return globals_->Engine(); }
     plat::ManualScheduler& Scheduler() { return scheduler_; }
     // One tick of the timers, as the running program has every 10 ms.
     void Tick() { scheduler_.Advance(10); }

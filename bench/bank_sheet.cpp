@@ -87,7 +87,7 @@ template <class Sheet> void Open(benchmark::State& state, const char* name, cons
     QWidget& host = Host();
     QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
-        auto sheet = std::make_unique<Sheet>(CloningCellEngine(), &host, nullptr, 0, 0, *gGTex, name);
+        auto sheet = std::make_unique<Sheet>(gProgram->Engine(), &host, nullptr, 0, 0, *gGTex, name);
         sheet->SetParams(params);
         sheet->Build();
         host.layout()->activate();

@@ -44,6 +44,7 @@ public:
 // ---- the same texts from the converters alone ----
 
 struct ConvCall {
+    const CellEngine& engine;
     cmcCellCapsule& request;
     datCh& row;
     int32_t index;
@@ -96,7 +97,7 @@ void TransmitTone(ConvCall& c) {
     ConvCtcssDtcsCell(c.request, c.row, false, c.out);
 }
 void Name(ConvCall& c) {
-    EditTextCell(c.request, c.row.name.data(), static_cast<int32_t>(c.row.name.size()), false, c.out);
+    EditTextCell(c.engine, c.request, c.row.name.data(), static_cast<int32_t>(c.row.name.size()), false, c.out);
 }
 void ScrambleType(ConvCall& c) {
     c.value = c.row.chX18Top2;
@@ -248,13 +249,13 @@ void Convert(const Column& col, ConvCall& c, int32_t unitIdMax, bool scanListSwi
 class Passes {
 public:
     Passes() {
-        const CellCaseTable& cases = CloningCellEngine().Cases();
+        const CellCaseTable& cases = sheet_.Engine().Cases();
         for (const Column& c : kColumns)
             if (cases.Has(c.id)) columns_.push_back(&c);
         for (int32_t id = cellid::CL_Mch_No; id <= cellid::CL_Mch_SQL_Type; ++id)
             if (cases.Has(id) && !Covered(id)) missing_ += std::to_string(id) + " ";
         scanListSwitch_ = (sheet_.Image().GetByte(layout::kRefCFlags) & 0x40) != 0;
-        unitIdMax_ = CloningCellEngine().UnitIdMax();
+        unitIdMax_ = sheet_.Engine().UnitIdMax();
     }
 
     // Empty when both passes show the same texts for every cell; else what differs.
@@ -281,7 +282,7 @@ public:
                 cell_.index = n;
                 request_.Clear();
                 request_.cell = &cell_;
-                CloningCellEngine().Execute(request_, 0);
+                sheet_.Engine().Execute(request_, 0);
                 sink(request_.displayText);
                 ++cells;
             }
@@ -297,7 +298,7 @@ public:
             for (const Column* c : columns_) {
                 request_.Clear();
                 request_.cell = &cell_;
-                ConvCall call{request_, row, n};
+                ConvCall call{sheet_.Engine(), request_, row, n};
                 Convert(*c, call, unitIdMax_, scanListSwitch_);
                 sink(request_.displayText);
                 ++cells;

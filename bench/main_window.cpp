@@ -174,7 +174,7 @@ void BM_CheckCellsDisplayed(benchmark::State& state) {
                                    nullptr, nullptr);
         banks.push_back(bank);
     }
-    const CellEngine& engine = InstalledCellEngine();
+    const CellEngine& engine = gProgram->Engine();
     for (auto _ : state) {
         for (size_t i = 0; i < cells.size(); ++i) {
             cmcCellCapsule request;

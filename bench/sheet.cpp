@@ -73,6 +73,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     void Tick() { globals_.Tick(); }
+    CellEngine& Engine() { return globals_.Engine(); }
 
 private:
     static std::string WriteOverlay() {
@@ -99,7 +100,7 @@ std::unique_ptr<QWidget> Host() {
 }
 
 std::unique_ptr<cuiSheet> BuildSheet(QWidget* host) {
-    auto sheet = std::make_unique<cuiSheet>(CloningCellEngine(), host, nullptr, 0, 0, *gGTex, kSheet);
+    auto sheet = std::make_unique<cuiSheet>(gProgram->Engine(), host, nullptr, 0, 0, *gGTex, kSheet);
     sheet->Build();
     return sheet;
 }
@@ -130,10 +131,10 @@ std::vector<std::vector<QString>> SheetTexts() {
         for (int c = 0; c < sheet->ColCount(); ++c) {
             cmcCellObj& cell = sheet->GetCell(c, r);
             std::string text = cell.GetCaption();
-            if (cell.cellId != CloningCellEngine().Vocabulary().NoCell()) {
+            if (cell.cellId != gProgram->Engine().Vocabulary().NoCell()) {
                 cmcCellCapsule request;
                 request.cell = &cell;
-                CloningCellEngine().Execute(request, 0);
+                gProgram->Engine().Execute(request, 0);
                 text = request.displayText;
             }
             texts[static_cast<size_t>(r)].push_back(plat::ToQString(text));

@@ -58,7 +58,7 @@ int RunProgramChild(int argc, char** argv) {
     QApplication app(argc, argv);
     plat::QtServices services;
     const ProgramMakers makers = CloningProgramMakers();
-    ProgramGlobals globals(CloningProfile(), makers.document);
+    ProgramGlobals globals(CloningProfile(), makers.engine, makers.document);
     const std::unique_ptr<cuiMain> window = makers.window(globals.Doc());
     TForm1 form(*window);
     form.show();

@@ -16,7 +16,6 @@
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
-#include "cells/indActiveCell.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
@@ -34,6 +33,7 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingAppManager.h"
 #include "tests/support/RecordingPopupOpener.h"
+#include "tests/support/TestEngine.h"
 #include "tools/initdata/StartupImage.h"
 
 #include <array>
@@ -112,6 +112,8 @@ struct Process {
     cmcEeprom reference;
     int32_t bank = 0;
     int32_t site = 0;
+    // The cloning program's cells.
+    testsupport::TestEngine cells;
 
     Process() {
         plat::SetFatalHandler(OnFatal);
@@ -286,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bank = arg % (layout::kBanks + 2);
             continue;
         }
-        indActiveCell::Execute(request, 1);
+        process.cells.engine.Execute(request, 1);
         ++gCellsRun;
         process.scheduler.Advance(20);
         // What the cells asked of the application manager is not looked at; a

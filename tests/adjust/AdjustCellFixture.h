@@ -1,6 +1,6 @@
 #pragma once
-// The adjustment program's cells run as the program runs them: its cell
-// engine installed, its shipped overlay as the text table, and a recording
+// The adjustment program's cells run as the program runs them: in its cell
+// engine, its shipped overlay as the text table, and a recording
 // double for the adjustment side of the application manager.
 #include "adjust/AdjustManager.h"
 #include "adjust/AdjustVocabulary.h"
@@ -36,8 +36,8 @@ protected:
 
     uint8_t& Byte(int32_t address) { return h.Image().Data()[address]; }
 
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
-    celltest::CellHarness h{0, TOLVANE_BIN_DIR "/QT4411R.OVL"};
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    celltest::CellHarness h{0, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine};
     adj::RecordingAdjustManager man;
     adj::ScopedAdjustManager useMan{&man};
 };

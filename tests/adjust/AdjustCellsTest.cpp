@@ -20,7 +20,7 @@ using Call = adj::RecordingAdjustManager::Call;
 class AdjustFrameTest : public AdjustCellFixture {};
 
 TEST_F(AdjustFrameTest, TheRowCommandsAreThePopupItemsEightyFourToNinetyThree) {
-    const CellFrameNumbers::CommandCodes& c = adj::AdjustCellEngine().Numbers().commands;
+    const CellFrameNumbers::CommandCodes& c = h.cells.engine.Numbers().commands;
     EXPECT_EQ(c.run, 84);
     EXPECT_EQ(c.copy, 85);
     EXPECT_EQ(c.insertRows, 91);

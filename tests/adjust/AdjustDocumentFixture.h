@@ -1,4 +1,5 @@
 #pragma once
+#include "adjust/AdjustVocabulary.h"
 #include "adjust/AdjustDocument.h"
 #include "adjust/AdjustImagePasses.h"
 #include "adjust/AdjustProfile.h"
@@ -20,7 +21,7 @@ inline std::string BankSheetLink(int32_t bank) {
 class AdjustDocumentFixture : public apptest::DocumentFixture {
 protected:
     adj::AdjustDocument& StartAdjust() {
-        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustDocument,
+        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine, adj::MakeAdjustDocument,
                                                     std::string(TOLVANE_BIN_DIR "/"));
         return AdjustDoc();
     }

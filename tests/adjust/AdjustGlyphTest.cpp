@@ -5,6 +5,7 @@
 #include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "cells/TextCell.h"
+#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
 #include "tests/cells/ConvFixture.h"
 
@@ -33,12 +34,13 @@ protected:
     static int32_t CEdit() { return adj::AdjustCellVocabulary().CellIndex("CL_CEdit"); }
     static int32_t CEditCategory() { return adj::AdjustCellVocabulary().CategoryIndex("CT_CEdit"); }
 
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
 };
 
 TEST_P(AdjustGlyphTest, TheEditorGetsTheProgramsStripsAndItsAnswerChangesOnlyThatForm) {
     const GlyphCase& c = GetParam();
-    celltest::CellHarness h(c.model, TOLVANE_BIN_DIR "/QT4411R.OVL");
+    celltest::CellHarness h(c.model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.LoadStartupData(c.model);
     h.Image().SetByte(kDisplayFlagsByte, c.large ? kLargeGlyphBit : 0);
     // Every byte of user character 3 set, so that any byte the store clears shows.
@@ -62,7 +64,7 @@ TEST_P(AdjustGlyphTest, TheEditorGetsTheProgramsStripsAndItsAnswerChangesOnlyTha
         r.editText = answer;
     });
     const GlyphBytes glyph = DisplayGlyph(h.Image(), 19);
-    const GlyphFormat format = CurrentGlyphFormat(h.Image());
+    const GlyphFormat format = CurrentGlyphFormat(h.Image(), h.cells.engine.Numbers().mobileGlyphStrips);
     for (int32_t x = 0; x < c.strips; ++x)
         for (int32_t y = 0; y < c.dots; ++y)
             EXPECT_EQ(GlyphDot(glyph, format, x, y), x == c.strips - 1 && y == 0) << x << "," << y;
@@ -97,12 +99,13 @@ protected:
         cmcCellCapsule r;
         r.canvas = &canvas;
         r.cellRect = &rect;
-        PaintTextCell(r, text, visible, perLine, lines, true);
+        PaintTextCell(h.cells.engine, r, text, visible, perLine, lines, true);
     }
 
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     // A mobile: six strips of eight dots with the large glyphs.
-    celltest::CellHarness h{5, TOLVANE_BIN_DIR "/QT4411R.OVL"};
+    celltest::CellHarness h{5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine};
     convtest::RecordingCanvas canvas;
     CellRect rect{0, 0, 62, 18};
 };
@@ -188,8 +191,9 @@ TEST_F(AdjustPaintTest, AnEmptyTextNoCharactersALineOrATinyCellDrawNothing) {
 }
 
 TEST(AdjustUserCharIndexTest, AnIndexOutsideTheSixteenStoresNothing) {
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
-    celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL");
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.LoadStartupData(5);
     const cmcEeprom before = h.Image();
     const CellVocabulary& v = adj::AdjustCellVocabulary();
@@ -211,8 +215,9 @@ class AdjustPastLengthTest : public ::testing::TestWithParam<PastCase> {};
 
 TEST_P(AdjustPastLengthTest, PastTheVisibleLengthIsOliveWithLargeGlyphsOrTheEnd) {
     const PastCase& c = GetParam();
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
-    celltest::CellHarness h(c.model, TOLVANE_BIN_DIR "/QT4411R.OVL");
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    celltest::CellHarness h(c.model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.Image().SetByte(kDisplayFlagsByte, c.large ? kLargeGlyphBit : 0);
     CellRect rect{0, 0, 200, 40};
     auto paint = [&](std::string_view text) {
@@ -220,7 +225,7 @@ TEST_P(AdjustPastLengthTest, PastTheVisibleLengthIsOliveWithLargeGlyphsOrTheEnd)
         cmcCellCapsule r;
         r.canvas = &canvas;
         r.cellRect = &rect;
-        PaintTextCell(r, text, 1, 2, 1, false);
+        PaintTextCell(h.cells.engine, r, text, 1, 2, 1, false);
         return canvas;
     };
     const size_t dots = paint("!").fills.size();

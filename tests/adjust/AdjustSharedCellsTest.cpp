@@ -4,6 +4,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
+#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,13 @@ struct Seen {
 std::vector<std::string> SharedNames() {
     const CellVocabulary& ours = adj::AdjustCellVocabulary();
     const CellVocabulary& theirs = CloningCellVocabulary();
+    const testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    const testsupport::TestEngine cloning;
     std::vector<std::string> names;
     for (int32_t id = 1; id < ours.NoCell(); ++id) {
-        const CellCase fn = adj::AdjustCellEngine().Cases().Find(id);
+        const CellCase fn = adjust.engine.Cases().Find(id);
         const std::optional<int32_t> theirId = theirs.FindCell(ours.CellName(id));
-        if (fn && theirId && CloningCellEngine().Cases().Find(*theirId) == fn)
+        if (fn && theirId && cloning.engine.Cases().Find(*theirId) == fn)
             names.push_back(ours.CellName(id));
     }
     return names;
@@ -76,8 +79,9 @@ TEST(AdjustSharedCellsTest, EachSharedCaseShowsAndStoresAlikeInBothPrograms) {
             reference = h.app.ReferenceImage();
             cloning = PressEach(h, CloningCellVocabulary(), data, names);
         }
-        ScopedCellEngine engine(adj::AdjustCellEngine());
-        celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL");
+        ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+        testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+        celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
         // Rows a cell adds come from the same empty records.
         h.app.ReferenceImage() = reference;
         const std::map<std::string, Seen> adjusting = PressEach(h, adj::AdjustCellVocabulary(), data, names);

@@ -5,6 +5,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
+#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,15 @@ const char* SheetOf(const std::string& name) {
 std::vector<std::string> SharedListCells() {
     const CellVocabulary& ours = adj::AdjustCellVocabulary();
     const CellVocabulary& theirs = CloningCellVocabulary();
+    const testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    const testsupport::TestEngine cloning;
     std::vector<std::string> names;
     for (int32_t id = 1; id < ours.NoCell(); ++id) {
         const std::string name = ours.CellName(id);
         if (!SheetOf(name)) continue;
-        const CellCase fn = adj::AdjustCellEngine().Cases().Find(id);
+        const CellCase fn = adjust.engine.Cases().Find(id);
         const std::optional<int32_t> theirId = theirs.FindCell(name);
-        if (fn && theirId && CloningCellEngine().Cases().Find(*theirId) == fn) names.push_back(name);
+        if (fn && theirId && cloning.engine.Cases().Find(*theirId) == fn) names.push_back(name);
     }
     return names;
 }
@@ -102,8 +105,9 @@ TEST(AdjustSharedRowCellsTest, EachSharedListCellShowsAndStoresItsOwnRowAsInTheC
             data = h.Image();
             cloning = PressEach(h, CloningCellVocabulary(), data, names);
         }
-        ScopedCellEngine engine(adj::AdjustCellEngine());
-        celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL");
+        ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+        testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+        celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
         const std::map<std::string, Seen> adjusting = PressEach(h, adj::AdjustCellVocabulary(), data, names);
         for (const auto& [what, seen] : cloning) {
             EXPECT_EQ(adjusting.at(what).text, seen.text) << what << " model " << model;
@@ -138,8 +142,9 @@ TEST(AdjustSharedRowCellsTest, ARowCommandOnAListSheetActsOnThatListsRowsAsInThe
         data = h.Image();
         cloning = CommandEach(h, CloningCellVocabulary(), data);
     }
-    ScopedCellEngine engine(adj::AdjustCellEngine());
-    celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL");
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.LoadStartupData(5);
     const std::map<std::string, std::vector<uint8_t>> adjusting =
         CommandEach(h, adj::AdjustCellVocabulary(), data);

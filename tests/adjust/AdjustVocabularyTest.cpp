@@ -1,11 +1,12 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/cmcCellObj.h"
-#include "cells/indActiveCell.h"
+#include "cells/cloning/CloningCells.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
+#include "tests/support/TestEngine.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
 
@@ -30,19 +31,20 @@ std::string FatalText(const std::function<void()>& f) {
 
 class AdjustVocabularyTest : public ::testing::Test {
 protected:
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 TEST_F(AdjustVocabularyTest, EmptyNamesAreNone) {
-    EXPECT_EQ(indActiveCell::CategoryIndex(""), 27);
-    EXPECT_EQ(indActiveCell::CellIndex(""), 1103);
-    EXPECT_EQ(indActiveCell::CellName(1103), "");
-    EXPECT_EQ(indActiveCell::CellName(-1), "");
-    EXPECT_EQ(indActiveCell::CategoryInfo(27), 0);
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryInfo(28); }), "Unknown Cell Category. (28)");
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryIndex("CT_Ltr_Op"); }),
+    EXPECT_EQ(adj::AdjustCellVocabulary().CategoryIndex(""), 27);
+    EXPECT_EQ(adj::AdjustCellVocabulary().CellIndex(""), 1103);
+    EXPECT_EQ(adj::AdjustCellVocabulary().CellName(1103), "");
+    EXPECT_EQ(adj::AdjustCellVocabulary().CellName(-1), "");
+    EXPECT_EQ(adj::AdjustCellVocabulary().CategoryInfo(27), 0);
+    EXPECT_EQ(FatalText([] { adj::AdjustCellVocabulary().CategoryInfo(28); }), "Unknown Cell Category. (28)");
+    EXPECT_EQ(FatalText([] { adj::AdjustCellVocabulary().CategoryIndex("CT_Ltr_Op"); }),
               "Cannot use the specified category.\n'CT_Ltr_Op'");
-    EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("CL_Mdc_Msg_RX"); }),
+    EXPECT_EQ(FatalText([] { adj::AdjustCellVocabulary().CellIndex("CL_Mdc_Msg_RX"); }),
               "Cannot use the specified cell.\n'CL_Mdc_Msg_RX'");
 }
 
@@ -87,17 +89,17 @@ TEST_F(AdjustVocabularyTest, TheIdsThePerCellFunctionSwitchesOn) {
         {"CL_Dummy", 1102},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(indActiveCell::CellIndex(c.name), c.id) << c.name;
-        EXPECT_EQ(indActiveCell::CellName(c.id), c.name) << c.id;
+        EXPECT_EQ(adj::AdjustCellVocabulary().CellIndex(c.name), c.id) << c.name;
+        EXPECT_EQ(adj::AdjustCellVocabulary().CellName(c.id), c.name) << c.id;
     }
     // Every label of the table answers its own position.
     std::set<std::string> names;
     for (int32_t id = 0; id < 1103; ++id) {
-        const std::string name = indActiveCell::CellName(id);
+        const std::string name = adj::AdjustCellVocabulary().CellName(id);
         ASSERT_FALSE(name.empty()) << id;
         EXPECT_TRUE(names.insert(name).second) << name;
         if (name.find('[') == std::string::npos) {
-            EXPECT_EQ(indActiveCell::CellIndex(name), id) << name;
+            EXPECT_EQ(adj::AdjustCellVocabulary().CellIndex(name), id) << name;
         }
     }
 }
@@ -138,18 +140,18 @@ TEST_F(AdjustVocabularyTest, EveryFamilyHoldsItsFixedIds) {
         EXPECT_EQ(f.first, next) << f.prefix;
         next = f.last + 1;
         for (int32_t id = f.first; id <= f.last; ++id) {
-            const std::string name = indActiveCell::CellName(id);
+            const std::string name = adj::AdjustCellVocabulary().CellName(id);
             EXPECT_TRUE(name.starts_with(f.prefix) || name.starts_with('[')) << id << " " << name;
         }
     }
     EXPECT_EQ(next, 1103);
     // Holes stand where the cloning program has its own.
     for (int32_t id : {63, 64, 587})
-        EXPECT_TRUE(indActiveCell::CellName(id).starts_with('[')) << id;
+        EXPECT_TRUE(adj::AdjustCellVocabulary().CellName(id).starts_with('[')) << id;
 }
 
 TEST_F(AdjustVocabularyTest, TheActionCodesAreThePopupItemsLabels84To93) {
-    const CellFrameNumbers::CommandCodes& c = adj::AdjustCellEngine().Numbers().commands;
+    const CellFrameNumbers::CommandCodes& c = adjust_.engine.Numbers().commands;
     const int32_t codes[] = {c.run,   c.copy,       c.paste,      c.carryUp, c.carryDown,
                              c.clear, c.deleteRows, c.insertRows, c.help,    c.winCopy};
     const char* const items[] = {
@@ -157,7 +159,7 @@ TEST_F(AdjustVocabularyTest, TheActionCodesAreThePopupItemsLabels84To93) {
         "CL_PMenu_Clear", "CL_PMenu_Delete", "CL_PMenu_Insert", "CL_PMenu_Help",    "CL_PMenu_WinCopy"};
     for (int32_t k = 0; k < 10; ++k) {
         EXPECT_EQ(codes[k], 84 + k) << items[k];
-        EXPECT_EQ(indActiveCell::CellName(84 + k), items[k]);
+        EXPECT_EQ(adj::AdjustCellVocabulary().CellName(84 + k), items[k]);
     }
 }
 
@@ -169,19 +171,19 @@ TEST_F(AdjustVocabularyTest, LabelsBeyondTheFixedTableLeaveTheEmptyLabelInPlace)
           "CL_Digi_NacCh_Sel", "CL_ScanList_DispText", "CL_Grp_HomeRptCh", "CL_Rpt_AreaBit",
           "CL_ScanList_PwrSave", "CL_ScanComm_PwrOnScan", "CL_Mch_Unit_Hex", "CL_Maker_mPOWB1",
           "CL_Maker_mRSSISL"}) {
-        const int32_t id = indActiveCell::CellIndex(name);
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex(name);
         EXPECT_GT(id, 1103) << name;
         EXPECT_LT(id, v.CellCount()) << name;
-        EXPECT_EQ(indActiveCell::CellName(id), name);
+        EXPECT_EQ(adj::AdjustCellVocabulary().CellName(id), name);
     }
     // A fresh cell still carries the empty label, and the table has a slot for every id.
     EXPECT_EQ(cmcCellObj().cellId, 1103);
-    const CellCaseTable& table = adj::AdjustCellEngine().Cases();
+    const CellCaseTable& table = adjust_.engine.Cases();
     EXPECT_EQ(table.Size(), v.CellCount());
     EXPECT_TRUE(table.IsEmptyId(1103));
     EXPECT_FALSE(table.IsEmptyId(1104));
     // The maker's parameter rows past the fixed table have no case.
-    const int32_t last = indActiveCell::CellIndex("CL_Maker_mRSSISL");
+    const int32_t last = adj::AdjustCellVocabulary().CellIndex("CL_Maker_mRSSISL");
     EXPECT_EQ(last, v.CellCount() - 1);
     EXPECT_FALSE(table.Has(last));
 }
@@ -199,8 +201,8 @@ TEST_F(AdjustVocabularyTest, CategoriesAndTheirRecordKinds) {
         {"CT_ADJ", 26, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(indActiveCell::CategoryIndex(c.name), c.id) << c.name;
-        EXPECT_EQ(indActiveCell::CategoryInfo(c.id), c.kind) << c.name;
+        EXPECT_EQ(adj::AdjustCellVocabulary().CategoryIndex(c.name), c.id) << c.name;
+        EXPECT_EQ(adj::AdjustCellVocabulary().CategoryInfo(c.id), c.kind) << c.name;
     }
 }
 
@@ -239,9 +241,9 @@ TEST_F(AdjustVocabularyTest, EveryNameInTheShippedOverlayResolves) {
              ++it) {
             const std::string n = it->str();
             if (n.starts_with("CT_"))
-                EXPECT_NO_THROW(indActiveCell::CategoryIndex(n)) << n;
+                EXPECT_NO_THROW(adj::AdjustCellVocabulary().CategoryIndex(n)) << n;
             else
-                EXPECT_NO_THROW(indActiveCell::CellIndex(n)) << n;
+                EXPECT_NO_THROW(adj::AdjustCellVocabulary().CellIndex(n)) << n;
         }
     }
     EXPECT_GT(keys, 40);
@@ -292,9 +294,10 @@ TEST(AdjustEngineTest, RowsFitByWhatTheProgramsPackingSpends) {
     image.SetSize(layout::kImageSize);
     image.SetWord(layout::kHdrEndAddress, static_cast<uint16_t>(layout::kDynamicEnd - 58));
     image.SetWord(layout::kHdrBlock3Address, static_cast<uint16_t>(layout::kDynamicEnd - 10));
-    const FitsTest fits = adj::AdjustCellEngine().Numbers().fitsDynamicArea;
+    const testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    const FitsTest fits = adjust.engine.Numbers().fitsDynamicArea;
     EXPECT_EQ(fits(image, 2, 1, 0), 1);
-    EXPECT_EQ(CloningCellEngine().Numbers().fitsDynamicArea(image, 2, 1, 0), 0);
+    EXPECT_EQ(CloningFrameNumbers().fitsDynamicArea(image, 2, 1, 0), 0);
     EXPECT_EQ(MaxFittingCount(image, 2, 5, 0, fits), 1);
 }
 

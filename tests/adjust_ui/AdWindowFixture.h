@@ -8,6 +8,7 @@
 #include "cells/CellEngine.h"
 #include "image/CurrentImage.h"
 #include "platform/Screen.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "ui/cuiGrid.h"
 
@@ -40,7 +41,7 @@ protected:
     // What the manager does on a request for the monitor; the window, or
     // null when the request closed it.
     adj::iuiWinAd* Toggle() {
-        adj::iuiWinAd* opened = adj::ToggleAdWindow(adj::AdjustCellEngine(), &mainForm,
+        adj::iuiWinAd* opened = adj::ToggleAdWindow(adjust.engine, &mainForm,
                                                     texts.GetTextLine("GI_Sys_AppTitle_ADJ", 0), texts);
         // The link tells the window of a finished list while the flag is up.
         workspace.adWindowOpen = gEnviron->AdWindowFlag != 0;
@@ -60,7 +61,7 @@ protected:
         std::map<std::pair<int, int>, std::string> texts;
         adj::iuiSheet& sheet = *window->Sheet();
         sheet.SetOwnerCallback([&](cmcCellCapsule& request, int32_t) {
-            const int32_t r = adj::AdjustCellEngine().Execute(request, 1);
+            const int32_t r = adjust.engine.Execute(request, 1);
             for (int row = 0; row < sheet.RowCount(); ++row)
                 for (int col = 0; col < sheet.ColCount(); ++col)
                     if (&sheet.GetCell(col, row) == request.cell) texts[{col, row}] = request.displayText;
@@ -68,13 +69,14 @@ protected:
         });
         window->Form()->grab();
         sheet.SetOwnerCallback(
-            [](cmcCellCapsule& request, int32_t) { return adj::AdjustCellEngine().Execute(request, 1); });
+            [this](cmcCellCapsule& request, int32_t) { return adjust.engine.Execute(request, 1); });
         return texts;
     }
 
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     adj::ScopedAdjustManager useMan{&automation};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;

@@ -28,9 +28,9 @@ TEST(AdWindowOverlayTest, HoldsTheCaptionsAndASheetOfThirteenReadingsThreeWays) 
 
     adjtest::SheetScope scope;
     QWidget host;
-    adj::iuiSheet sheet(adj::AdjustCellEngine(), &host, nullptr, 1, 0, overlay, adj::iuiWinAd::kName);
+    adj::iuiSheet sheet(scope.adjust.engine, &host, nullptr, 1, 0, overlay, adj::iuiWinAd::kName);
     sheet.Build();
-    const CellVocabulary& words = adj::AdjustCellEngine().Vocabulary();
+    const CellVocabulary& words = scope.adjust.engine.Vocabulary();
     ASSERT_EQ(sheet.RowCount(), 14) << "a header row and one row a reading";
     std::set<std::string> readings;
     for (int row = 1; row < sheet.RowCount(); ++row) {

@@ -1,6 +1,7 @@
 // The A/D monitor against the simulated radio: what opening, updating and
 // closing send and show, where the window goes, and how the open mark and the
 // flag the menus check follow it through toggles, rebuilds and the main form.
+#include "tests/support/TestEngine.h"
 #include "tests/adjust_ui/AdWindowFixture.h"
 
 #include <QPushButton>
@@ -110,9 +111,9 @@ TEST_F(AdWindowTest, AWindowReopenedBeforeTheClosedOneWentKeepsTheFlag) {
     Toggle();
     Run();
     // Two requests in one turn of the event loop: the closed window is not gone yet.
-    adj::ToggleAdWindow(adj::AdjustCellEngine(), &mainForm, "A/D", texts);
+    adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts);
     const QPointer<adj::iuiWinAd> reopened =
-        adj::ToggleAdWindow(adj::AdjustCellEngine(), &mainForm, "A/D", texts);
+        adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts);
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(window, nullptr);
     Settle();
@@ -229,7 +230,7 @@ TEST_F(AdWindowTest, TheMainFormGoingOrAClosingRequestByNameClosesIt) {
 TEST_F(AdWindowTest, AMainFormDestroyedWithoutAnEventTakesTheWindowAlong) {
     auto* form = new QWidget;
     form->setGeometry(340, 600, 600, 300);
-    window = adj::ToggleAdWindow(adj::AdjustCellEngine(), form, "A/D", texts);
+    window = adj::ToggleAdWindow(adjust.engine, form, "A/D", texts);
     Run();
     delete form;
     Settle();
@@ -239,7 +240,7 @@ TEST_F(AdWindowTest, AMainFormDestroyedWithoutAnEventTakesTheWindowAlong) {
 
 TEST_F(AdWindowTest, AFontChangeRebuildsTheSheetAtTheMainWindowsPositionAndTheNextRequestStillCloses) {
     std::vector<std::string> asked;
-    window = adj::ToggleAdWindow(adj::AdjustCellEngine(), &mainForm, "A/D", texts, nullptr,
+    window = adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts, nullptr,
                                  [&asked](const std::string& name) {
                                      asked.push_back(name);
                                      return std::optional<adj::iuiWinAd::SheetPosition>({2, 5, 0, 0});

@@ -9,6 +9,7 @@
 #include "foundation/ModelClass.h"
 #include "foundation/indEnviron.h"
 #include "image/BankSite.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/TForm1.h"
@@ -69,7 +70,8 @@ protected:
         return -1;
     }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 TEST_F(AdjustBankTreeTest, EveryModelsTreeOpensABanksChannelsFromItsNode) {

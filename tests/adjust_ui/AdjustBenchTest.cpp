@@ -106,11 +106,11 @@ protected:
     }
 
     // The text the sheet shows in the cell of that name.
-    static std::string Shown(cuiSheet& sheet, const std::string& name) {
+    std::string Shown(cuiSheet& sheet, const std::string& name) {
         const auto [c, r] = Find(sheet, name);
         cmcCellCapsule request;
         sheet.PrepareRequest(c, r, request);
-        adj::AdjustCellEngine().Execute(request, 0);
+        Engine().Execute(request, 0);
         return request.displayText;
     }
     void WriteToRadio() {
@@ -325,7 +325,7 @@ TEST_F(AdjustBenchTest, RadioInformationShowsTheRadiosModelAndComments) {
             const auto [c, r] = Find(sheet, name);
             cmcCellCapsule request;
             sheet.PrepareRequest(c, r, request);
-            adj::AdjustCellEngine().Execute(request, 0);
+            Engine().Execute(request, 0);
             shown.push_back(request.displayText);
         }
         EXPECT_EQ(shown[0].substr(0, shown[0].find('\n')), gGTex->GetTextLine("GI_AppInd_Model", model));

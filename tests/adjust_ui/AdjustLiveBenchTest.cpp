@@ -160,7 +160,7 @@ protected:
         const auto [c, r] = Find(sheet, name);
         cmcCellCapsule request;
         sheet.PrepareRequest(c, r, request);
-        adj::AdjustCellEngine().Execute(request, 0);
+        Engine().Execute(request, 0);
         return request;
     }
     // The peak sweep Enter starts on the item's value, run to its end.

@@ -36,7 +36,8 @@ protected:
         }
         const std::string shipped = testsupport::TempDir::ReadFile(TOLVANE_BIN_DIR "/QT4411R.OVL");
         testsupport::TempDir::WriteFile(program + "QT4411R.OVL", overlayFirst + shipped);
-        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustDocument, program);
+        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine, adj::MakeAdjustDocument,
+                                                    program);
         window_ = std::make_unique<adj::indMain>(globals_->Doc());
         return *window_;
     }
@@ -66,7 +67,7 @@ protected:
         Doc().CloneManager().Driver().SetSettleWait([&sim](int) { sim.Pump(); });
     }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::unique_ptr<adj::indMain> window_;
 };
 

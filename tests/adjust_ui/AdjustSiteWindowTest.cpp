@@ -11,6 +11,7 @@
 #include "cells/cmcCellObj.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/AppIcons.h"
@@ -48,7 +49,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
     // What the main window gives the row commands of the site's pop-up menu.
     adj::datClipCh clip_;
     cmcCellObj cell_;
@@ -59,7 +61,7 @@ protected:
 TEST_F(AdjustSiteWindowTest, ASitesSheetStartsAtRowZeroAndKeepsTheCursorWhenOneRowGoes) {
     QWidget host;
     host.resize(900, 400);
-    adj::iuiSh_Mch sheet(adj::AdjustCellEngine(), &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin",
+    adj::iuiSh_Mch sheet(adjust_.engine, &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin",
                          &images_);
     sheet.SetParams("R 9");
     sheet.Build();
@@ -92,7 +94,7 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     owner.show();
     const cmcEeprom before = Doc().WorkingImage();
 
-    auto* window = new adj::iuiRptSetWin(adj::AdjustCellEngine(), &owner, "QT4411R", *gGTex,
+    auto* window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex,
                                          "GI_Sheet_RptSetWin", &images_, opening_);
     Settle();
     EXPECT_EQ(window->LoadButton(), nullptr);
@@ -112,7 +114,7 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     EXPECT_TRUE(owner.isEnabled());
 
     // OK keeps what was edited.
-    window = new adj::iuiRptSetWin(adj::AdjustCellEngine(), &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
+    window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
                                    &images_, opening_);
     Settle();
     Doc().WorkingImage().SetByte(kSiteCounts + 1, 4);

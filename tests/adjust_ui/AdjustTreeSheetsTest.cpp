@@ -14,6 +14,7 @@
 #include "foundation/indEnviron.h"
 #include "image/ImageLayout.h"
 #include "platform/Fatal.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/support/OverlayCells.h"
 #include "tests/ui/ScreenGrab.h"
@@ -59,8 +60,8 @@ protected:
     }
 
     // The cells of the sheet that name no cell of the table or reach no case.
-    static std::vector<std::string> Unresolved(const cuiSheet& sheet) {
-        const CellEngine& engine = adj::AdjustCellEngine();
+    std::vector<std::string> Unresolved(const cuiSheet& sheet) {
+        const CellEngine& engine = adjust_.engine;
         const CellVocabulary& v = engine.Vocabulary();
         std::vector<std::string> bad;
         for (int32_t r = 0; r < sheet.RowCount(); ++r)
@@ -76,7 +77,8 @@ protected:
         return bad;
     }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEveryModel) {
@@ -173,7 +175,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     const std::set<int32_t> reached = overlaycells::ReachedCells(
         overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
         {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo", adj::iuiWinAd::kName});
-    overlaycells::ExpectEveryCaseReached(adj::AdjustCellEngine(), reached, elsewhere, byName);
+    overlaycells::ExpectEveryCaseReached(adjust_.engine, reached, elsewhere, byName);
 }
 
 // The adjustment parameters are in every model's tree, without maker mode,
@@ -228,7 +230,7 @@ TEST_F(AdjustTreeSheetsTest, TheParameterSheetShowsTheImagesBytesAndTakesNoKeys)
             ASSERT_GE(col, 0) << c.cell;
             cmcCellCapsule request;
             sheet.PrepareRequest(col, row, request);
-            adj::AdjustCellEngine().Execute(request, 0);
+            adjust_.engine.Execute(request, 0);
             EXPECT_EQ(request.displayText, c.shown) << c.cell;
             // A click on the row and a value typed there.
             cuiGrid& grid = *sheet.Grid();
@@ -300,7 +302,7 @@ TEST_F(AdjustTreeSheetsTest, EnterOnABanksSiteOpensThatSitesWindow) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->Name(), "GI_Sheet_BankOpLtr");
 
-    const CellVocabulary& v = adj::AdjustCellEngine().Vocabulary();
+    const CellVocabulary& v = adjust_.engine.Vocabulary();
     int32_t col = -1;
     for (int32_t c = 0; c < sheet->ColCount() && col < 0; ++c)
         if (sheet->GetCellId(c, sheet->FirstSelectableRow()).cell->cellId == v.CellIndex("CL_Mch_Rpt"))

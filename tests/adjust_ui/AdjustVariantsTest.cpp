@@ -13,6 +13,7 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "ui/AppIcons.h"
 
@@ -34,7 +35,8 @@ protected:
     AdjustVariantsTest() { StartAdjust(); }
     int32_t Id(const char* name) { return adj::AdjustCellVocabulary().CellIndex(name); }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 // The About item's cell leaves bit 0x40 alone: what stays of it after a
@@ -52,8 +54,8 @@ template <class Menu> bool KeepsUnreadBit(const CellEngine& engine, int32_t item
 }
 
 TEST_F(AdjustVariantsTest, AMenuRefreshKeepsBit0x40WhereTheCloningProgramsClearsIt) {
-    EXPECT_TRUE(KeepsUnreadBit<adj::cuiMenu>(adj::AdjustCellEngine(), Id("CL_Help_About")));
-    EXPECT_FALSE(KeepsUnreadBit<::cuiMenu>(adj::AdjustCellEngine(), Id("CL_Help_About")));
+    EXPECT_TRUE(KeepsUnreadBit<adj::cuiMenu>(adjust_.engine, Id("CL_Help_About")));
+    EXPECT_FALSE(KeepsUnreadBit<::cuiMenu>(adjust_.engine, Id("CL_Help_About")));
 }
 
 TEST_F(AdjustVariantsTest, LabelKindThreeNamesBitsNineToTwelve) {
@@ -107,7 +109,7 @@ TEST_F(AdjustVariantsTest, GreyDotsFollowTheModelAndTheDisplayForm) {
         Doc().WorkingImage().SetByte(kDisplayFlagsByte, c.large ? kLargeGlyphBit : 0);
         cmcCellCapsule request;
         auto* editor =
-            new adj::cuiCEdit(adj::AdjustCellEngine(), request, 6, kW, kH, std::vector<uint8_t>(kW * kH, 0));
+            new adj::cuiCEdit(adjust_.engine, request, 6, kW, kH, std::vector<uint8_t>(kW * kH, 0));
         EXPECT_EQ(!editor->IsUsable(c.x, c.y), c.grey)
             << "model " << c.model << (c.large ? " large " : " small ") << c.x << "," << c.y;
         delete editor->Form();

@@ -18,6 +18,7 @@
 #include "foundation/indEnviron.h"
 #include "image/BankSite.h"
 #include "platform/Fatal.h"
+#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "ui/ProgramPopupOpener.h"
 #include "ui/TForm1.h"
@@ -88,16 +89,16 @@ protected:
     static bool Selectable(const cmcCellObj& cell) { return (cell.flags & cmcCellObj::kFlagS) != 0; }
 
     // What a cell shows, drawn as the sheet draws it.
-    static std::string Shown(cuiSheet& sheet, int32_t col, int32_t row) {
+    std::string Shown(cuiSheet& sheet, int32_t col, int32_t row) {
         cmcCellCapsule request;
         sheet.PrepareRequest(col, row, request);
-        adj::AdjustCellEngine().Execute(request, 0);
+        adjust_.engine.Execute(request, 0);
         return request.displayText;
     }
 
     // Every cell of the sheet that shows no case of its own, by place and name.
     void ExpectNoYet(cuiSheet& sheet, const std::string& where) {
-        const CellVocabulary& v = adj::AdjustCellEngine().Vocabulary();
+        const CellVocabulary& v = adjust_.engine.Vocabulary();
         for (int32_t r = 0; r < sheet.RowCount(); ++r)
             for (int32_t c = 0; c < sheet.ColCount(); ++c) {
                 const std::string text = Shown(sheet, c, r);
@@ -111,7 +112,7 @@ protected:
     // Enter on the first cell of each cell name the sheet lets the user stand
     // on; a list that opens is read item by item and closed again.
     void EnterOnEachKind(adj::indMain& window, cuiSheet& sheet, WalkingOpener& opener) {
-        const CellVocabulary& v = adj::AdjustCellEngine().Vocabulary();
+        const CellVocabulary& v = adjust_.engine.Vocabulary();
         const int32_t adjust = v.CategoryIndex("CT_ADJ");
         ProgramFirstRow(sheet);
         std::set<int32_t> tried;
@@ -191,7 +192,8 @@ protected:
         }
     }
 
-    ScopedCellEngine engine_{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
 };
@@ -232,7 +234,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
             ExpectNoYet(*info->Sheet(), "information");
             info->Form()->reject();
             Settle();
-            cuiSheet ad(adj::AdjustCellEngine(), form.centralWidget(), nullptr, 0, 0, *gGTex,
+            cuiSheet ad(adjust_.engine, form.centralWidget(), nullptr, 0, 0, *gGTex,
                         adj::iuiWinAd::kName);
             ad.Build();
             ExpectNoYet(ad, "A/D monitor");
@@ -290,7 +292,7 @@ TEST_F(AdjustWalkTest, AClickOnACellMakesItOrTheCellItBelongsToCurrent) {
                     ++clicked;
                     EXPECT_EQ(std::make_pair(grid.Col(), grid.Row()), std::make_pair(owner, r))
                         << sheet->Name() << " " << c << "," << r << " "
-                        << adj::AdjustCellEngine().Vocabulary().CellName(sheet->GetCell(c, r).cellId);
+                        << adjust_.engine.Vocabulary().CellName(sheet->GetCell(c, r).cellId);
                 }
         }
         EXPECT_GT(clicked, 100);

@@ -8,6 +8,7 @@
 #include "foundation/cmcEvMan.h"
 #include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
+#include "tests/support/TestEngine.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
 
@@ -33,7 +34,8 @@ struct SheetScope {
     cmcEvMan bus;
     cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
     cmcEeprom image;
-    ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
+    testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
 };
 
 } // namespace adjtest

@@ -46,7 +46,7 @@ protected:
     }
 
     template <class Sheet> std::unique_ptr<Sheet> Build() {
-        auto sheet = std::make_unique<Sheet>(adj::AdjustCellEngine(), &host, nullptr, 0, 0, texts, "T");
+        auto sheet = std::make_unique<Sheet>(scope.adjust.engine, &host, nullptr, 0, 0, texts, "T");
         sheet->Build();
         return sheet;
     }

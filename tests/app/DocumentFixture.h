@@ -56,7 +56,8 @@ protected:
     // The globals with the document the factory makes; nothing loaded yet.
     Document& StartWith(const DocumentFactory& makeDocument,
                         const std::string& programDirectory = TOLVANE_BIN_DIR "/") {
-        globals_ = std::make_unique<ProgramGlobals>(CloningProfile(), makeDocument, programDirectory);
+        globals_ = std::make_unique<ProgramGlobals>(CloningProfile(), CloningEngineFactory(), makeDocument,
+                                                    programDirectory);
         return globals_->Doc();
     }
     // A program directory in the temp dir: the shipped start-up data and help
@@ -79,6 +80,8 @@ protected:
         return doc;
     }
     CloningDocument& Doc() { return static_cast<CloningDocument&>(globals_->Doc()); }
+    // The program's cell engine, as its start built it.
+    CellEngine& Engine() { return globals_->Engine(); }
 
     std::string ProgramDirWithOverlay(const std::string& before, const std::string& after) {
         const std::string program = dir_.File("program/");

@@ -3,10 +3,10 @@
 // for every pass that packs, and the window's requests handed to a window
 // when there is one.
 #include "app/DocumentWindow.h"
+#include "cells/CellEngine.h"
 #include "cells/WindowCommands.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
-#include "cells/indActiveCell.h"
 #include "clone/CloneCommands.h"
 #include "clone/dst_CDrv_Result.h"
 #include "foundation/ModelClass.h"
@@ -80,8 +80,9 @@ public:
 
 TEST_F(DocumentTest, EveryPackingOfTheWorkingImageGoesThroughTheDocumentsEntry) {
     auto& doc = static_cast<LayoutRecordingDocument&>(
-        StartWith([](const ProgramProfile& profile, const std::string& dir) -> std::unique_ptr<Document> {
-            return std::make_unique<LayoutRecordingDocument>(profile, dir);
+        StartWith([](const ProgramProfile& profile, const std::string& dir,
+                     const CellEngine& engine) -> std::unique_ptr<Document> {
+            return std::make_unique<LayoutRecordingDocument>(profile, engine, dir);
         }));
     const std::string path = Documents() + "/bank127.icf";
     cmcCellObj bankCount;
@@ -103,7 +104,7 @@ TEST_F(DocumentTest, EveryPackingOfTheWorkingImageGoesThroughTheDocumentsEntry) 
              request.mode = cmcCellCapsule::kModeCommit;
              const int32_t count = GetBankChannelCount(doc.WorkingImage(), 0);
              request.editText = std::to_string(count + 1);
-             indActiveCell::Execute(request, 0);
+             doc.Engine().Execute(request, 0);
              ASSERT_EQ(GetBankChannelCount(doc.WorkingImage(), 0), count + 1);
          }},
         {"Save",

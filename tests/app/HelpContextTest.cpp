@@ -35,7 +35,7 @@ protected:
     }
     int32_t ContextOf(CloningDocument& doc, const char* cellName) {
         cmcCellObj cell;
-        cell.cellId = InstalledCellEngine().Vocabulary().CellIndex(cellName);
+        cell.cellId = doc.Engine().Vocabulary().CellIndex(cellName);
         cmcCellCapsule request;
         request.cell = &cell;
         return doc.GetCellHelpContext(request);

@@ -90,7 +90,8 @@ TEST_F(ProgramProfileTest, ASecondProgramsProfileTakesEffectWhereverTheProgramAs
     tiny.firstMapRevision = tiny.lastMapRevision = 1;
     tiny.boxCaptionKey = "GI_StatusPanel_Maker";
 
-    globals_ = std::make_unique<ProgramGlobals>(tiny, CloningDocumentFactory(), TOLVANE_BIN_DIR "/");
+    globals_ = std::make_unique<ProgramGlobals>(tiny, CloningEngineFactory(), CloningDocumentFactory(),
+                                                TOLVANE_BIN_DIR "/");
     Document& doc = Doc();
     EXPECT_EQ(&RunningProfile(), &tiny);
     EXPECT_EQ(&doc.Profile(), &tiny);

@@ -1,5 +1,5 @@
 // The bank overview, LTR bank and row-number cells, run through
-// indActiveCell::Execute on the model's start-up data and the shipped overlay.
+// CellEngine::Execute on the model's start-up data and the shipped overlay.
 #include "CellHarness.h"
 #include "cells/CellFrame.h"
 #include "cells/LayoutCache.h"

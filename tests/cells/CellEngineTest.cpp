@@ -1,10 +1,11 @@
 // The per-program cell engine: a program's own vocabulary, case table and
-// frame numbers, cases shared by name, and the installed engine.
+// frame numbers, cases shared by name, and engines side by side.
 #include "cells/CellEngine.h"
 #include "CellHarness.h"
 #include "CellTestSupport.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
+#include "cells/cloning/CloningCells.h"
 #include "foundation/Globals.h"
 #include "foundation/ProgramProfile.h"
 #include "foundation/cmcGTex.h"
@@ -103,18 +104,20 @@ protected:
     CellHarness h;
 };
 
-TEST_F(SecondProgramTest, ExecuteAnswersFromTheInstalledEngineThenFromTheCloningProgramsAgain) {
-    const CellCaseTable::Case revision = CloningCellEngine().Cases().Find(CloningId("CL_CloneInfo_Revision"));
+TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningProgramsAgain) {
+    const CellCaseTable::Case revision = h.cells.engine.Cases().Find(CloningId("CL_CloneInfo_Revision"));
     {
-        // What the second program installs for its run: its profile and its engine.
+        // What the second program sets up for its run: its profile, its
+        // definitions' vocabulary and its engine.
         ScopedProgramProfile useProfile(second.profile);
-        ScopedCellEngine useSecond(second.engine);
+        ScopedCellVocabulary useWords(second.vocabulary);
+        h.RunIn(second.engine);
         EXPECT_EQ(&CurrentCellVocabulary(), &second.vocabulary);
-        EXPECT_EQ(indActiveCell::CellIndex("CL_CloneInfo_Revision"), SecondProgram::kRevision);
+        EXPECT_EQ(second.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"), SecondProgram::kRevision);
         EXPECT_EQ(cmcCellObj().cellId, 12);
 
         // The case table: sized from the vocabulary, the revision case shared by name.
-        const CellCaseTable& cases = InstalledCellEngine().Cases();
+        const CellCaseTable& cases = second.engine.Cases();
         EXPECT_EQ(cases.Size(), 13);
         EXPECT_EQ(cases.Find(SecondProgram::kRevision), revision);
         EXPECT_FALSE(cases.Has(CloningId("CL_CloneInfo_Revision")));
@@ -125,7 +128,7 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheInstalledEngineThenFromTheCloning
 
         // Its command codes: its own run code is Enter, the cloning program's is not.
         EXPECT_EQ(h.Command({0, SecondProgram::kText, 0}, SecondProgram::kRunCode).text, "enter");
-        EXPECT_EQ(h.Command({0, SecondProgram::kText, 0}, CloningCellEngine().Numbers().commands.run).text,
+        EXPECT_EQ(h.Command({0, SecondProgram::kText, 0}, CloningFrameNumbers().commands.run).text,
                   "no enter");
         h.Command({0, SecondProgram::kText, 0}, SecondProgram::kHelpCode);
         ASSERT_EQ(h.help.shown.size(), 1u);
@@ -141,9 +144,10 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheInstalledEngineThenFromTheCloning
         EXPECT_EQ(out.request.jumpCategory, SecondProgram::kCatChannel);
         EXPECT_EQ(out.request.jumpKey, '5');
     }
-    EXPECT_EQ(&InstalledCellEngine(), &CloningCellEngine());
+    h.RunIn(h.cells.engine);
+    EXPECT_EQ(&CurrentCellVocabulary(), &CloningCellVocabulary());
     EXPECT_EQ(&RunningProfile(), &CloningProfile());
-    EXPECT_EQ(indActiveCell::CellIndex("CL_CloneInfo_Revision"), CloningId("CL_CloneInfo_Revision"));
+    EXPECT_EQ(h.cells.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"), CloningId("CL_CloneInfo_Revision"));
     EXPECT_EQ(cmcCellObj().cellId, 963);
     EXPECT_EQ(h.Display({0, CloningId("CL_CloneInfo_Revision"), 0}).text, "2.1");
     EXPECT_EQ(h.Display({0, SecondProgram::kAbout, 0}).text, "");
@@ -156,13 +160,13 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheInstalledEngineThenFromTheCloning
               cellid::CL_Mch_FreqR);
 }
 
-TEST_F(SecondProgramTest, AStandInTakesThePlaceOfACaseInTheInstalledEnginesTableOnly) {
-    const CellCaseTable::Case revision = CloningCellEngine().Cases().Find(CloningId("CL_CloneInfo_Revision"));
-    ScopedCellEngine useSecond(second.engine);
+TEST_F(SecondProgramTest, AStandInTakesThePlaceOfACaseInTheGivenEnginesTableOnly) {
+    const CellCaseTable::Case revision = h.cells.engine.Cases().Find(CloningId("CL_CloneInfo_Revision"));
+    h.RunIn(second.engine);
     {
-        ScopedCellCase stand("CL_CloneInfo_Revision", ShowUnitIdMax);
+        ScopedCellCase stand(second.engine, "CL_CloneInfo_Revision", ShowUnitIdMax);
         EXPECT_EQ(second.engine.Cases().Find(SecondProgram::kRevision), ShowUnitIdMax);
-        EXPECT_EQ(CloningCellEngine().Cases().Find(CloningId("CL_CloneInfo_Revision")), revision);
+        EXPECT_EQ(h.cells.engine.Cases().Find(CloningId("CL_CloneInfo_Revision")), revision);
     }
     EXPECT_EQ(second.engine.Cases().Find(SecondProgram::kRevision), revision);
     EXPECT_EQ(h.Display({0, SecondProgram::kRevision, 0}).text, "2.1");
@@ -253,7 +257,8 @@ TEST(CellEngine, AClashingTableIsFatalAtItsFirstUseNotBefore) {
 }
 
 TEST(CellEngine, CommandCodesMapToWhatTheFrameDoesAndNoneMatchesNothing) {
-    const CellEngine& cloning = CloningCellEngine();
+    testsupport::TestEngine t;
+    const CellEngine& cloning = t.engine;
     EXPECT_EQ(cloning.CommandOf(0), FrameCommand::None);
     EXPECT_EQ(cloning.CommandOf(cellid::CL_PMenu_Edit), FrameCommand::Run);
     EXPECT_EQ(cloning.CommandOf(cellid::CL_PMenu_CarryDown), FrameCommand::CarryDown);
@@ -281,7 +286,7 @@ std::vector<const char*> LinePointers(const std::vector<std::string>& lines) {
 
 TEST(CellEngine, TheUnitIdMaximumFollowsTheBoundTextTable) {
     CellHarness h;
-    ScopedCellCase stand(cellid::CL_Mch_Unit_Dec, ShowUnitIdMax);
+    ScopedCellCase stand(h.cells.engine, cellid::CL_Mch_Unit_Dec, ShowUnitIdMax);
     const auto shown = [&] { return h.Display({0, cellid::CL_Mch_Unit_Dec, 0}).text; };
     const std::string shipped = shown();
     EXPECT_NE(shipped, "0");

@@ -3,6 +3,7 @@
 #include "cells/cmcCellObj.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(CellFieldsTest, CellShapesWriteBackOnlyOnAChange) {
     cmcCellObj cell;
     cmcCellCapsule request;
     request.cell = &cell;
-    CellFrame f(request, image);
+    testsupport::TestEngine cells;
+    CellFrame f(cells.engine, request, image);
     image.SetByte(500, 0xF3);
     EXPECT_EQ(field::BitsCell(f, 500, 2, 2, [](int32_t& v, int32_t&) { return v == 0 ? 0 : 1; }), 0);
     EXPECT_EQ(field::BitsCell(f, 500, 0, 2,

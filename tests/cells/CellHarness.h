@@ -1,5 +1,5 @@
 #pragma once
-// Runs any cell through indActiveCell::Execute as the program would: the
+// Runs any cell through its program's engine (CellEngine::Execute) as the program would: the
 // current model's settings, a full working image owned by a recording
 // application manager, the shipped overlay as the text table, an event bus on
 // virtual time with an open sheet that answers the bank and site questions,
@@ -18,7 +18,6 @@
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
-#include "cells/indActiveCell.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
@@ -34,6 +33,7 @@
 #include "tests/support/RecordingAppManager.h"
 #include "tests/support/RecordingPopupOpener.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +92,11 @@ struct Outcome {
 
 class CellHarness {
 public:
-    // overlay: the shipped overlay file the cells read, the cloning program's unless given.
-    explicit CellHarness(int32_t model = 0, const char* overlay = TOLVANE_BIN_DIR "/QT4410R.OVL")
-        : state_(model) {
+    // overlay: the shipped overlay file the cells read, the cloning program's
+    // unless given; makeEngine: the program whose cells run.
+    explicit CellHarness(int32_t model = 0, const char* overlay = TOLVANE_BIN_DIR "/QT4410R.OVL",
+                         testsupport::TestEngine::Maker makeEngine = MakeCloningCellEngine)
+        : cells(makeEngine), state_(model) {
         overlay_.SetFile(overlay);
         oldTexts_ = gGTex;
         gGTex = &overlay_;
@@ -140,6 +142,10 @@ public:
         Image() = reference;
     }
     indEnviron& Env() { return state_.Env(); }
+
+    // The calls run in another engine from now on (a test's own program), or
+    // in the harness's own again.
+    void RunIn(const CellEngine& engine) { runIn_ = &engine; }
 
     // The bank and the site that the open sheet shows; -1: no sheet answers.
     void OpenBank(int32_t bank) { bank_ = bank; }
@@ -203,7 +209,7 @@ public:
         r.canvas = canvas.get();
         r.notifyClosure = [&out](cmcCellCapsule&, int32_t flags) { out.flags = flags; };
         fill(r);
-        out.result = indActiveCell::Execute(r, 1);
+        out.result = runIn_->Execute(r, 1);
         out.text = r.displayText;
         out.request = r;
         // Nothing the request pointed at during the call outlives it.
@@ -224,6 +230,8 @@ public:
     // The colour of a cell's text before a call; grey after it when the cell greys.
     static constexpr ColorValue kInk = 0x123456;
 
+    // The engine the cells run in.
+    testsupport::TestEngine cells;
     RecordingAppManager app;
     ScopedWindowCommands useWindow{&app};
     plat::ScriptedMessageBox boxes;
@@ -253,6 +261,7 @@ private:
         self->events_.push_back(ev);
     }
 
+    const CellEngine* runIn_ = &cells.engine;
     convtest::ProgramState state_;
     cmcGTex overlay_;
     cmcGTex* oldTexts_ = nullptr;

@@ -2,7 +2,6 @@
 #include "cells/CellEngine.h"
 #include "cells/CellIds.h"
 #include "cells/cmcCellObj.h"
-#include "cells/indActiveCell.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
 #include "platform/Fatal.h"
@@ -52,58 +51,58 @@ TEST(CellVocabulary, CellNamesAndIdsBothWays) {
         {"CL_Check_MDC_Status", 962},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(indActiveCell::CellIndex(c.name), c.id) << c.name;
-        EXPECT_EQ(indActiveCell::CellName(c.id), c.name) << c.id;
+        EXPECT_EQ(CloningCellVocabulary().CellIndex(c.name), c.id) << c.name;
+        EXPECT_EQ(CloningCellVocabulary().CellName(c.id), c.name) << c.id;
     }
 }
 
 TEST(CellVocabulary, EveryIdHasADistinctNameThatLeadsBack) {
     std::set<std::string> seen;
     for (int32_t id = 0; id < 963; ++id) {
-        std::string name = indActiveCell::CellName(id);
+        std::string name = CloningCellVocabulary().CellName(id);
         ASSERT_FALSE(name.empty()) << id;
         EXPECT_TRUE(seen.insert(name).second) << name;
-        EXPECT_EQ(indActiveCell::CellIndex(name), id) << name;
+        EXPECT_EQ(CloningCellVocabulary().CellIndex(name), id) << name;
     }
 }
 
 TEST(CellVocabulary, IdsWithoutASettingHaveNamesNoDefinitionCanSpell) {
     // A cell name in a definition ends at the first '[' or ':'.
     for (int32_t id : {66, 67, 701}) {
-        std::string name = indActiveCell::CellName(id);
+        std::string name = CloningCellVocabulary().CellName(id);
         EXPECT_NE(name.find('['), std::string::npos) << name;
     }
 }
 
 TEST(CellVocabulary, NoneIsTheEmptyName) {
-    EXPECT_EQ(indActiveCell::CategoryIndex(""), 30);
-    EXPECT_EQ(indActiveCell::CellIndex(""), 963);
-    EXPECT_EQ(indActiveCell::CellName(963), "");
-    EXPECT_EQ(indActiveCell::CellName(-1), "");
+    EXPECT_EQ(CloningCellVocabulary().CategoryIndex(""), 30);
+    EXPECT_EQ(CloningCellVocabulary().CellIndex(""), 963);
+    EXPECT_EQ(CloningCellVocabulary().CellName(963), "");
+    EXPECT_EQ(CloningCellVocabulary().CellName(-1), "");
     EXPECT_EQ(CloningCellVocabulary().CategoryName(30), "");
 }
 
 TEST(CellVocabulary, UnknownNamesAreFatal) {
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryIndex("CT_Nothing"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryIndex("CT_Nothing"); }),
               "Cannot use the specified category.\n'CT_Nothing'");
-    EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("CL_Nothing"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CellIndex("CL_Nothing"); }),
               "Cannot use the specified cell.\n'CL_Nothing'");
     // Names are case-sensitive.
-    EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("cl_null"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CellIndex("cl_null"); }),
               "Cannot use the specified cell.\n'cl_null'");
 }
 
 TEST(CellVocabulary, CategoryAndCellNamesNeverAnswerForEachOther) {
     // Both vocabularies are in use, in either order, before the cross lookups.
-    indActiveCell::CellIndex("CL_Mch_FreqR");
-    indActiveCell::CategoryIndex("CT_Mch");
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryIndex("CL_Null"); }),
+    CloningCellVocabulary().CellIndex("CL_Mch_FreqR");
+    CloningCellVocabulary().CategoryIndex("CT_Mch");
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryIndex("CL_Null"); }),
               "Cannot use the specified category.\n'CL_Null'");
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryIndex("CL_Mch_FreqR"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryIndex("CL_Mch_FreqR"); }),
               "Cannot use the specified category.\n'CL_Mch_FreqR'");
-    EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("CT_Mch"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CellIndex("CT_Mch"); }),
               "Cannot use the specified cell.\n'CT_Mch'");
-    EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("CT_Null"); }),
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CellIndex("CT_Null"); }),
               "Cannot use the specified cell.\n'CT_Null'");
 }
 
@@ -152,11 +151,11 @@ TEST_F(CategoryTest, NamesIdsAndRecordKinds) {
     };
     env_.ModelType = 0;
     for (const Case& c : cases) {
-        EXPECT_EQ(indActiveCell::CategoryIndex(c.name), c.id) << c.name;
+        EXPECT_EQ(CloningCellVocabulary().CategoryIndex(c.name), c.id) << c.name;
         EXPECT_EQ(CloningCellVocabulary().CategoryName(c.id), c.name);
-        EXPECT_EQ(indActiveCell::CategoryInfo(c.id), c.kind) << c.name;
+        EXPECT_EQ(CloningCellVocabulary().CategoryInfo(c.id), c.kind) << c.name;
     }
-    EXPECT_EQ(indActiveCell::CategoryInfo(30), 0);
+    EXPECT_EQ(CloningCellVocabulary().CategoryInfo(30), 0);
 }
 
 TEST_F(CategoryTest, ChannelCategoriesFollowAModelChangeAtOnce) {
@@ -166,30 +165,30 @@ TEST_F(CategoryTest, ChannelCategoriesFollowAModelChangeAtOnce) {
     } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 1}, {9, 5}};
     for (const Case& c : cases) {
         env_.ModelType = c.model;
-        EXPECT_EQ(indActiveCell::CategoryInfo(2), c.kind) << c.model;
-        EXPECT_EQ(indActiveCell::CategoryInfo(3), c.kind) << c.model;
-        EXPECT_EQ(indActiveCell::CategoryInfo(26), 24);
+        EXPECT_EQ(CloningCellVocabulary().CategoryInfo(2), c.kind) << c.model;
+        EXPECT_EQ(CloningCellVocabulary().CategoryInfo(3), c.kind) << c.model;
+        EXPECT_EQ(CloningCellVocabulary().CategoryInfo(26), 24);
     }
 }
 
 TEST(CellVocabulary, CategoryInfoOutsideTheTableIsFatal) {
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryInfo(31); }), "Unknown Cell Category. (31)");
-    EXPECT_EQ(FatalText([] { indActiveCell::CategoryInfo(-1); }), "Unknown Cell Category. (-1)");
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryInfo(31); }), "Unknown Cell Category. (31)");
+    EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryInfo(-1); }), "Unknown Cell Category. (-1)");
 }
 
-TEST(CellVocabulary, TheInstalledEnginesVocabularyGivesCellsTheirNoneIds) {
+TEST(CellVocabulary, TheProgramsVocabularyGivesCellsTheirNoneIds) {
     static const CellVocabulary::Category categories[] = {{"CT_Null", 0}, {"CT_ADJ", 0}};
     static const char* const cells[] = {"CL_Null", "Flex0", "CL_Adjust_Ref"};
     CellVocabulary own(categories, cells);
     CellEngine engine(own, {}, nullptr);
     {
-        ScopedCellEngine use(engine);
+        ScopedCellVocabulary use(engine.Vocabulary());
         EXPECT_EQ(&CurrentCellVocabulary(), &own);
         cmcCellObj cell;
         EXPECT_EQ(cell.category, 2);
         EXPECT_EQ(cell.cellId, 3);
-        EXPECT_EQ(indActiveCell::CellIndex("CL_Adjust_Ref"), 2);
-        EXPECT_EQ(FatalText([] { indActiveCell::CellIndex("CL_Mch_FreqR"); }),
+        EXPECT_EQ(engine.Vocabulary().CellIndex("CL_Adjust_Ref"), 2);
+        EXPECT_EQ(FatalText([&] { engine.Vocabulary().CellIndex("CL_Mch_FreqR"); }),
                   "Cannot use the specified cell.\n'CL_Mch_FreqR'");
     }
     EXPECT_EQ(&CurrentCellVocabulary(), &CloningCellVocabulary());

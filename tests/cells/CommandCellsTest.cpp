@@ -264,10 +264,6 @@ void ErrorAt7(CellFrame& f) {
 }
 
 TEST(CommandCellsTest, ChecksOrTheMarksOfTheCellsTheyAsk) {
-    ScopedCellCase moni(156, WarnAt5), sel(157, ErrorAt7), nac(195, ErrorAt5), tone(657, WarnAt5);
-    ScopedCellCase idRange(205, ErrorAt5), idGroup(206, ErrorAt7), fixStatus(263, ErrorAt5),
-        fixGps(270, ErrorAt5);
-    ScopedCellCase nacCh(325, ErrorAt7), rpt(106, ErrorAt7);
     struct Case {
         int32_t model;
         int32_t id;
@@ -290,6 +286,11 @@ TEST(CommandCellsTest, ChecksOrTheMarksOfTheCellsTheyAsk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " cell " << c.id);
         CellHarness h(c.model);
+        CellEngine& e = h.cells.engine;
+        ScopedCellCase moni(e, 156, WarnAt5), sel(e, 157, ErrorAt7), nac(e, 195, ErrorAt5), tone(e, 657, WarnAt5);
+        ScopedCellCase idRange(e, 205, ErrorAt5), idGroup(e, 206, ErrorAt7), fixStatus(e, 263, ErrorAt5),
+            fixGps(e, 270, ErrorAt5);
+        ScopedCellCase nacCh(e, 325, ErrorAt7), rpt(e, 106, ErrorAt7);
         SetBankChannelCount(h.Image(), 0, 3);
         SetBankChannelCount(h.Image(), 1, 5);
         const Outcome out = h.Run({0, c.id, 0}, [&](cmcCellCapsule& r) { r.bank = c.bank; });
@@ -359,13 +360,13 @@ TEST_F(InfoTest, SerialNumberAndChecksumNeedHexDigits) {
 
 TEST_F(InfoTest, TheSerialNumberIsCopiedAsItIsShown) {
     Put(37, "0A1B0C00FFFF");
-    h.Command({0, 64, 0}, CloningCellEngine().Numbers().commands.winCopy);
+    h.Command({0, 64, 0}, h.cells.engine.Numbers().commands.winCopy);
     EXPECT_EQ(h.clipboard.texts, std::vector<std::string>{"25871265535"});
     // The copy command leaves the cell shown.
-    EXPECT_EQ(h.Command({0, 64, 0}, CloningCellEngine().Numbers().commands.winCopy).text, "25871265535");
-    h.Command({0, 65, 0}, CloningCellEngine().Numbers().commands.winCopy);
+    EXPECT_EQ(h.Command({0, 64, 0}, h.cells.engine.Numbers().commands.winCopy).text, "25871265535");
+    h.Command({0, 65, 0}, h.cells.engine.Numbers().commands.winCopy);
     Put(37, "not a number");
-    h.Command({0, 64, 0}, CloningCellEngine().Numbers().commands.winCopy);
+    h.Command({0, 64, 0}, h.cells.engine.Numbers().commands.winCopy);
     EXPECT_EQ(h.clipboard.texts.size(), 2u);
 }
 

@@ -1,4 +1,4 @@
-// The digital-system cells (284..330) through indActiveCell::Execute on each
+// The digital-system cells (284..330) through CellEngine::Execute on each
 // class's start-up data: the two views of one value, the bounded encryption
 // pair and unit ID, the trunking timers, the NAC channels, the status
 // messages, a channel's strapped talk group and the fixed settings.

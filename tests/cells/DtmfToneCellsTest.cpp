@@ -1,5 +1,5 @@
 // The DTMF, tone memory and user tone cells (522..549, 654..660) through
-// indActiveCell::Execute on each class's start-up data: the memories' labels
+// CellEngine::Execute on each class's start-up data: the memories' labels
 // by model, digits and counts of both DTMF kinds, the decode options that
 // five-tone and DTMF decode codes share, the tone pairs, the user tones'
 // decode windows and their timing bytes.
@@ -338,7 +338,7 @@ TEST(UserCharacterCell, OpensTheEditorOnItsDotsAndStoresItsAnswer) {
             EXPECT_EQ(h.Key(at, 13).result, cmcCellCapsule::kResultPopupOpened);
             ASSERT_EQ(h.popups.Log().size(), 1u);
             const RecordingPopupOpener::Opened opened = h.popups.Log()[0];
-            const GlyphFormat format = CurrentGlyphFormat(h.Image());
+            const GlyphFormat format = CurrentGlyphFormat(h.Image(), h.cells.engine.Numbers().mobileGlyphStrips);
             ASSERT_EQ(opened.width, format.width);
             ASSERT_EQ(opened.height, format.height);
             EXPECT_EQ(opened.dots,

@@ -1,6 +1,7 @@
 // The row commands of the channel and repeater sheets over the start-up data,
 // with a stand-in main window carrying out the insert and delete events.
 #include "cells/EditCommand.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cmcCellCapsule.h"
 #include "image/DynamicCapacity.h"
 #include "image/datClipCh.h"
@@ -42,7 +43,7 @@ protected:
         datCh record(&image);
         record.Load(kind, current);
         heard.clear();
-        datCh& answer = EditCommand(command, request, record, first, last, unit);
+        datCh& answer = EditCommand(CloningFrameNumbers(), command, request, record, first, last, unit);
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);

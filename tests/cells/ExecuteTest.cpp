@@ -4,6 +4,7 @@
 #include "cells/CellEngine.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
+#include "cells/cloning/CloningCells.h"
 #include "image/BankSite.h"
 #include "image/ImagePacking.h"
 #include "image/ImageUnpacking.h"
@@ -28,30 +29,26 @@ void ShowFrame(CellFrame& f) {
            std::to_string(f.row.rxFreq));
 }
 
-const CellCaseTable& Cases() {
-    return CloningCellEngine().Cases();
-}
-
-const CellFrameNumbers::CommandCodes& Codes() {
-    return CloningCellEngine().Numbers().commands;
+CellFrameNumbers::CommandCodes Codes() {
+    return CloningFrameNumbers().commands;
 }
 
 TEST(ExecuteTest, AnIdWithoutCaseShowsYetAndTheEmptyIdsNothing) {
     CellHarness h;
     // Cases taken away stand for the ids that have none yet.
     for (int32_t id : {cellid::CL_Mch_FreqR, cellid::CL_Bank_UsedTotal, cellid::CL_Rpt_Text}) {
-        ScopedCellCase none(id, nullptr);
+        ScopedCellCase none(h.cells.engine, id, nullptr);
         EXPECT_EQ(h.Display({0, id, 0}).text, std::to_string(id) + " *Yet*");
     }
     // An empty id runs no case, not even one put in its place.
     for (int32_t id : {0, 909, 916, 924, 963}) {
-        EXPECT_FALSE(Cases().Has(id)) << id;
-        ScopedCellCase stand(id, ShowFrame);
+        EXPECT_FALSE(h.cells.engine.Cases().Has(id)) << id;
+        ScopedCellCase stand(h.cells.engine, id, ShowFrame);
         EXPECT_EQ(h.Display({0, id, 0}).text, "") << id;
     }
-    for (int32_t id = 0; id < Cases().Size(); ++id) {
-        if (Cases().Has(id)) continue;
-        EXPECT_EQ(h.Display({0, id, 0}).text, Cases().IsEmptyId(id) ? "" : std::to_string(id) + " *Yet*");
+    for (int32_t id = 0; id < h.cells.engine.Cases().Size(); ++id) {
+        if (h.cells.engine.Cases().Has(id)) continue;
+        EXPECT_EQ(h.Display({0, id, 0}).text, h.cells.engine.Cases().IsEmptyId(id) ? "" : std::to_string(id) + " *Yet*");
     }
 }
 
@@ -92,8 +89,8 @@ TEST_P(EveryCaseTest, ShowsItsCellAndChangesNothing) {
     row.Store(row.kind, 0);
     // Packed, as the program keeps its working image.
     ASSERT_EQ(Static2DynamicInit(h.Image()), 0);
-    for (int32_t id = 0; id < Cases().Size(); ++id) {
-        if (!Cases().Has(id)) continue;
+    for (int32_t id = 0; id < h.cells.engine.Cases().Size(); ++id) {
+        if (!h.cells.engine.Cases().Has(id)) continue;
         for (int32_t category : {catid::CT_Null, catid::CT_Mch}) {
             SCOPED_TRACE(testing::Message() << "cell " << id << " category " << category);
             const cmcEeprom expected = AfterShow(h.Image(), id);
@@ -119,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Models, EveryCaseTest, ::testing::Values(0, 1, 2, 3, 4,
                          });
 
 TEST(ExecuteTest, RegisteringAnIdTwiceOrAnEmptyIdIsFatal) {
-    CellCaseTable table(CloningCellVocabulary(), CloningCellEngine().Numbers().emptyIds);
+    CellCaseTable table(CloningCellVocabulary(), CloningFrameNumbers().emptyIds);
     table.Add(5, ShowFrame);
     EXPECT_EQ(celltest::FatalText([&] { table.Add(4, 6, ShowFrame); }), "Overlapped cell case. (5)");
     EXPECT_EQ(celltest::FatalText([&] { table.Add(909, ShowFrame); }), "Cell case out of the table. (909)");
@@ -139,7 +136,7 @@ TEST(ExecuteTest, MouseChoiceAndRunCommandActAsEnter) {
     EXPECT_EQ(h.app.Count("NewFile"), 3);
     cmcCellObj item;
     item.cellId = 12;
-    EXPECT_EQ(indActiveCell::ExecuteCell(&item, 256), 0);
+    EXPECT_EQ(h.cells.engine.ExecuteCell(&item, 256), 0);
     EXPECT_EQ(h.app.Count("NewFile"), 4);
 }
 
@@ -147,15 +144,15 @@ TEST(ExecuteTest, ANullCellRunsNothing) {
     CellHarness h;
     cmcCellCapsule r;
     r.displayText = "old";
-    EXPECT_EQ(indActiveCell::Execute(r, 1), 0);
+    EXPECT_EQ(h.cells.engine.Execute(r, 1), 0);
     EXPECT_EQ(r.displayText, "");
-    EXPECT_EQ(indActiveCell::ExecuteCell(nullptr, 13), 0);
+    EXPECT_EQ(h.cells.engine.ExecuteCell(nullptr, 13), 0);
     EXPECT_TRUE(h.app.calls.empty());
 }
 
 TEST(ExecuteTest, FinishNotifiesAndSchedulesTheWarningCheckAfterInput) {
     CellHarness h;
-    ScopedCellCase stand(120, ShowFrame);
+    ScopedCellCase stand(h.cells.engine, 120, ShowFrame);
     struct Case {
         CellAddress at;
         int32_t key;
@@ -179,7 +176,7 @@ TEST(ExecuteTest, FinishNotifiesAndSchedulesTheWarningCheckAfterInput) {
 
 TEST(ExecuteTest, ARowIsLoadedOnlyWithinItsKindsTable) {
     CellHarness h;
-    ScopedCellCase stand(120, ShowFrame);
+    ScopedCellCase stand(h.cells.engine, 120, ShowFrame);
     // Tone pairs (kind 9) have rows 0..39; two-tone codes (13) keep their
     // heading row 0 beside codes 1..10.
     EXPECT_EQ(h.Display({7, 120, 39}).text, "9/39/loaded/new/0");
@@ -196,7 +193,7 @@ TEST(ExecuteTest, ARowOutsideItsTableIsNeverStored) {
     cmcCellObj cell;
     cmcCellCapsule r;
     r.cell = &cell;
-    CellFrame f(r, image);
+    CellFrame f(h.cells.engine, r, image);
     f.LoadRow(9, 40);
     f.row.rxTone.on = true;
     f.row.name.fill('A');
@@ -286,7 +283,7 @@ TEST_F(FirstColumnTest, TheOtherKindOfColumnIsGreyAndKeysAbove127AreLeftAlone) {
 }
 
 TEST_F(FirstColumnTest, PopupMenuItemsSeeTheRowTheMenuWasOpenedOn) {
-    ScopedCellCase stand(120, ShowFrame);
+    ScopedCellCase stand(h.cells.engine, 120, ShowFrame);
     cmcCellObj channel;
     channel.category = 2;
     channel.cellId = 127;

@@ -26,10 +26,12 @@ void RunTestRow(CellFrame& f) {
     form::RunRow(f, *gRow);
 }
 
-// Runs one row as the case of the stand-in cell for the lifetime of the scope.
+// Runs one row as the case of the stand-in cell in the engine for the lifetime of the scope.
 class RowUnderTest {
 public:
-    explicit RowUnderTest(const form::Row& row) : standIn_(kStandInCell, RunTestRow) { gRow = &row; }
+    RowUnderTest(CellEngine& engine, const form::Row& row) : standIn_(engine, kStandInCell, RunTestRow) {
+        gRow = &row;
+    }
     ~RowUnderTest() { gRow = nullptr; }
 
     CellAddress At(int32_t index) const {
@@ -48,7 +50,7 @@ constexpr int32_t kNextTable = kTable + 12;
 TEST(FieldFormTest, AFieldPerEntryActsOnlyForAnIndexInsideItsTable) {
     CellHarness h;
     const form::Row row{"", form::PerEntry(form::Byte(kTable + 1), 4, 3), form::Int16(0, 255)};
-    RowUnderTest use(row);
+    RowUnderTest use(h.cells.engine, row);
     for (int32_t i = 0; i < 16; ++i)
         h.Image().SetByte(kTable + i, static_cast<uint8_t>(0xA0 + i));
 
@@ -77,7 +79,7 @@ TEST(FieldFormTest, AFieldPerEntryActsOnlyForAnIndexInsideItsTable) {
 TEST(FieldFormTest, AFieldPerSlotFindsItsBlockAndSlot) {
     CellHarness h;
     const form::Row row{"", form::PerSlot(form::Byte(kTable), 1, 3, 6, 2), form::Int16(0, 255)};
-    RowUnderTest use(row);
+    RowUnderTest use(h.cells.engine, row);
     for (int32_t i = 0; i < 16; ++i)
         h.Image().SetByte(kTable + i, static_cast<uint8_t>(0xA0 + i));
 
@@ -99,7 +101,7 @@ TEST(FieldFormTest, ASplitFieldPerEntryMovesAllItsPieces) {
     const form::Row row{
         "", form::PerEntry(form::Split(form::Piece{1, kTable, 7}, form::Piece{0, kTable + 3, 0}), 4, 3),
         form::Int16(0, 3)};
-    RowUnderTest use(row);
+    RowUnderTest use(h.cells.engine, row);
     h.Commit(use.At(1), "3");
     EXPECT_EQ(h.Image().GetByte(kTable + 4), 0x80);
     EXPECT_EQ(h.Image().GetByte(kTable + 7), 0x01);
@@ -115,7 +117,7 @@ TEST(FieldFormTest, AThirtyTwoBitFieldUnderASixteenBitConverterIsNeverCut) {
     CellHarness h;
     for (const form::Conv& conv : {form::Int16(0, 65535), form::Int16(1, form::kUnitIdMax)}) {
         const form::Row row{"", form::Long(kTable), conv};
-        RowUnderTest use(row);
+        RowUnderTest use(h.cells.engine, row);
         for (int32_t i = 0; i < 4; ++i)
             h.Image().SetByte(kTable + i, std::array<uint8_t, 4>{0x00, 0x01, 0x23, 0x45}[size_t(i)]);
         EXPECT_EQ(h.Display(use.At(0)).text, "65535");
@@ -134,7 +136,7 @@ TEST(FieldFormTest, AThirtyTwoBitFieldUnderASixteenBitConverterIsNeverCut) {
 TEST(FieldFormTest, ASignedByteShowsAndStoresItsSign) {
     CellHarness h;
     const form::Row row{"", form::SignedByte(kTable), form::Int16Signed(-120, -80)};
-    RowUnderTest use(row);
+    RowUnderTest use(h.cells.engine, row);
     h.Image().SetByte(kTable, 0x9C);
     EXPECT_EQ(h.Display(use.At(0)).text, "-100");
     h.Commit(use.At(0), "-90");
@@ -182,7 +184,7 @@ TEST(FieldFormTest, EachConverterTakesItsParametersInTheirOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const form::Row row{"", c.field, c.conv};
-        RowUnderTest use(row);
+        RowUnderTest use(h.cells.engine, row);
         for (int32_t i = 0; i < 4; ++i)
             h.Image().SetByte(kTable + i, 0);
         EXPECT_EQ(h.Commit(use.At(0), c.typed).text, c.shown);
@@ -225,7 +227,8 @@ struct OtherProgram {
 TEST(FieldFormTest, RowsServeAnotherProgramByName) {
     CellHarness h;
     OtherProgram other;
-    ScopedCellEngine use(other.engine);
+    ScopedCellVocabulary words(other.vocabulary);
+    h.RunIn(other.engine);
     constexpr int32_t kFlex0 = 1;
 
     h.Pick({0, OtherProgram::kGroupCode, 0}, kFlex0, 2);

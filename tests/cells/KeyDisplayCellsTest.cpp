@@ -1,5 +1,5 @@
 // The programmable keys, display options, set-mode values and user set-mode
-// switches (cells 361..443) through indActiveCell::Execute on each class's
+// switches (cells 361..443) through CellEngine::Execute on each class's
 // start-up data: stored fields to texts, choices and typing to exact bytes,
 // stepping at both ends, the lists that follow the model, the key options,
 // greying and the rebuild flag.

@@ -1,6 +1,6 @@
 // The LTR cells: a channel's group columns, the repeater entries of a site,
 // a site's settings on the bank sheet and the LTR options, evaluated through
-// indActiveCell::Execute on a model's start-up data.
+// CellEngine::Execute on a model's start-up data.
 #include "cells/cloning/LtrCells.h"
 #include "LtrCellFixture.h"
 #include "cells/CellFrame.h"

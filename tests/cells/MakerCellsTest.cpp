@@ -1,4 +1,4 @@
-// The maker cells (661..810) through indActiveCell::Execute on each class's
+// The maker cells (661..810) through CellEngine::Execute on each class's
 // start-up data: the factory switches, timers and signed frequencies, the
 // cells that act only in maker mode, the battery thresholds with bounds from
 // their neighbours and their voltage bands; and, for all the cells 522..810,

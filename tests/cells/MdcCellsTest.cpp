@@ -1,4 +1,4 @@
-// The MDC signalling cells (815..962) through indActiveCell::Execute on each
+// The MDC signalling cells (815..962) through CellEngine::Execute on each
 // class's start-up data: the system records and function tables entry by
 // entry, the status and message slots by block and slot, times in
 // thousandths, the status numbers, the revive choice, the group ID, the

@@ -1,4 +1,4 @@
-// The MSK signalling cells (201..283) through indActiveCell::Execute on each
+// The MSK signalling cells (201..283) through CellEngine::Execute on each
 // class's start-up data: the address plan and its marks, the ID groups, the
 // call list with its decimal digits, the status messages with their fixed
 // last row, the timing values and the configuration; exact bytes and texts.

@@ -1,5 +1,5 @@
 // The scan-list and common scan cells (550..580) through
-// indActiveCell::Execute on each class's start-up data: the five-bit scan
+// CellEngine::Execute on each class's start-up data: the five-bit scan
 // mode and the cells it dashes, the channel choice through the bank and
 // channel pop-ups, the composed values, and the common timers, vote levels
 // and switches.

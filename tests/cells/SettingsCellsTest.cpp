@@ -1,5 +1,5 @@
 // The general and expansion settings (cells 444..520) through
-// indActiveCell::Execute on each class's start-up data: what a stored field
+// CellEngine::Execute on each class's start-up data: what a stored field
 // shows, what typing or choosing stores, stepping at both ends of a range,
 // greying, the rebuild flag; and, for these and the key and display cells
 // together, the option bytes that cells share and the ids not built yet.

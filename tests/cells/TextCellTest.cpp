@@ -3,6 +3,7 @@
 #include "cells/RadioFont.h"
 #include "cells/cmcCellObj.h"
 #include "tests/support/RecordingPopupOpener.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ std::string Field(const std::array<uint8_t, 12>& f) {
 class EditTextCellTest : public ::testing::Test {
 protected:
     ProgramState state;
+    testsupport::TestEngine cells;
     RecordingPopupOpener popups;
     ScopedPopupOpener scope{&popups};
 };
@@ -49,7 +51,7 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
             field.fill('#');
             Request q = Request::Commit(c.text);
             q.r.mode = mode;
-            EXPECT_EQ(EditTextCell(q.r, field.data(), 12, c.zeroTerminated, q.out), 1) << c.text;
+            EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, c.zeroTerminated, q.out), 1) << c.text;
             EXPECT_EQ(Field(field), c.field) << c.text;
             EXPECT_EQ(q.r.displayText, c.shown) << c.text;
             EXPECT_EQ(q.out, 0);
@@ -60,7 +62,7 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
 TEST_F(EditTextCellTest, ShowsTheFieldUpToItsFirstZeroByte) {
     std::array<uint8_t, 12> field{'A', 'B', 0, 'C', ' '};
     Request q = Request::Key();
-    EXPECT_EQ(EditTextCell(q.r, field.data(), 12, false, q.out), 0);
+    EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, false, q.out), 0);
     EXPECT_EQ(q.r.displayText, "AB");
     EXPECT_EQ(field[3], 'C');
 }
@@ -79,7 +81,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
         field.fill(' ');
         std::copy_n("NAME", 4, field.begin());
         Request q = Request::Key(c.key);
-        EXPECT_EQ(EditTextCell(q.r, field.data(), 12, false, q.out), 0);
+        EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, false, q.out), 0);
         EXPECT_EQ(q.out, c.opens ? kPopup : 0) << c.key;
         ASSERT_EQ(popups.Log().size(), c.opens ? 1u : 0u) << c.key;
         if (!c.opens) continue;
@@ -92,7 +94,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
     Request noGrid = Request::NoGrid(kEnter);
     std::array<uint8_t, 12> field{};
     popups.ClearLog();
-    EditTextCell(noGrid.r, field.data(), 12, false, noGrid.out);
+    EditTextCell(cells.engine, noGrid.r, field.data(), 12, false, noGrid.out);
     EXPECT_TRUE(popups.Log().empty());
 }
 
@@ -106,7 +108,7 @@ TEST_F(EditTextCellTest, WithACanvasTheTextIsPaintedInsteadOfShown) {
     Request q = Request::Key();
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    EditTextCell(q.r, field.data(), 24, false, q.out);
+    EditTextCell(cells.engine, q.r, field.data(), 24, false, q.out);
     EXPECT_EQ(q.r.displayText, "");
     EXPECT_FALSE(canvas.fills.empty());
     for (const auto& f : canvas.fills) {
@@ -124,6 +126,7 @@ class PaintTextCellTest : public ::testing::Test {
 protected:
     // A mobile with large glyphs: 5 x 8 dots.
     ProgramState state{5};
+    testsupport::TestEngine cells;
     RecordingCanvas canvas;
     CellRect rect{0, 0, 62, 18};
 
@@ -139,7 +142,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
     // 6 characters: (62 - 2) / 6 = 10 wide; height 16; each dot 2 x 2.
-    PaintTextCell(q.r, "!", 6, 6, 1, true);
+    PaintTextCell(cells.engine, q.r, "!", 6, 6, 1, true);
     // '!' is dot rows 0 to 4 and 6 of the middle column; the character is centred
     // vertically, one pixel below the cell's top.
     const int32_t rows[] = {0, 1, 2, 3, 4, 6};
@@ -160,7 +163,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
 TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOutOtherwise) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
-    PaintTextCell(q.r, "!!", 1, 2, 1, false);
+    PaintTextCell(cells.engine, q.r, "!!", 1, 2, 1, false);
     ASSERT_EQ(canvas.fills.size(), 12u);
     EXPECT_EQ(canvas.fills.front().color, canvas.fontColor);
     EXPECT_EQ(canvas.fills.back().color, 0x008080u);
@@ -169,7 +172,7 @@ TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOu
     RecordingCanvas small;
     Request s = Painting();
     s.r.canvas = &small;
-    PaintTextCell(s.r, "!!", 1, 2, 1, false);
+    PaintTextCell(cells.engine, s.r, "!!", 1, 2, 1, false);
     EXPECT_FALSE(small.fills.empty());
     for (const auto& f : small.fills)
         EXPECT_EQ(f.color, small.fontColor);
@@ -183,7 +186,7 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
         Request q = Painting();
         q.r.canvas = &c;
         q.r.markFlags.printing = true;
-        PaintTextCell(q.r, "!", 1, 1, 1, false);
+        PaintTextCell(cells.engine, q.r, "!", 1, 1, 1, false);
         ASSERT_FALSE(c.fills.empty());
         EXPECT_EQ(c.fills[0].color, ink);
         EXPECT_EQ(c.brush, 0xABCDEFu);
@@ -193,11 +196,12 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
 TEST_F(PaintTextCellTest, NothingIsDrawnWithoutACanvas) {
     Request q = Request::Key();
     q.r.cellRect = &rect;
-    PaintTextCell(q.r, "!", 1, 1, 1, true); // must not touch any canvas
+    PaintTextCell(cells.engine, q.r, "!", 1, 1, 1, true); // must not touch any canvas
     EXPECT_TRUE(canvas.fills.empty());
 }
 
 TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
+    testsupport::TestEngine cells;
     struct Case {
         int32_t model;
         bool large;
@@ -226,7 +230,7 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         q.r.cell = &cell;
         q.r.mode = cmcCellCapsule::kModePick;
         q.r.editText = dots;
-        EXPECT_EQ(UserCharCell(q.r, q.out), 1);
+        EXPECT_EQ(UserCharCell(cells.engine, q.r, q.out), 1);
         EXPECT_EQ(state.image.GetByte(c.byte), c.value) << c.model << c.large;
         EXPECT_EQ(state.image.GetByte(94246 + 24 * 3 + 23), c.model == 5 && !c.large ? 0 : 0xEE);
 
@@ -234,7 +238,7 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         ScopedPopupOpener scope(&popups);
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        EXPECT_EQ(UserCharCell(e.r, e.out), 0);
+        EXPECT_EQ(UserCharCell(cells.engine, e.r, e.out), 0);
         EXPECT_EQ(e.out, kPopup);
         ASSERT_EQ(popups.Log().size(), 1u);
         const auto& o = popups.Log()[0];
@@ -248,6 +252,7 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
 }
 
 TEST(UserCharCell, AShortAnswerLeavesTheRemainingDotsClear) {
+    testsupport::TestEngine cells;
     ProgramState state(5);
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     state.image.SetByte(94246, 0xFF);
@@ -257,12 +262,13 @@ TEST(UserCharCell, AShortAnswerLeavesTheRemainingDotsClear) {
     q.r.cell = &cell;
     q.r.mode = cmcCellCapsule::kModePick;
     q.r.editText = "01"; // dots (0, 0) and (1, 0): the top row's first two
-    EXPECT_EQ(UserCharCell(q.r, q.out), 1);
+    EXPECT_EQ(UserCharCell(cells.engine, q.r, q.out), 1);
     EXPECT_EQ(state.image.GetByte(94246), 0x00);
     EXPECT_EQ(state.image.GetByte(94246 + 1), 0x01);
 }
 
 TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
+    testsupport::TestEngine cells;
     for (auto [percent, size] : {std::pair{100, 14}, {150, 21}, {50, 14}}) {
         ProgramState state(0);
         state.Env().FontSizePercentage = percent;
@@ -272,13 +278,14 @@ TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
         cell.index = 15;
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        UserCharCell(e.r, e.out);
+        UserCharCell(cells.engine, e.r, e.out);
         ASSERT_EQ(popups.Log().size(), 1u);
         EXPECT_EQ(popups.Log()[0].dotSize, size) << percent;
     }
 }
 
 TEST(UserCharCell, PaintsItsCharacterFramed) {
+    testsupport::TestEngine cells;
     ProgramState state(5);
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     state.image.SetByte(94246 + 24 * 2, 0x01); // user character 2: one dot
@@ -290,7 +297,7 @@ TEST(UserCharCell, PaintsItsCharacterFramed) {
     q.r.cell = &cell;
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    UserCharCell(q.r, q.out);
+    UserCharCell(cells.engine, q.r, q.out);
     EXPECT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.frames.size(), 1u);
 }

@@ -1,4 +1,4 @@
-// The two-tone and five-tone cells (581..653) through indActiveCell::Execute
+// The two-tone and five-tone cells (581..653) through CellEngine::Execute
 // on each class's start-up data: the two-tone frequencies with their decode
 // windows, the heading row that has no frequencies, the second tone of a
 // one-tone code, the timers the two decoders share, the five-tone codes with

@@ -307,7 +307,7 @@ TEST_F(AppCloneTest, InformationShowsWhatTheRadioTold) {
 
     // What each value cell of the sheet shows.
     cuiSheet& sheet = *info->Sheet();
-    const CellVocabulary& words = CloningCellEngine().Vocabulary();
+    const CellVocabulary& words = CloningCellVocabulary();
     std::map<std::string, std::string> shown;
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c)
@@ -315,7 +315,7 @@ TEST_F(AppCloneTest, InformationShowsWhatTheRadioTold) {
                 if (sheet.GetCell(c, r).cellId == words.CellIndex(name)) {
                     cmcCellCapsule request;
                     sheet.PrepareRequest(c, r, request);
-                    CloningCellEngine().Execute(request, 0);
+                    Engine().Execute(request, 0);
                     shown[name] = request.displayText;
                 }
     EXPECT_EQ(shown, expected);
@@ -356,7 +356,7 @@ TEST_F(AppCloneTest, InformationShowsWhatTheRadioTold) {
         if (again.GetCell(1, r).cellId == words.CellIndex("CL_CloneInfo_OverVolt")) {
             cmcCellCapsule request;
             again.PrepareRequest(1, r, request);
-            CloningCellEngine().Execute(request, 0);
+            Engine().Execute(request, 0);
             warning = request.displayText;
         }
     EXPECT_EQ(warning, gGTex->GetTextLine("GI_Mess_CloneInfo_OverVolt", 0));

@@ -73,7 +73,7 @@ protected:
         const cmcCellCapsule request = editors_.Log().back().request;
         QTest::mouseClick(Editor().CancelButton(), Qt::LeftButton);
         Drain();
-        editors_.bits = new cuiFBitsR(CloningCellEngine(), request, *gGTex, value, first, last, kind, 1, "");
+        editors_.bits = new cuiFBitsR(Engine(), request, *gGTex, value, first, last, kind, 1, "");
         QApplication::processEvents();
         return *editors_.bits;
     }

@@ -91,7 +91,7 @@ protected:
     // The grid row of the bank's first channel.
     static int FirstChannelRow(cuiSheet& sheet) {
         for (int r = 0; r < sheet.RowCount(); ++r)
-            if (sheet.GetCell(0, r).cellId == CloningCellEngine().Vocabulary().CellIndex("CL_Mch_No"))
+            if (sheet.GetCell(0, r).cellId == CloningCellVocabulary().CellIndex("CL_Mch_No"))
                 return r;
         return -1;
     }
@@ -137,14 +137,14 @@ protected:
         Settle();
     }
 
-    ProgramPopupOpener popups_;
+    ProgramPopupOpener popups_{Engine()};
 };
 
 // Each class's sheet has every channel column of its class, each in the
 // class's own variant where the engine has one and in no other class's,
 // and nothing twice.
 TEST_F(ChannelColumnsTest, EachModelClassHasItsColumnsInItsVariant) {
-    const CellVocabulary& words = CloningCellEngine().Vocabulary();
+    const CellVocabulary& words = CloningCellVocabulary();
     for (int32_t model = 0; model < kModels; ++model) {
         const ClassColumns& cls = kClasses[model % 5];
         SCOPED_TRACE(std::string(cls.name) + (model >= 5 ? " mobile" : " handheld"));
@@ -157,7 +157,7 @@ TEST_F(ChannelColumnsTest, EachModelClassHasItsColumnsInItsVariant) {
         for (int c = 1; c < sheet.ColCount(); ++c) {
             // Hidden columns of the other kind of bank count too.
             const cmcCellObj& cell = sheet.GetCell(c, row);
-            if (CloningCellEngine().Cases().IsEmptyId(cell.cellId)) continue;
+            if (Engine().Cases().IsEmptyId(cell.cellId)) continue;
             shown.push_back(words.CellName(cell.cellId));
         }
         std::set<std::string> expected(kEveryClass.begin(), kEveryClass.end());

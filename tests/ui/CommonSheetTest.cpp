@@ -72,7 +72,7 @@ protected:
         openingCell_.index = site;
         cmcCellCapsule opening;
         opening.cell = &openingCell_;
-        return Show(std::make_unique<iuiSh_Mch>(CloningCellEngine(), &host_, &opening, 0, 0, *gGTex,
+        return Show(std::make_unique<iuiSh_Mch>(Engine(), &host_, &opening, 0, 0, *gGTex,
                                                 "GI_Sheet_RptSetWin", &images_),
                     "R 9");
     }

@@ -49,10 +49,10 @@ protected:
     }
 
     // What the dump's cell at the place shows now, and whether it is marked.
-    static cmcCellCapsule Evaluate(cuiEeDebugWin& dump, Place at) {
+    cmcCellCapsule Evaluate(cuiEeDebugWin& dump, Place at) {
         cmcCellCapsule request;
         dump.Sheet()->PrepareRequest(at.col, at.row, request);
-        InstalledCellEngine().Execute(request, 0);
+        Engine().Execute(request, 0);
         return request;
     }
 

@@ -21,23 +21,25 @@ namespace uitest {
 // Opens the editors as the program does; the lists stay recorded.
 class EditorOpener : public RecordingPopupOpener {
 public:
+    explicit EditorOpener(const CellEngine& engine) : engine_(engine) {}
+
     void OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* texts, int32_t value, int32_t firstDigit,
                         int32_t lastDigit, int32_t style, int32_t markStyle,
                         const std::string& dialogKey) override {
         RecordingPopupOpener::OpenBitsEditor(request, texts, value, firstDigit, lastDigit, style, markStyle,
                                              dialogKey);
-        bits = new cuiFBitsR(CloningCellEngine(), request, *texts, value, firstDigit, lastDigit, style,
+        bits = new cuiFBitsR(engine_, request, *texts, value, firstDigit, lastDigit, style,
                              markStyle, dialogKey);
     }
     void OpenTextEditor(const cmcCellCapsule& request, cmcGTex* texts, const std::string& bytes,
                         bool openedByEnter, int32_t maxLength) override {
         RecordingPopupOpener::OpenTextEditor(request, texts, bytes, openedByEnter, maxLength);
-        text = new cuiFText(CloningCellEngine(), request, *texts, bytes, openedByEnter, maxLength);
+        text = new cuiFText(engine_, request, *texts, bytes, openedByEnter, maxLength);
     }
     void OpenCharEditor(const cmcCellCapsule& request, int32_t dotSize, int32_t width, int32_t height,
                         const std::vector<uint8_t>& dots) override {
         RecordingPopupOpener::OpenCharEditor(request, dotSize, width, height, dots);
-        glyph = new cuiCEdit(CloningCellEngine(), request, dotSize, width, height, dots, &toolImages);
+        glyph = new cuiCEdit(engine_, request, dotSize, width, height, dots, &toolImages);
     }
 
     QPointer<cuiFBitsR> bits;
@@ -45,6 +47,9 @@ public:
     QPointer<cuiCEdit> glyph;
     // The main window's tool-bar pictures.
     ImageList toolImages = MakeToolBarImageList();
+
+private:
+    const CellEngine& engine_;
 };
 
 class EditorFixture : public SheetFixture {
@@ -109,7 +114,7 @@ protected:
 
     cmcGTex texts_;
     cmcGTex* programTexts_ = nullptr;
-    EditorOpener editors_;
+    EditorOpener editors_{Engine()};
     ScopedPopupOpener useEditors_{&editors_};
 };
 

@@ -55,8 +55,7 @@ TEST_F(EditorOverlayKeysTest, TheGlyphToolBarHasTheFourButtons) {
 
 // Bytes 16 to 255, each once, and none of 0 to 15, which no text can hold.
 TEST_F(EditorOverlayKeysTest, ThePaletteOffersBytes16To255) {
-    const CellEngine& engine = CloningCellEngine();
-    const int32_t flex = engine.Vocabulary().CellIndex("Flex0");
+    const int32_t flex = CloningCellVocabulary().CellIndex("Flex0");
     cmcCellObj base;
     base.Parse(Line("GI_Sheet_Sel_Text_BasicCell"), nullptr, nullptr);
     std::multiset<int32_t> bytes;
@@ -83,7 +82,7 @@ TEST_F(BuiltInBitsSheetTest, ParsesWithTheProgramsVocabulary) {
     OpenAt(1, 1);
     ASSERT_TRUE(editors_.bits);
     cuiSheet& sheet = *editors_.bits->Sheet();
-    const CellVocabulary& words = CloningCellEngine().Vocabulary();
+    const CellVocabulary& words = CloningCellVocabulary();
     std::set<int32_t> ids;
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c)

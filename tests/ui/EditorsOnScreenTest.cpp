@@ -57,7 +57,7 @@ protected:
         EXPECT_LT(Count(shot, [](QColor c) { return c == Qt::black; }), shot.width() * shot.height() / 2);
     }
 
-    ProgramPopupOpener program_;
+    ProgramPopupOpener program_{Engine()};
 };
 
 TEST_F(EditorsOnScreenTest, TheBitFieldEditorShowsItsLabelsBesideTheCell) {

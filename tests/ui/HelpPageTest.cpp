@@ -185,7 +185,7 @@ protected:
     }
     // The cursor on the first row's cell of that name.
     static void PutCursorOn(cuiSheet& sheet, const char* cellName) {
-        const int32_t id = CloningCellEngine().Vocabulary().CellIndex(cellName);
+        const int32_t id = CloningCellVocabulary().CellIndex(cellName);
         const int row = sheet.FirstSelectableRow();
         int col = 0;
         while (col < sheet.ColCount() && sheet.GetCell(col, row).cellId != id)

@@ -75,7 +75,7 @@ protected:
     }
     template <class Sheet> Sheet& Open(const std::string& name, const std::string& params) {
         return Show(
-            std::make_unique<Sheet>(CloningCellEngine(), &host_, nullptr, 0, 0, *gGTex, name, &images_),
+            std::make_unique<Sheet>(Engine(), &host_, nullptr, 0, 0, *gGTex, name, &images_),
             params);
     }
 
@@ -83,7 +83,7 @@ protected:
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(sheet_->Grid(), Qt::Key(key), mods);
     }
-    int32_t Id(const char* cellName) { return CloningCellEngine().Vocabulary().CellIndex(cellName); }
+    int32_t Id(const char* cellName) { return CloningCellVocabulary().CellIndex(cellName); }
     // The first column whose channel-row cell has the id; -1 when none.
     int ColumnOf(cuiSheet& sheet, int row, const char* cellName) {
         for (int c = 0; c < sheet.ColCount(); ++c)

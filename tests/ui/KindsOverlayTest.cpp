@@ -43,7 +43,7 @@ protected:
             out.insert(c.cellId);
         return out;
     }
-    int32_t Id(const char* name) { return CloningCellEngine().Vocabulary().CellIndex(name); }
+    int32_t Id(const char* name) { return CloningCellVocabulary().CellIndex(name); }
     SheetStyle Style(const std::string& name) {
         SheetStyle style;
         ForEachGroup(texts.GetTextLine(name + "_Style", 0),

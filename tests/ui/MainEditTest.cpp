@@ -128,7 +128,7 @@ TEST_F(MainEditTest, AValueTypedIntoTheEditorIsInTheFileThatFileSaveWrites) {
     TForm1 form(app);
     cuiSheet& sheet = OpenBank0(app, form, 2);
     int rx = -1;
-    const int32_t freqId = CloningCellEngine().Vocabulary().CellIndex("CL_Mch_FreqR");
+    const int32_t freqId = CloningCellVocabulary().CellIndex("CL_Mch_FreqR");
     for (int c = 0; c < sheet.ColCount(); ++c)
         if (sheet.GetCell(c, sheet.FirstSelectableRow()).cellId == freqId) rx = c;
     ASSERT_GE(rx, 0);
@@ -273,7 +273,7 @@ TEST_F(MainEditTest, HelpOnThisItemShowsTheTopicOfTheCellUnderTheCursor) {
         QAction* edit = Title(form, "&Edit");
         ASSERT_NE(edit, nullptr);
         const auto askHelp = [&](const char* cellName) {
-            const int32_t id = CloningCellEngine().Vocabulary().CellIndex(cellName);
+            const int32_t id = CloningCellVocabulary().CellIndex(cellName);
             int col = 0;
             while (col < sheet.ColCount() && sheet.GetCell(col, sheet.FirstSelectableRow()).cellId != id)
                 ++col;
@@ -374,7 +374,7 @@ TEST_F(MainEditTest, AnEditorOrListOpenWhenTheWindowGoesStoresOnlyWhatTheCloseEn
             TForm1 form(app);
             cuiSheet& sheet = OpenBank0(app, form, 2);
             const int row = sheet.FirstSelectableRow();
-            const int32_t id = CloningCellEngine().Vocabulary().CellIndex(c.cell);
+            const int32_t id = CloningCellVocabulary().CellIndex(c.cell);
             int col = -1;
             for (int i = 0; i < sheet.ColCount() && col < 0; ++i)
                 if (sheet.GetCell(i, row).cellId == id) col = i;

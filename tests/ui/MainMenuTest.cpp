@@ -21,7 +21,7 @@ namespace {
 
 // The main menu's edit item, whose sub-items show the current cell's pop-up menu.
 int32_t EditMenu() {
-    return CloningCellEngine().Vocabulary().CellIndex("CL_Menu_Edit_Top");
+    return CloningCellVocabulary().CellIndex("CL_Menu_Edit_Top");
 }
 
 using uitest::AppFixture;

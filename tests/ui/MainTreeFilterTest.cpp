@@ -200,7 +200,7 @@ TEST_F(MainWarningListTest, EveryLineIsACheckWithTheSheetItMarks) {
         SCOPED_TRACE(*line);
         cmcCellObj cell;
         cell.Parse(*line, nullptr, nullptr);
-        EXPECT_TRUE(InstalledCellEngine().Vocabulary().CellName(cell.cellId).starts_with("CL_Check_"));
+        EXPECT_TRUE(CloningCellVocabulary().CellName(cell.cellId).starts_with("CL_Check_"));
         EXPECT_TRUE(cell.argument.value_or("").starts_with("[St_Common]GI_Sheet_"));
         EXPECT_NE(tree.find(":" + cell.argument.value_or("") + ")"), std::string::npos) << "no node links it";
     }

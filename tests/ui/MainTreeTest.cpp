@@ -322,7 +322,7 @@ TEST_F(MainTreeTest, PrintOnTheToolBarFollowsTheOpenSheet) {
         SetBankChannelCount(Doc().WorkingImage(), bank, 0);
     Settle();
     iuiTree& tree = *app.Tree();
-    const int32_t print = CloningCellEngine().Vocabulary().CellIndex("CL_Menu_File_Print_Current");
+    const int32_t print = CloningCellVocabulary().CellIndex("CL_Menu_File_Print_Current");
     QToolButton* button = nullptr;
     for (QToolButton* b : app.MainToolBar()->Buttons())
         if (const cmcCellObj* cell = cuiToolBar::CellOf(b); cell && cell->cellId == print) button = b;

@@ -1,7 +1,7 @@
 #pragma once
 #include "cells/CellEngine.h"
 #include "cells/WindowCommands.h"
-#include "cells/indActiveCell.h"
+#include "cells/CellVocabulary.h"
 #include "foundation/cmcGTex.h"
 #include "tests/app/DocumentFixture.h"
 #include "ui/AppIcons.h"
@@ -59,8 +59,7 @@ protected:
         form_.resize(480, 320);
     }
 
-    const CellEngine& Engine() { return InstalledCellEngine(); }
-    static int32_t Id(const char* name) { return indActiveCell::CellIndex(name); }
+    static int32_t Id(const char* name) { return CloningCellVocabulary().CellIndex(name); }
 
     void Show() {
         form_.show();

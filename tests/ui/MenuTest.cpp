@@ -455,7 +455,7 @@ TEST_F(PopupLending, ItemsAreJudgedInTheCellTheirSheetAnswers) {
         cmcCellObj current;
         std::vector<intptr_t> asked;
     } sheet{popupRoot_.get(), {}, {}};
-    sheet.current.category = indActiveCell::CategoryIndex("CT_RX_Code");
+    sheet.current.category = CloningCellVocabulary().CategoryIndex("CT_RX_Code");
     sheet.current.cellId = Id("CL_Null");
     const auto answer = [](void* user, const cmcEvent& ev) {
         auto* s = static_cast<Sheet*>(user);

@@ -97,7 +97,7 @@ protected:
     }
 
     static constexpr int kRow = 3;
-    ProgramPopupOpener popups_;
+    ProgramPopupOpener popups_{Engine()};
     int widthCol_ = -1;
 };
 

@@ -37,10 +37,10 @@ protected:
         const std::string name = "HILLTOP     ";
         Doc().WorkingImage().Write(95542 + 12 * 2, reinterpret_cast<const uint8_t*>(name.data()), 12);
         cmcCellObj cell;
-        cell.category = InstalledCellEngine().Vocabulary().CategoryIndex("CT_BankOp");
-        cell.cellId = InstalledCellEngine().Vocabulary().CellIndex("CL_Mch_Rpt");
+        cell.category = CloningCellVocabulary().CategoryIndex("CT_BankOp");
+        cell.cellId = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
         cell.index = 2;
-        InstalledCellEngine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
+        Engine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
         iuiRptSetWin* win = Window().RepeaterWindow();
         if (win) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(win->Form()));

@@ -46,10 +46,10 @@ protected:
     // Enter on bank 2's home repeater cell.
     iuiRptSetWin* Open() {
         cmcCellObj cell;
-        cell.category = InstalledCellEngine().Vocabulary().CategoryIndex("CT_BankOp");
-        cell.cellId = InstalledCellEngine().Vocabulary().CellIndex("CL_Mch_Rpt");
+        cell.category = CloningCellVocabulary().CategoryIndex("CT_BankOp");
+        cell.cellId = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
         cell.index = kSite;
-        InstalledCellEngine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
+        Engine().ExecuteCell(&cell, cmcCellCapsule::kKeyEnter);
         iuiRptSetWin* win = Window().RepeaterWindow();
         if (win) QApplication::processEvents();
         return win;
@@ -62,7 +62,7 @@ protected:
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
     int Column(iuiSh_Mch& sheet, const char* cellName) {
-        const int32_t id = InstalledCellEngine().Vocabulary().CellIndex(cellName);
+        const int32_t id = CloningCellVocabulary().CellIndex(cellName);
         for (int c = 0; c < sheet.ColCount(); ++c)
             if (sheet.GetCell(c, 1).cellId == id) return c;
         return -1;
@@ -105,7 +105,7 @@ protected:
         scheduler_.Advance(300);
         QApplication::processEvents();
         cuiSheet& sheet = *Window().Sheet();
-        const int32_t id = InstalledCellEngine().Vocabulary().CellIndex(cellName);
+        const int32_t id = CloningCellVocabulary().CellIndex(cellName);
         for (int r = 0; r < sheet.RowCount(); ++r)
             for (int c = 0; c < sheet.ColCount(); ++c)
                 if (sheet.GetCell(c, r).cellId == id && sheet.GetCell(c, r).index == kSite)

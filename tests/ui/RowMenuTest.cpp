@@ -182,7 +182,7 @@ protected:
         return sheet;
     }
     static int Column(cuiSheet& sheet, const char* cellName) {
-        const int32_t id = InstalledCellEngine().Vocabulary().CellIndex(cellName);
+        const int32_t id = CloningCellVocabulary().CellIndex(cellName);
         for (int c = 0; c < sheet.ColCount(); ++c)
             if (sheet.GetCell(c, sheet.FirstSelectableRow()).cellId == id) return c;
         return -1;

@@ -97,7 +97,7 @@ protected:
         return out;
     }
     static std::string Where(const std::string& sheet, const cmcCellObj& cell) {
-        return sheet + " " + CloningCellEngine().Vocabulary().CellName(cell.cellId) + "[" +
+        return sheet + " " + CloningCellVocabulary().CellName(cell.cellId) + "[" +
                std::to_string(cell.index) + "]";
     }
 
@@ -105,7 +105,7 @@ protected:
     // empty until made. Any other value shows something, so an empty one is a
     // value its list lacks, or a setting the model has not.
     static bool FreeText(const cmcCellObj& cell) {
-        const std::string name = CloningCellEngine().Vocabulary().CellName(cell.cellId);
+        const std::string name = CloningCellVocabulary().CellName(cell.cellId);
         for (const char* part : {"Text", "Name", "Comment", "TxMsg", "CEdit"})
             if (name.find(part) != std::string::npos) return true;
         return name.ends_with("_Code");
@@ -167,7 +167,7 @@ TEST_F(SettingsSheetsTest, EverySheetOfTheTreeNamesCellsTheEngineHas) {
     EXPECT_FALSE(inFile.empty());
     EXPECT_EQ(names, inFile);
     Open(6, false);
-    const CellEngine& engine = CloningCellEngine();
+    const CellEngine& engine = Engine();
     std::vector<std::string> unknown;
     for (const std::string& name : names) {
         ASSERT_TRUE(gGTex->TryGetTextLine(name + "_Style", 0).has_value()) << name;
@@ -221,10 +221,10 @@ TEST_F(SettingsSheetsTest, EachNodeOpensItsSheetWithEveryValueShownInFull) {
             for (int r = 0; r < sheet->RowCount(); ++r)
                 for (int c = 0; c < sheet->ColCount(); ++c) {
                     cmcCellObj& cell = sheet->GetCell(c, r);
-                    if (CloningCellEngine().Cases().IsEmptyId(cell.cellId)) continue;
+                    if (Engine().Cases().IsEmptyId(cell.cellId)) continue;
                     cmcCellCapsule request;
                     sheet->PrepareRequest(c, r, request);
-                    CloningCellEngine().Execute(request, 0);
+                    Engine().Execute(request, 0);
                     const std::string& text = request.displayText;
                     if (text.find("*Yet*") != std::string::npos)
                         faults.push_back(Where(name, cell) + " placeholder");
@@ -312,7 +312,7 @@ namespace {
 // scan option on the other classes, the MDC external outputs on handhelds.
 TEST_F(SettingsSheetsTest, LinesOfOtherModelsAreLeftOut) {
     const auto has = [](cuiSheet& sheet, const char* cellName) {
-        const int32_t id = CloningCellEngine().Vocabulary().CellIndex(cellName);
+        const int32_t id = CloningCellVocabulary().CellIndex(cellName);
         for (int r = 0; r < sheet.RowCount(); ++r)
             for (int c = 0; c < sheet.ColCount(); ++c)
                 if (sheet.GetCell(c, r).cellId == id) return true;
@@ -398,21 +398,21 @@ struct Walk {
 };
 
 // Shows every cell of the sheet; notes a placeholder as a fault.
-void ShowCells(const std::string& name, cuiSheet& sheet, Walk& walk,
+void ShowCells(const CellEngine& engine, const std::string& name, cuiSheet& sheet, Walk& walk,
                const std::function<int32_t(cmcCellCapsule&)>& evaluate) {
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c) {
             cmcCellObj& cell = sheet.GetCell(c, r);
-            if (CloningCellEngine().Cases().IsEmptyId(cell.cellId)) continue;
+            if (engine.Cases().IsEmptyId(cell.cellId)) continue;
             cmcCellCapsule request;
             sheet.PrepareRequest(c, r, request);
             evaluate(request);
             walk.cellsShown.insert(cell.cellId);
             if (request.displayText == "error")
-                walk.faults.push_back(name + " " + CloningCellEngine().Vocabulary().CellName(cell.cellId) +
+                walk.faults.push_back(name + " " + CloningCellVocabulary().CellName(cell.cellId) +
                                       " error");
             if (request.displayText.find("*Yet*") != std::string::npos)
-                walk.faults.push_back(name + " " + CloningCellEngine().Vocabulary().CellName(cell.cellId) +
+                walk.faults.push_back(name + " " + CloningCellVocabulary().CellName(cell.cellId) +
                                       " placeholder");
         }
 }
@@ -449,8 +449,8 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                 cuiSheet* sheet = app.Sheet();
                 ASSERT_NE(sheet, nullptr) << cuiTree::LinkOf(node);
                 const std::string name = cuiTree::LinkOf(node);
-                ShowCells(name, *sheet, walk,
-                          [](cmcCellCapsule& r) { return CloningCellEngine().Execute(r, 0); });
+                ShowCells(Engine(), name, *sheet, walk,
+                          [this](cmcCellCapsule& r) { return Engine().Execute(r, 0); });
                 // Enter on the first cell of each kind that holds a value
                 // (never the empty row of a bank, where Enter adds a channel).
                 RecordingPopupOpener asked;
@@ -469,11 +469,11 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                             cmcCellCapsule request;
                             sheet->PrepareRequest(c, r, request);
                             request.key = cmcCellCapsule::kKeyEnter;
-                            CloningCellEngine().Execute(request, 1);
+                            Engine().Execute(request, 1);
                         }
                 }
                 if (iuiRptSetWin* window = app.RepeaterWindow()) window->Form()->close();
-                ProgramPopupOpener lists;
+                ProgramPopupOpener lists(Engine());
                 for (const RecordingPopupOpener::Opened& o : asked.Log()) {
                     if (o.kind != RecordingPopupOpener::Kind::List || !walk.listsShown.insert(o.key).second)
                         continue;
@@ -486,8 +486,8 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                         for (int c = 0; c < listSheet.ColCount(); ++c)
                             items += listSheet.GetCell(c, r).cellId == o.listCellId;
                     if (items == 0) walk.faults.push_back(name + " " + o.key + ": no item");
-                    ShowCells(o.key, listSheet, walk,
-                              [](cmcCellCapsule& r) { return CloningCellEngine().Execute(r, 0); });
+                    ShowCells(Engine(), o.key, listSheet, walk,
+                              [this](cmcCellCapsule& r) { return Engine().Execute(r, 0); });
                     list->Form()->close();
                     Settle();
                 }
@@ -543,7 +543,7 @@ TEST_F(SettingsSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
         overlaycells::ReachedCells(overlaycells::OverlayKeys({TOLVANE_SOURCE_DIR "/data/overlay/QT4410R",
                                                               TOLVANE_SOURCE_DIR "/data/overlay/shared"}),
                                    sheets, {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo"});
-    overlaycells::ExpectEveryCaseReached(CloningCellEngine(), reached, elsewhere, byName);
+    overlaycells::ExpectEveryCaseReached(Engine(), reached, elsewhere, byName);
     Close();
 }
 

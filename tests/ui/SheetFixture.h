@@ -72,7 +72,7 @@ protected:
 
     // Builds the sheet in the shown host window and gives its grid the focus.
     cuiSheet& Open(const std::string& name, const std::function<void(cuiSheet&)>& before = {}) {
-        sheet_ = std::make_unique<cuiSheet>(CloningCellEngine(), &host_, opening_.get(), initialCell_,
+        sheet_ = std::make_unique<cuiSheet>(Engine(), &host_, opening_.get(), initialCell_,
                                             initialIndex_, *gGTex, name, &images_);
         if (before) before(*sheet_);
         sheet_->Build();
@@ -97,7 +97,7 @@ protected:
         QTest::keyClick(&Grid(), Qt::Key(key), mods);
     }
 
-    int32_t Id(const char* cellName) { return CloningCellEngine().Vocabulary().CellIndex(cellName); }
+    int32_t Id(const char* cellName) { return CloningCellVocabulary().CellIndex(cellName); }
 
     // An owner that records every edit request and draw, and hands both on to
     // the cell engine unless told otherwise.
@@ -118,14 +118,14 @@ protected:
             const auto at = Find(sheet, request.cell);
             if (!edit) {
                 recorder_.draws.insert(at);
-                const int32_t r = CloningCellEngine().Execute(request, 0);
+                const int32_t r = Engine().Execute(request, 0);
                 if (recorder_.onDraw) recorder_.onDraw(request);
                 recorder_.texts[at] = request.displayText;
                 return r;
             }
             recorder_.edits.push_back({at.first, at.second, request});
             if (recorder_.onEdit) return recorder_.onEdit(request);
-            return CloningCellEngine().Execute(request, 1);
+            return Engine().Execute(request, 1);
         });
     }
     static std::pair<int, int> Find(cuiSheet& sheet, const cmcCellObj* cell) {
