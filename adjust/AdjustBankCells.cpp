@@ -228,7 +228,8 @@ void SiteName(CellFrame& f) {
     datCh bank(&f.image);
     bank.Load(kindBank, site);
     if (!bank.CanAccess(kindBank, site)) return;
-    if (EditTextCell(f.engine, f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false, f.result))
+    if (EditTextCell(f.engine, f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false,
+                     f.result))
         bank.Store(kindBank, site);
 }
 

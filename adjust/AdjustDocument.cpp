@@ -109,8 +109,8 @@ void AdjustDocument::JoinMainForm(std::function<bool()> enabled) {
     formEnabled_ = std::move(enabled);
 }
 
-std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile, const std::string& programDirectory,
-                                             const CellEngine& engine) {
+std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile,
+                                             const std::string& programDirectory, const CellEngine& engine) {
     return std::make_unique<AdjustDocument>(profile, engine, programDirectory);
 }
 

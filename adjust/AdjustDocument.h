@@ -64,7 +64,7 @@ private:
 };
 
 // How the adjustment program makes its document.
-std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile, const std::string& programDirectory,
-                                             const CellEngine& engine);
+std::unique_ptr<Document> MakeAdjustDocument(const ProgramProfile& profile,
+                                             const std::string& programDirectory, const CellEngine& engine);
 
 } // namespace adj

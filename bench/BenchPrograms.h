@@ -156,8 +156,9 @@ public:
         setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         scheduler_.Install();
         plat::SetScreen(&screen_);
-        globals_ = std::make_unique<ProgramGlobals>(CloningProfile(), CloningEngineFactory(), CloningDocumentFactory(),
-                                                    (dir_ / "program").string() + "/");
+        globals_ =
+            std::make_unique<ProgramGlobals>(CloningProfile(), CloningEngineFactory(),
+                                             CloningDocumentFactory(), (dir_ / "program").string() + "/");
     }
     ~ProgramFolder() {
         globals_.reset();

@@ -97,7 +97,8 @@ void TransmitTone(ConvCall& c) {
     ConvCtcssDtcsCell(c.request, c.row, false, c.out);
 }
 void Name(ConvCall& c) {
-    EditTextCell(c.engine, c.request, c.row.name.data(), static_cast<int32_t>(c.row.name.size()), false, c.out);
+    EditTextCell(c.engine, c.request, c.row.name.data(), static_cast<int32_t>(c.row.name.size()), false,
+                 c.out);
 }
 void ScrambleType(ConvCall& c) {
     c.value = c.row.chX18Top2;

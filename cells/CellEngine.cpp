@@ -22,8 +22,8 @@
 #include "image/ImagePacking.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
-#include "platform/HelpViewer.h"
 #include "platform/Fatal.h"
+#include "platform/HelpViewer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -205,7 +205,8 @@ void InsertRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh&
 
 } // namespace
 
-bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool pool, int32_t unit, int32_t row) {
+bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool pool, int32_t unit,
+                       int32_t row) {
     if (!RoomForOneMore(numbers, image, pool, unit)) {
         ErrorBox("GI_AppMess_ChErr_Overflow");
         return false;
@@ -225,8 +226,8 @@ bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool p
     return true;
 }
 
-datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellCapsule& request, datCh& record,
-                   int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
+datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellCapsule& request,
+                   datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
     if (!record.image) return record;
     switch (command) {
     case RowCommand::Copy:

@@ -58,9 +58,10 @@ int RunText(CellFrame& f, const Row& row, int32_t offset) {
     for (int32_t i = 0; i < field.width; ++i)
         bytes[static_cast<size_t>(i)] = f.image.GetByte(field.address + offset + i);
     const int32_t width = std::min(row.conv.a, field.width);
-    const int changed = row.conv.kind == ConvKind::Text
-                            ? ConvTextCell(f.request, bytes.data(), width, f.result)
-                            : EditTextCell(f.engine, f.request, bytes.data(), width, row.conv.flag1, f.result);
+    const int changed =
+        row.conv.kind == ConvKind::Text
+            ? ConvTextCell(f.request, bytes.data(), width, f.result)
+            : EditTextCell(f.engine, f.request, bytes.data(), width, row.conv.flag1, f.result);
     if (changed)
         for (int32_t i = 0; i < field.width; ++i)
             f.image.SetByte(field.address + offset + i, bytes[static_cast<size_t>(i)]);

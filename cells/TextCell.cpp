@@ -32,8 +32,8 @@ int32_t CutToMultiple(int32_t size, int32_t unit) {
 
 } // namespace
 
-void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std::string_view bytes, int32_t count,
-                   int32_t perLine, int32_t lines, bool frames) {
+void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std::string_view bytes,
+                   int32_t count, int32_t perLine, int32_t lines, bool frames) {
     CellCanvas* canvas = request.canvas;
     if (!canvas || !request.cellRect || count <= 0 || perLine <= 0) return;
     const cmcEeprom& image = engine.Host().Image();
@@ -86,7 +86,8 @@ void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std:
     canvas->SetBrushColor(saved);
 }
 
-int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* field, int32_t width, bool zeroTerminated, int32_t& out) {
+int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* field, int32_t width,
+                 bool zeroTerminated, int32_t& out) {
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit || request.mode == cmcCellCapsule::kModePick) {
         std::string bytes = UnescapeText(request.editText);

@@ -40,8 +40,8 @@ void ProgramPopupOpener::OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* 
                                         int32_t firstDigit, int32_t lastDigit, int32_t style,
                                         int32_t markStyle, const std::string& dialogKey) {
     // An empty dialog key: the editor's own sheet.
-    new cuiFBitsR(engine_, request, TextsOr(texts), value, firstDigit, lastDigit, style,
-                  markStyle, dialogKey);
+    new cuiFBitsR(engine_, request, TextsOr(texts), value, firstDigit, lastDigit, style, markStyle,
+                  dialogKey);
 }
 
 void ProgramPopupOpener::OpenTextEditor(const cmcCellCapsule& request, cmcGTex* texts,

@@ -18,9 +18,9 @@
 #include <unistd.h>
 
 ProgramMakers CloningProgramMakers() {
-    return {CloningEngineFactory(), CloningDocumentFactory(), [](Document& document) -> std::unique_ptr<cuiMain> {
-                return std::make_unique<indMain>(document);
-            }};
+    return {
+        CloningEngineFactory(), CloningDocumentFactory(),
+        [](Document& document) -> std::unique_ptr<cuiMain> { return std::make_unique<indMain>(document); }};
 }
 
 namespace {

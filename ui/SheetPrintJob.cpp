@@ -176,8 +176,7 @@ void SheetPrintJob::Step() {
     if (all_) {
         // Only a node that opens a sheet has one to print; the others' words
         // name no sheet.
-        due = cell && cell->argument &&
-              cell->cellId == engine_.Vocabulary().CellIndex("CallSheet");
+        due = cell && cell->argument && cell->cellId == engine_.Vocabulary().CellIndex("CallSheet");
         if (due) definition = *cell->argument;
     }
     if (due) {

@@ -40,7 +40,8 @@ public:
         std::vector<int32_t> cols, rows;
     };
 
-    SheetPrintJob(const ProgramProfile& profile, const CellEngine& engine, SheetFactory sheets, TreeWalk tree);
+    SheetPrintJob(const ProgramProfile& profile, const CellEngine& engine, SheetFactory sheets,
+                  TreeWalk tree);
     ~SheetPrintJob();
     SheetPrintJob(const SheetPrintJob&) = delete;
     SheetPrintJob& operator=(const SheetPrintJob&) = delete;

@@ -505,8 +505,8 @@ void cuiMain::OnEvent(const cmcEvent& ev) {
         break;
     case evOpenImageDebugWindow:
         // Each window owns itself and goes when it is closed.
-        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
-                          *gGTex, "GI_Sheet_EeDebugWin", treeImages_);
+        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0), *gGTex,
+                          "GI_Sheet_EeDebugWin", treeImages_);
         break;
     case evRunDebugComparison:
         ShowDebugComparison();
@@ -684,9 +684,8 @@ void cuiMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     iuiRptSetWin::FileCommands files{[this](int32_t site) { return ImportRepeaterDialog(site); },
                                      [this](int32_t site) { return ExportRepeaterDialog(site); }};
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ =
-        new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
-                         *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
+    repeaterWindow_ = new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
+                                       *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
 }
 
 iuiRptSetWin* cuiMain::RepeaterWindow() const {
@@ -713,7 +712,6 @@ cuiInformation* cuiMain::Information() const {
 
 void cuiMain::OpenCloneInformation() {
     // The window owns itself and ends when it is closed.
-    information_ =
-        new cuiInformation(Engine(), form_,
-                           gGTex->GetTextLine(RunningProfile().infoCaptionKey, 0), *gGTex, kCloneInfoSheet);
+    information_ = new cuiInformation(Engine(), form_, gGTex->GetTextLine(RunningProfile().infoCaptionKey, 0),
+                                      *gGTex, kCloneInfoSheet);
 }

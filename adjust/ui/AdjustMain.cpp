@@ -127,9 +127,9 @@ bool indMain::HoldClose() {
 void indMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new adj::iuiRptSetWin(Engine(), form_,
-                                            gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
-                                            *gGTex, kRepeaterSheet, treeImages_, request);
+    repeaterWindow_ =
+        new adj::iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
+                              *gGTex, kRepeaterSheet, treeImages_, request);
 }
 
 std::unique_ptr<::cuiMenu> indMain::CreateMenu(const CellEngine& engine, QWidget* root,
@@ -145,8 +145,8 @@ std::unique_ptr<::iuiTree> indMain::CreateTree(QWidget* parent, const std::strin
 std::unique_ptr<cuiSheet> indMain::CreateSheet(QWidget* parent, const std::string& definition) {
     const SheetDefinition d = SheetDefinition::Split(definition);
     if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition);
-    auto sheet = std::make_unique<adj::iuiSh_Mch>(Engine(), parent, nullptr, 0, 0, *gGTex,
-                                                  d.name, treeImages_);
+    auto sheet =
+        std::make_unique<adj::iuiSh_Mch>(Engine(), parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
     return sheet;
@@ -203,8 +203,8 @@ void indMain::FilterTree() {
 void indMain::OpenAdWindow() {
     if (!form_) return;
     iuiWinAd* opened =
-        ToggleAdWindow(Engine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex,
-                       treeImages_, [this](const std::string& name) {
+        ToggleAdWindow(Engine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex, treeImages_,
+                       [this](const std::string& name) {
                            std::optional<iuiWinAd::SheetPosition> at;
                            if (const std::optional<SheetPosition> p = FindSheetPosition(name))
                                at = iuiWinAd::SheetPosition{p->col, p->row, p->leftCol, p->topRow};

@@ -4,7 +4,6 @@
 // index; 128 stands for all banks where a cell says so.
 #include "cells/AppManager.h"
 #include "cells/CellCanvas.h"
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellEngine.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
@@ -17,6 +16,7 @@
 #include "cells/TextConv.h"
 #include "cells/WindowCommands.h"
 #include "cells/cloning/ChannelCells.h"
+#include "cells/cloning/CloningCells.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/ProgramProfile.h"
@@ -287,7 +287,8 @@ void UsedChannelsCell(CellFrame& f, BankUsedCounter count) {
 }
 
 void BankNameCell(CellFrame& f, std::span<uint8_t> name, RowStore store) {
-    if (!EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) return;
+    if (!EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result))
+        return;
     store(f);
     if (gEvMan) gEvMan->PostText(evSetBankNodeText, 0, f.index, FormatBankLabel(f.image, f.index));
 }

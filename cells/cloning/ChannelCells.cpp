@@ -8,7 +8,6 @@
 #include "cells/ChannelFields.h"
 #include "cells/ProgramRow.h"
 
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
@@ -20,6 +19,7 @@
 #include "cells/ListConv.h"
 #include "cells/NumberConv.h"
 #include "cells/TextCell.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cmcCellObj.h"
 #include "image/BankSite.h"
 #include "image/RecordLayout.h"
@@ -526,7 +526,8 @@ void Name(CellFrame& f) {
     FrameFields row(f);
     if (!row) return;
     const std::span<uint8_t> name = row->Name();
-    if (EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result)) row.Store();
+    if (EditTextCell(f.engine, f.request, name.data(), static_cast<int32_t>(name.size()), false, f.result))
+        row.Store();
 }
 
 // Scramble type 2 numbers its codes 1..16 (stored 0..15), types 0 and 3

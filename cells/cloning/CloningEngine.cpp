@@ -51,6 +51,7 @@ CellFrameNumbers CloningFrameNumbers() {
 }
 
 std::unique_ptr<CellEngine> MakeCloningCellEngine(CellHost& host) {
-    return std::make_unique<CellEngine>(CloningCellVocabulary(), CloningFrameNumbers(),
-                                        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, host);
+    return std::make_unique<CellEngine>(
+        CloningCellVocabulary(), CloningFrameNumbers(),
+        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, host);
 }

@@ -1,10 +1,10 @@
 // The memory-image dump: a row's address and its sixteen bytes, each marked
 // while it differs from the debug snapshot.
 #include "cells/AppManager.h"
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFrame.h"
 #include "cells/CellVocabulary.h"
 #include "cells/ConvSupport.h"
+#include "cells/cloning/CloningCells.h"
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
 

@@ -4,13 +4,13 @@
 // Fixed fields are rows of the table form, the lists' fields work on a row
 // record; the two views of one value, the bounded pairs and the timers with
 // a rule of their own are small functions.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"
 #include "cells/FieldForm.h"
 #include "cells/NumberConv.h"
 #include "cells/cloning/ChannelCells.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/SignallingLists.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"

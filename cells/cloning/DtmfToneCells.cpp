@@ -2,13 +2,13 @@
 // (CL_CTone_*) and the user tones (CL_UTone_*): fields of their row records,
 // the DTMF timers as rows of the table form, and the user tones' timing bytes;
 // and the user characters' glyph cell (CL_CEdit).
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
 #include "cells/FieldForm.h"
 #include "cells/FreqToneConv.h"
 #include "cells/RecordForm.h"
 #include "cells/TextCell.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/DecodeCells.h"
 #include "cells/cloning/ToneScanMakerLists.h"
 

@@ -3,13 +3,13 @@
 // set-mode value on the radio (CL_USetM_*): fixed fields of the working image,
 // given as rows of the table form; the substituted fields, the opening beep,
 // the bit-error display and the user switches are small functions below it.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"
 #include "cells/FieldForm.h"
 #include "cells/ListConv.h"
 #include "cells/TextConv.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/SettingsLists.h"
 #include "image/cmcEeprom.h"
 

@@ -3,7 +3,6 @@
 // on the bank sheet (348) and the LTR options (351..360).
 #include "cells/cloning/LtrCells.h"
 
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
@@ -12,6 +11,7 @@
 #include "cells/FreqToneConv.h"
 #include "cells/ListConv.h"
 #include "cells/TextCell.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
@@ -183,7 +183,8 @@ void RptFreq(CellFrame& f) {
 void RptText(CellFrame& f) {
     if (!IsValidSite(f.siteRange.number)) return;
     datCh site = OpenSite(f);
-    if (EditTextCell(f.engine, f.request, site.name.data(), static_cast<int32_t>(site.name.size()), false, f.result))
+    if (EditTextCell(f.engine, f.request, site.name.data(), static_cast<int32_t>(site.name.size()), false,
+                     f.result))
         site.StoreAndReload();
 }
 

@@ -3,11 +3,11 @@
 // given as rows of the table form; the squelch levels, the battery
 // thresholds and their voltage bands act only in maker mode.
 #include "cells/AppManager.h"
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"
 #include "cells/FieldForm.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/ToneScanMakerLists.h"
 #include "image/cmcEeprom.h"
 

@@ -8,13 +8,13 @@
 // cell acts only for an index inside its table. Labels, the status numbers,
 // the revive choice, the group ID, the external outputs and the check are
 // small functions.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFrame.h"
 #include "cells/CellIds.h"
 #include "cells/ConvKeys.h"
 #include "cells/FieldForm.h"
 #include "cells/TextConv.h"
 #include "cells/cloning/ChannelCells.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/SignallingLists.h"
 
 #include <array>

@@ -6,11 +6,11 @@
 // fields of the frame's row record; the address plan, the address marks and
 // the status messages' last row are small functions.
 #include "cells/CellCanvas.h"
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/ConvSupport.h"
 #include "cells/FieldForm.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/SignallingLists.h"
 #include "image/datCh.h"
 #include "image/datZuroAdr.h"

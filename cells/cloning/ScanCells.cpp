@@ -2,7 +2,6 @@
 // meaning depends on the list's scan mode, and the common scan and voting
 // settings (CL_ScanComm_*), fixed fields of the image given as rows of the
 // table form.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/FieldForm.h"
@@ -10,6 +9,7 @@
 #include "cells/NumberConv.h"
 #include "cells/RecordForm.h"
 #include "cells/TextConv.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/ToneScanMakerLists.h"
 
 #include <cstdint>

@@ -2,13 +2,13 @@
 // fixed fields of the working image, most of them one field through one
 // converter and given as rows of the table form; the passcodes, the time-out
 // reset and the beep frequencies are small functions below the table.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvKeys.h"
 #include "cells/ConvSupport.h"
 #include "cells/FieldForm.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/SettingsLists.h"
 #include "image/cmcEeprom.h"
 

@@ -7,13 +7,13 @@
 // The radio lays the two-tone codes over other tables: their frequency words
 // and names lie on five-tone transmit codes and entries, their decode windows
 // and periods on the user tones. Editing one changes the other.
-#include "cells/cloning/CloningCells.h"
 #include "cells/CellFields.h"
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
 #include "cells/FieldForm.h"
 #include "cells/RecordForm.h"
 #include "cells/TextCell.h"
+#include "cells/cloning/CloningCells.h"
 #include "cells/cloning/DecodeCells.h"
 #include "cells/cloning/ToneScanMakerLists.h"
 
@@ -69,7 +69,8 @@ int ReceiveSecond(CellFrame& f) {
 // whenever it is stored: a typed name goes there, the rest of the text stays.
 int TransmitName(CellFrame& f) {
     datCh& r = f.row;
-    if (!EditTextCell(f.engine, f.request, r.name.data(), static_cast<int32_t>(r.name.size()), false, f.result))
+    if (!EditTextCell(f.engine, f.request, r.name.data(), static_cast<int32_t>(r.name.size()), false,
+                      f.result))
         return 0;
     std::copy(r.name.begin(), r.name.end(), r.text24.begin());
     return 1;

@@ -2,8 +2,8 @@
 // program's column table, on its own channel record: a value typed or picked
 // on channel 0 of its start-up data lands in the record's bytes (E, the
 // 30-byte entry; G, the 22 option bytes) and shows back.
-#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustCellFixture.h"
+#include "tests/support/TestEngine.h"
 
 #include "adjust/AdjustRecords.h"
 #include "foundation/ModelClass.h"
@@ -53,7 +53,8 @@ protected:
     // Channel 0 programmed with every option byte and the tone and flag
     // bytes of its entry clear, and in no scan list.
     celltest::CellHarness& Prepare(int32_t model) {
-        harness = std::make_unique<celltest::CellHarness>(model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
+        harness = std::make_unique<celltest::CellHarness>(model, TOLVANE_BIN_DIR "/QT4411R.OVL",
+                                                          adj::MakeAdjustCellEngine);
         celltest::CellHarness& h = *harness;
         h.LoadStartupData(model);
         h.OpenBank(0);

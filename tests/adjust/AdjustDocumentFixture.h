@@ -1,8 +1,8 @@
 #pragma once
-#include "adjust/AdjustVocabulary.h"
 #include "adjust/AdjustDocument.h"
 #include "adjust/AdjustImagePasses.h"
 #include "adjust/AdjustProfile.h"
+#include "adjust/AdjustVocabulary.h"
 #include "foundation/ModelClass.h"
 #include "tests/app/DocumentFixture.h"
 
@@ -21,8 +21,9 @@ inline std::string BankSheetLink(int32_t bank) {
 class AdjustDocumentFixture : public apptest::DocumentFixture {
 protected:
     adj::AdjustDocument& StartAdjust() {
-        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine, adj::MakeAdjustDocument,
-                                                    std::string(TOLVANE_BIN_DIR "/"));
+        globals_ =
+            std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine,
+                                             adj::MakeAdjustDocument, std::string(TOLVANE_BIN_DIR "/"));
         return AdjustDoc();
     }
     adj::AdjustDocument& AdjustDoc() { return static_cast<adj::AdjustDocument&>(globals_->Doc()); }

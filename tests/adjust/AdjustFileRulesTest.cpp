@@ -114,8 +114,8 @@ TEST_F(AdjustFileRulesTest, AStartupFileOfAnotherMapRevisionEndsTheProgram) {
     const plat::FatalHandler old = plat::SetFatalHandler(plat::ThrowingFatalHandler);
     for (const Case& c : cases) {
         const std::string program = ProgramDirWithStartupFile(5, c.edit);
-        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine, adj::MakeAdjustDocument,
-                                                    program);
+        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine,
+                                                    adj::MakeAdjustDocument, program);
         gEnviron->ModelType = 5;
         const std::string path = program + gGTex->GetTextLine(adj::AdjustProfile().startupFileKey, 5);
         // The reader tells what it refused, then the program ends.

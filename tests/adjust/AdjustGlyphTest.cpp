@@ -5,9 +5,9 @@
 #include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "cells/TextCell.h"
-#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
 #include "tests/cells/ConvFixture.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 

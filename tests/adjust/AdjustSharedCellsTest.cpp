@@ -4,8 +4,8 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
-#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,7 @@ std::vector<std::string> SharedNames() {
     for (int32_t id = 1; id < ours.NoCell(); ++id) {
         const CellCase fn = adjust.engine.Cases().Find(id);
         const std::optional<int32_t> theirId = theirs.FindCell(ours.CellName(id));
-        if (fn && theirId && cloning.engine.Cases().Find(*theirId) == fn)
-            names.push_back(ours.CellName(id));
+        if (fn && theirId && cloning.engine.Cases().Find(*theirId) == fn) names.push_back(ours.CellName(id));
     }
     return names;
 }

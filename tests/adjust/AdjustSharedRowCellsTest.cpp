@@ -5,8 +5,8 @@
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
-#include "tests/support/TestEngine.h"
 #include "tests/cells/CellHarness.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 

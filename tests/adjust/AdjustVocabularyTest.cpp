@@ -1,14 +1,14 @@
 #include "adjust/AdjustVocabulary.h"
-#include "cells/cmcCellObj.h"
 #include "cells/cloning/CloningCells.h"
+#include "cells/cmcCellObj.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
-#include "tests/support/TestEngine.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 

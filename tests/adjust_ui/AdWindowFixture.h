@@ -8,8 +8,8 @@
 #include "cells/CellEngine.h"
 #include "image/CurrentImage.h"
 #include "platform/Screen.h"
-#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustLinkFixture.h"
+#include "tests/support/TestEngine.h"
 #include "ui/cuiGrid.h"
 
 #include <QApplication>
@@ -41,8 +41,8 @@ protected:
     // What the manager does on a request for the monitor; the window, or
     // null when the request closed it.
     adj::iuiWinAd* Toggle() {
-        adj::iuiWinAd* opened = adj::ToggleAdWindow(adjust.engine, &mainForm,
-                                                    texts.GetTextLine("GI_Sys_AppTitle_ADJ", 0), texts);
+        adj::iuiWinAd* opened =
+            adj::ToggleAdWindow(adjust.engine, &mainForm, texts.GetTextLine("GI_Sys_AppTitle_ADJ", 0), texts);
         // The link tells the window of a finished list while the flag is up.
         workspace.adWindowOpen = gEnviron->AdWindowFlag != 0;
         if (opened) window = opened;

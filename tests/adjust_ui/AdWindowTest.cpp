@@ -1,8 +1,8 @@
 // The A/D monitor against the simulated radio: what opening, updating and
 // closing send and show, where the window goes, and how the open mark and the
 // flag the menus check follow it through toggles, rebuilds and the main form.
-#include "tests/support/TestEngine.h"
 #include "tests/adjust_ui/AdWindowFixture.h"
+#include "tests/support/TestEngine.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -112,8 +112,7 @@ TEST_F(AdWindowTest, AWindowReopenedBeforeTheClosedOneWentKeepsTheFlag) {
     Run();
     // Two requests in one turn of the event loop: the closed window is not gone yet.
     adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts);
-    const QPointer<adj::iuiWinAd> reopened =
-        adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts);
+    const QPointer<adj::iuiWinAd> reopened = adj::ToggleAdWindow(adjust.engine, &mainForm, "A/D", texts);
     ASSERT_NE(reopened, nullptr);
     EXPECT_NE(window, nullptr);
     Settle();

@@ -36,8 +36,8 @@ protected:
         }
         const std::string shipped = testsupport::TempDir::ReadFile(TOLVANE_BIN_DIR "/QT4411R.OVL");
         testsupport::TempDir::WriteFile(program + "QT4411R.OVL", overlayFirst + shipped);
-        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine, adj::MakeAdjustDocument,
-                                                    program);
+        globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine,
+                                                    adj::MakeAdjustDocument, program);
         window_ = std::make_unique<adj::indMain>(globals_->Doc());
         return *window_;
     }

@@ -11,8 +11,8 @@
 #include "cells/cmcCellObj.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
-#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
+#include "tests/support/TestEngine.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/AppIcons.h"
 #include "ui/cuiGrid.h"
@@ -61,8 +61,7 @@ protected:
 TEST_F(AdjustSiteWindowTest, ASitesSheetStartsAtRowZeroAndKeepsTheCursorWhenOneRowGoes) {
     QWidget host;
     host.resize(900, 400);
-    adj::iuiSh_Mch sheet(adjust_.engine, &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin",
-                         &images_);
+    adj::iuiSh_Mch sheet(adjust_.engine, &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin", &images_);
     sheet.SetParams("R 9");
     sheet.Build();
     host.show();
@@ -94,8 +93,8 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     owner.show();
     const cmcEeprom before = Doc().WorkingImage();
 
-    auto* window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex,
-                                         "GI_Sheet_RptSetWin", &images_, opening_);
+    auto* window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
+                                         &images_, opening_);
     Settle();
     EXPECT_EQ(window->LoadButton(), nullptr);
     EXPECT_EQ(window->SaveButton(), nullptr);
@@ -114,8 +113,8 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     EXPECT_TRUE(owner.isEnabled());
 
     // OK keeps what was edited.
-    window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
-                                   &images_, opening_);
+    window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin", &images_,
+                                   opening_);
     Settle();
     Doc().WorkingImage().SetByte(kSiteCounts + 1, 4);
     QTest::mouseClick(window->OkButton(), Qt::LeftButton);

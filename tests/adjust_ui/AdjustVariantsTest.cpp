@@ -13,8 +13,8 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
-#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
+#include "tests/support/TestEngine.h"
 #include "ui/AppIcons.h"
 
 #include <QAction>

@@ -18,8 +18,8 @@
 #include "foundation/indEnviron.h"
 #include "image/BankSite.h"
 #include "platform/Fatal.h"
-#include "tests/support/TestEngine.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
+#include "tests/support/TestEngine.h"
 #include "ui/ProgramPopupOpener.h"
 #include "ui/TForm1.h"
 #include "ui/cuiFlector.h"
@@ -234,8 +234,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
             ExpectNoYet(*info->Sheet(), "information");
             info->Form()->reject();
             Settle();
-            cuiSheet ad(adjust_.engine, form.centralWidget(), nullptr, 0, 0, *gGTex,
-                        adj::iuiWinAd::kName);
+            cuiSheet ad(adjust_.engine, form.centralWidget(), nullptr, 0, 0, *gGTex, adj::iuiWinAd::kName);
             ad.Build();
             ExpectNoYet(ad, "A/D monitor");
         } catch (const plat::FatalError& e) {

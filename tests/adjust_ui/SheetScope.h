@@ -8,9 +8,9 @@
 #include "foundation/cmcEvMan.h"
 #include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
-#include "tests/support/TestEngine.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/TestEngine.h"
 
 #include <utility>
 

@@ -147,7 +147,8 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningP
     h.RunIn(h.cells.engine);
     EXPECT_EQ(&CurrentCellVocabulary(), &CloningCellVocabulary());
     EXPECT_EQ(&RunningProfile(), &CloningProfile());
-    EXPECT_EQ(h.cells.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"), CloningId("CL_CloneInfo_Revision"));
+    EXPECT_EQ(h.cells.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"),
+              CloningId("CL_CloneInfo_Revision"));
     EXPECT_EQ(cmcCellObj().cellId, 963);
     EXPECT_EQ(h.Display({0, CloningId("CL_CloneInfo_Revision"), 0}).text, "2.1");
     EXPECT_EQ(h.Display({0, SecondProgram::kAbout, 0}).text, "");

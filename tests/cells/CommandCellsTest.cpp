@@ -287,7 +287,8 @@ TEST(CommandCellsTest, ChecksOrTheMarksOfTheCellsTheyAsk) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " cell " << c.id);
         CellHarness h(c.model);
         CellEngine& e = h.cells.engine;
-        ScopedCellCase moni(e, 156, WarnAt5), sel(e, 157, ErrorAt7), nac(e, 195, ErrorAt5), tone(e, 657, WarnAt5);
+        ScopedCellCase moni(e, 156, WarnAt5), sel(e, 157, ErrorAt7), nac(e, 195, ErrorAt5),
+            tone(e, 657, WarnAt5);
         ScopedCellCase idRange(e, 205, ErrorAt5), idGroup(e, 206, ErrorAt7), fixStatus(e, 263, ErrorAt5),
             fixGps(e, 270, ErrorAt5);
         ScopedCellCase nacCh(e, 325, ErrorAt7), rpt(e, 106, ErrorAt7);

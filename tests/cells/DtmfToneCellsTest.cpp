@@ -338,7 +338,8 @@ TEST(UserCharacterCell, OpensTheEditorOnItsDotsAndStoresItsAnswer) {
             EXPECT_EQ(h.Key(at, 13).result, cmcCellCapsule::kResultPopupOpened);
             ASSERT_EQ(h.popups.Log().size(), 1u);
             const RecordingPopupOpener::Opened opened = h.popups.Log()[0];
-            const GlyphFormat format = CurrentGlyphFormat(h.Image(), h.cells.engine.Numbers().mobileGlyphStrips);
+            const GlyphFormat format =
+                CurrentGlyphFormat(h.Image(), h.cells.engine.Numbers().mobileGlyphStrips);
             ASSERT_EQ(opened.width, format.width);
             ASSERT_EQ(opened.height, format.height);
             EXPECT_EQ(opened.dots,

@@ -48,7 +48,8 @@ TEST(ExecuteTest, AnIdWithoutCaseShowsYetAndTheEmptyIdsNothing) {
     }
     for (int32_t id = 0; id < h.cells.engine.Cases().Size(); ++id) {
         if (h.cells.engine.Cases().Has(id)) continue;
-        EXPECT_EQ(h.Display({0, id, 0}).text, h.cells.engine.Cases().IsEmptyId(id) ? "" : std::to_string(id) + " *Yet*");
+        EXPECT_EQ(h.Display({0, id, 0}).text,
+                  h.cells.engine.Cases().IsEmptyId(id) ? "" : std::to_string(id) + " *Yet*");
     }
 }
 

@@ -51,7 +51,8 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
             field.fill('#');
             Request q = Request::Commit(c.text);
             q.r.mode = mode;
-            EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, c.zeroTerminated, q.out), 1) << c.text;
+            EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, c.zeroTerminated, q.out), 1)
+                << c.text;
             EXPECT_EQ(Field(field), c.field) << c.text;
             EXPECT_EQ(q.r.displayText, c.shown) << c.text;
             EXPECT_EQ(q.out, 0);

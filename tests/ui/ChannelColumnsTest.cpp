@@ -91,8 +91,7 @@ protected:
     // The grid row of the bank's first channel.
     static int FirstChannelRow(cuiSheet& sheet) {
         for (int r = 0; r < sheet.RowCount(); ++r)
-            if (sheet.GetCell(0, r).cellId == CloningCellVocabulary().CellIndex("CL_Mch_No"))
-                return r;
+            if (sheet.GetCell(0, r).cellId == CloningCellVocabulary().CellIndex("CL_Mch_No")) return r;
         return -1;
     }
     // Lets released pop-ups go.

@@ -28,8 +28,8 @@ public:
                         const std::string& dialogKey) override {
         RecordingPopupOpener::OpenBitsEditor(request, texts, value, firstDigit, lastDigit, style, markStyle,
                                              dialogKey);
-        bits = new cuiFBitsR(engine_, request, *texts, value, firstDigit, lastDigit, style,
-                             markStyle, dialogKey);
+        bits = new cuiFBitsR(engine_, request, *texts, value, firstDigit, lastDigit, style, markStyle,
+                             dialogKey);
     }
     void OpenTextEditor(const cmcCellCapsule& request, cmcGTex* texts, const std::string& bytes,
                         bool openedByEnter, int32_t maxLength) override {

@@ -74,9 +74,7 @@ protected:
         return s;
     }
     template <class Sheet> Sheet& Open(const std::string& name, const std::string& params) {
-        return Show(
-            std::make_unique<Sheet>(Engine(), &host_, nullptr, 0, 0, *gGTex, name, &images_),
-            params);
+        return Show(std::make_unique<Sheet>(Engine(), &host_, nullptr, 0, 0, *gGTex, name, &images_), params);
     }
 
     std::pair<int, int> Current() { return {sheet_->Grid()->Col(), sheet_->Grid()->Row()}; }

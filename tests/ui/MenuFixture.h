@@ -1,7 +1,7 @@
 #pragma once
 #include "cells/CellEngine.h"
-#include "cells/WindowCommands.h"
 #include "cells/CellVocabulary.h"
+#include "cells/WindowCommands.h"
 #include "foundation/cmcGTex.h"
 #include "tests/app/DocumentFixture.h"
 #include "ui/AppIcons.h"

@@ -409,8 +409,7 @@ void ShowCells(const CellEngine& engine, const std::string& name, cuiSheet& shee
             evaluate(request);
             walk.cellsShown.insert(cell.cellId);
             if (request.displayText == "error")
-                walk.faults.push_back(name + " " + CloningCellVocabulary().CellName(cell.cellId) +
-                                      " error");
+                walk.faults.push_back(name + " " + CloningCellVocabulary().CellName(cell.cellId) + " error");
             if (request.displayText.find("*Yet*") != std::string::npos)
                 walk.faults.push_back(name + " " + CloningCellVocabulary().CellName(cell.cellId) +
                                       " placeholder");

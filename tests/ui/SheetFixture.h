@@ -72,8 +72,8 @@ protected:
 
     // Builds the sheet in the shown host window and gives its grid the focus.
     cuiSheet& Open(const std::string& name, const std::function<void(cuiSheet&)>& before = {}) {
-        sheet_ = std::make_unique<cuiSheet>(Engine(), &host_, opening_.get(), initialCell_,
-                                            initialIndex_, *gGTex, name, &images_);
+        sheet_ = std::make_unique<cuiSheet>(Engine(), &host_, opening_.get(), initialCell_, initialIndex_,
+                                            *gGTex, name, &images_);
         if (before) before(*sheet_);
         sheet_->Build();
         host_.show();

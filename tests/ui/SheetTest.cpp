@@ -106,8 +106,7 @@ TEST_F(SheetTest, EveryShippedSelectionListBuilds) {
     }
     ASSERT_GT(names.size(), 100u);
     for (const std::string& name : names) {
-        sheet_ =
-            std::make_unique<cuiSheet>(Engine(), &host_, nullptr, 0, 0, *gGTex, name, &images_);
+        sheet_ = std::make_unique<cuiSheet>(Engine(), &host_, nullptr, 0, 0, *gGTex, name, &images_);
         sheet_->SetListMode(true);
         sheet_->Build();
         EXPECT_GT(sheet_->ColCount(), 0) << name;
