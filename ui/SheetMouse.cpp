@@ -18,27 +18,26 @@ SheetMouse::Answer SheetMouse::Choose(Cell at, const Sheet& sheet) const {
 
 SheetMouse::Answer SheetMouse::On(const Event& event, const Sheet& sheet) {
     switch (event.kind) {
-    case Kind::Down:
+    case Kind::Down: {
+        Answer answer;
         if (event.button == Qt::RightButton) {
-            // With a range shown the menu acts on the range, where the click is.
-            Answer answer;
+            // With a range shown the menu acts on the range, wherever the click is.
             answer.popUp = sheet.rangeShown;
-            if (sheet.rangeShown) return answer;
-            answer.select = CellAt(event.at);
-            answer.popUp = answer.select.has_value();
+            if (!sheet.rangeShown) {
+                answer.select = CellAt(event.at);
+                answer.popUp = answer.select.has_value();
+            }
             return answer;
         }
-        held_ = true;
         // A cell that belongs to the selectable cell on its left stands for
         // it: a click on it makes that cell current, as the grid does for a
         // selectable cell before the sheet hears of the click.
         if (!sheet.listMode && event.button == Qt::LeftButton && cursor_.InGrid(event.at.col, event.at.row) &&
-            !cursor_.IsSelectable(event.at.col, event.at.row)) {
-            Answer answer;
+            !cursor_.IsSelectable(event.at.col, event.at.row))
             answer.select = CellAt(event.at);
-            return answer;
-        }
-        return {};
+        answer.hold = true;
+        return answer;
+    }
     case Kind::Up:
         held_ = false;
         // A list takes its choice at the release of a single click.

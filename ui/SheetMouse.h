@@ -10,7 +10,8 @@
 // sheet, worked out over the cursor's cells: the sheet maps the pointer to a
 // cell, asks here, and carries out the answer. The unit keeps the two things
 // the mouse leaves behind: whether a button is held (a held button stretches
-// a range as Shift does) and where the pointer last was.
+// a range as Shift does; the sheet holds it when an answer says so) and where
+// the pointer last was.
 class SheetMouse {
 public:
     using Cell = SheetCursor::Cell;
@@ -32,6 +33,9 @@ public:
         std::optional<Cell> select; // make this cell current
         bool popUp = false;         // open the current cell's pop-up menu
         std::optional<Cell> choose; // hand this cell the mouse's choice
+        // The button is held from now on: after the cell is selected, so
+        // that the click itself stretches no range.
+        bool hold = false;
         bool operator==(const Answer&) const = default;
     };
 
@@ -44,6 +48,7 @@ public:
     std::optional<Cell> CellAt(Cell at) const;
 
     bool ButtonHeld() const { return held_; }
+    void HoldButton() { held_ = true; }
     void ReleaseButton() { held_ = false; }
 
 private:

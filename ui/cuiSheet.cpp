@@ -548,6 +548,7 @@ void cuiSheet::OnMouse(QMouseEvent& event, SheetMouse::Kind kind) {
         d_->mouse_.On({kind, event.button(), pos, {at.col, at.row}},
                       {{CurrentCol(), CurrentRow()}, d_->listMode_, RangeShown(), EditorVisible()});
     if (answer.select) SetCurrentCell(answer.select->col, answer.select->row);
+    if (answer.hold) d_->mouse_.HoldButton();
     if (answer.popUp) PopUpAt(event.globalPosition().toPoint());
     if (answer.choose) SendEdit(answer.choose->col, answer.choose->row, cmcCellCapsule::kKeyMouseChoice, 0);
 }

@@ -406,6 +406,11 @@ TEST(SheetMouse, AnswersClicksAndMoves) {
         a.choose = c;
         return a;
     };
+    // A press of any button but the right one holds it.
+    auto held = [](SheetMouse::Answer a) {
+        a.hold = true;
+        return a;
+    };
     SheetMouse::Answer popOnly;
     popOnly.popUp = true;
     const SheetMouse::Answer nothing;
@@ -423,16 +428,16 @@ TEST(SheetMouse, AnswersClicksAndMoves) {
         {{"right click with a range shown pops up over the range", ev(Kind::Down, Qt::RightButton, {2, 1}),
           ranged, popOnly, false}},
         {{"left click on a continuing cell selects its owner", ev(Kind::Down, Qt::LeftButton, {1, 0}),
-          onFirst, select({0, 0}), true},
+          onFirst, held(select({0, 0})), true},
          {"the release lets the button go", ev(Kind::Up, Qt::LeftButton, {1, 0}), onFirst, nothing, false}},
         {{"left click on a selectable cell is the grid's", ev(Kind::Down, Qt::LeftButton, {2, 1}), onFirst,
-          nothing, true}},
-        {{"left click on a cell nobody owns", ev(Kind::Down, Qt::LeftButton, {2, 0}), onFirst, nothing,
+          held(nothing), true}},
+        {{"left click on a cell nobody owns", ev(Kind::Down, Qt::LeftButton, {2, 0}), onFirst, held(nothing),
           true}},
-        {{"a middle click holds the button too", ev(Kind::Down, Qt::MiddleButton, {1, 0}), onFirst, nothing,
-          true}},
-        {{"a list leaves continuing cells to the grid", ev(Kind::Down, Qt::LeftButton, {1, 0}), list, nothing,
-          true},
+        {{"a middle click holds the button too", ev(Kind::Down, Qt::MiddleButton, {1, 0}), onFirst,
+          held(nothing), true}},
+        {{"a list leaves continuing cells to the grid", ev(Kind::Down, Qt::LeftButton, {1, 0}), list,
+          held(nothing), true},
          {"a list takes the release on the current cell as its choice", ev(Kind::Up, Qt::LeftButton, {1, 0}),
           list, choose({0, 0}), false}},
         {{"a list's release elsewhere chooses nothing", ev(Kind::Up, Qt::LeftButton, {1, 1}), list, nothing,
@@ -469,6 +474,9 @@ TEST(SheetMouse, AnswersClicksAndMoves) {
         for (const MouseStep& s : run) {
             const SheetMouse::Answer answer = mouse.On(s.event, s.sheet);
             EXPECT_EQ(answer, s.expected) << s.what << ": " << Describe(answer);
+            // The sheet holds the button once it has acted on the answer.
+            EXPECT_FALSE(answer.hold && mouse.ButtonHeld()) << s.what << ": held before the select";
+            if (answer.hold) mouse.HoldButton();
             EXPECT_EQ(mouse.ButtonHeld(), s.heldAfter) << s.what;
         }
     }
@@ -478,7 +486,8 @@ TEST(SheetMouse, ReleasedByARowDeletion) {
     const Mask mask({"SS"});
     SheetCursor cursor(mask);
     SheetMouse mouse(cursor);
-    mouse.On({Kind::Down, Qt::LeftButton, QPoint(1, 1), {0, 0}}, {{0, 0}});
+    EXPECT_TRUE(mouse.On({Kind::Down, Qt::LeftButton, QPoint(1, 1), {0, 0}}, {{0, 0}}).hold);
+    mouse.HoldButton();
     EXPECT_TRUE(mouse.ButtonHeld());
     mouse.ReleaseButton();
     EXPECT_FALSE(mouse.ButtonHeld());
