@@ -51,11 +51,12 @@ void iuiSh_RowStock::LoadCells() {
     // The spare rows continue the last row: each is a copy of the row above
     // with the next index, ready to be shown when the pool grows.
     const auto cols = static_cast<size_t>(ColCount());
-    CellSlots().resize(cols * kStockRows);
+    std::vector<clsSheetCellId>& stock = CellSlots();
+    stock.resize(cols * kStockRows);
     for (int32_t r = std::max(RowCount(), 1); r < kStockRows; ++r)
         for (size_t c = 0; c < cols; ++c) {
-            const clsSheetCellId& above = CellSlots()[c + static_cast<size_t>(r - 1) * cols];
-            clsSheetCellId& slot = CellSlots()[c + static_cast<size_t>(r) * cols];
+            const clsSheetCellId& above = stock[c + static_cast<size_t>(r - 1) * cols];
+            clsSheetCellId& slot = stock[c + static_cast<size_t>(r) * cols];
             *slot.cell = *above.cell;
             ++slot.cell->index;
             slot.flags = above.flags;
@@ -77,8 +78,9 @@ const clsSheetCellId& iuiSh_RowStock::StockSlot(int32_t col, int32_t row) const 
 
 void iuiSh_RowStock::SetRowMayJoin(int32_t row, bool on) {
     const bool mayJoin = on && Style().multiSelect != 0;
-    for (int32_t c = 0; c < ColCount(); ++c) {
-        clsSheetCellId& slot = CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(row) * ColCount()];
+    const int32_t cols = ColCount();
+    for (int32_t c = 0; c < cols; ++c) {
+        clsSheetCellId& slot = CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(row) * cols];
         slot.flags = static_cast<uint8_t>(mayJoin ? clsSheetCellId::kMayJoin : 0);
     }
 }
@@ -105,9 +107,10 @@ void iuiSh_RowStock::RemoveRows(int32_t n) {
     // Never above the first pool row.
     const int32_t target = std::clamp(RowAfterRemoval(row, n, last), lowest, newRows - 1);
     if (target != row) MoveCurrent(col, target);
+    const int32_t cols = ColCount();
     for (int32_t r = newRows; r < RowCount(); ++r)
-        for (int32_t c = 0; c < ColCount(); ++c)
-            CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(r) * ColCount()].flags &=
+        for (int32_t c = 0; c < cols; ++c)
+            CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(r) * cols].flags &=
                 static_cast<uint8_t>(~(clsSheetCellId::kSelected | clsSheetCellId::kRowMark));
     SetRowMayJoin(newRows - 1, false);
     Lines().rows.resize(static_cast<size_t>(newRows));
