@@ -57,8 +57,6 @@ struct CellFrame {
     };
 
     CellFrame(const CellEngine& engine, cmcCellCapsule& request, cmcEeprom& image);
-    // In the installed engine.
-    CellFrame(cmcCellCapsule& request, cmcEeprom& image);
     CellFrame(const CellFrame&) = delete;
     CellFrame& operator=(const CellFrame&) = delete;
 

@@ -1,5 +1,5 @@
 // The three editors as the program opens them (its pop-up host over the
-// installed cell engine), each over a sheet, grabbed from the screen: the
+// program's cell engine), each over a sheet, grabbed from the screen: the
 // picture shows the editor's frame with its labels or dots where the editor
 // is, not a blank or black window. Under Xvfb the pictures are the X
 // server's; they are kept in $TOLVANE_PNG_DIR when it is set.
