@@ -133,6 +133,7 @@ void cuiSheet::LoadBasicCell() {
 }
 
 void cuiSheet::ParseCellLines(const std::string& cellsKey) {
+    lines_.image = engine_.Host().image;
     lines_.Parse(texts_, cellsKey, [this](const std::string& d) { SetRowDirective(d); });
     cols_ = lines_.columns;
     rows_ = static_cast<int32_t>(lines_.rows.size());

@@ -6,7 +6,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/DynamicCapacity.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
@@ -75,8 +74,8 @@ std::string iuiSh_ChBank::SetParams(const std::string& params) {
         const int32_t bank = ParseLeadingDecimal(item);
         if (IsValidBank(bank)) bank_ = bank;
     }
-    firstIndex_ = GetBankFirstChannel(CurrentImage(), bank_);
-    count_ = std::max(GetBankChannelCount(CurrentImage(), bank_), 0);
+    firstIndex_ = GetBankFirstChannel(engine_.Host().Image(), bank_);
+    count_ = std::max(GetBankChannelCount(engine_.Host().Image(), bank_), 0);
     return params_;
 }
 
@@ -98,12 +97,12 @@ void iuiSh_ChBank::OnLayoutRow(int32_t row) {
 }
 
 int32_t iuiSh_ChBank::PoolCount() const {
-    return GetBankChannelCount(CurrentImage(), bank_);
+    return GetBankChannelCount(engine_.Host().Image(), bank_);
 }
 
 void iuiSh_ChBank::HideColumns() {
     const CellVocabulary& words = engine_.Vocabulary();
-    const bool ltr = IsBankFlagB(CurrentImage(), bank_);
+    const bool ltr = IsBankFlagB(engine_.Host().Image(), bank_);
     // A column the program's table has no cell for is in none of its sheets.
     std::vector<int32_t> hidden;
     for (const char* name : ltr ? std::span<const char* const>(kBasicColumns) : kGroupColumns)
@@ -119,7 +118,7 @@ void iuiSh_ChBank::HideColumns() {
 }
 
 std::string iuiSh_ChBank::NameAndMark() const {
-    const cmcEeprom& image = CurrentImage();
+    const cmcEeprom& image = engine_.Host().Image();
     std::string name;
     const int32_t at = layout::Table(13).offset + kBankNameBytes * bank_;
     for (int32_t i = 0; i < kBankNameBytes; ++i) {
@@ -127,7 +126,7 @@ std::string iuiSh_ChBank::NameAndMark() const {
         if (c == 0) break;
         name += ::IsPrintable(c) ? static_cast<char>(c) : '*';
     }
-    const std::string mark = IsSmarTrunkBank(CurrentImage(), bank_)
+    const std::string mark = IsSmarTrunkBank(engine_.Host().Image(), bank_)
                                  ? texts_.GetTextLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0)
                                  : std::string();
     return name + " " + mark;
@@ -149,13 +148,14 @@ std::string iuiSh_ChBank::Caption() const {
 void iuiSh_ChBank::RefreshCaption() {
     if (!titleLabel_ || !style_.title) return;
     // What the radio can still take, never below nothing (a full area gives -1).
+    const cmcEeprom& image = engine_.Host().Image();
     const int32_t left = std::max(
-        MaxFittingCount(kCategoryChannel, kChannelRows - GetTotalBankChannels(CurrentImage()), bank_), 0);
+        MaxFittingCount(image, kCategoryChannel, kChannelRows - GetTotalBankChannels(image), bank_), 0);
     titleLabel_->setText(plat::ToQString(FormatText("%s %d: %s (Left CH - %d)", style_.title->c_str(),
                                                     bank_ + 1, NameAndMark().c_str(), left)));
     QPalette pal = titleLabel_->palette();
     pal.setColor(QPalette::WindowText,
-                 ToQColor(IsSmarTrunkBank(CurrentImage(), bank_) ? kClAqua : kClYellow, pal));
+                 ToQColor(IsSmarTrunkBank(engine_.Host().Image(), bank_) ? kClAqua : kClYellow, pal));
     titleLabel_->setPalette(pal);
     titleLabel_->update();
 }
