@@ -8,10 +8,10 @@ namespace adj {
 
 void iuiSh_Mch::Build() {
     ::iuiSh_Mch::Build();
-    if (Kind() != 'R' || !style_.title) return;
+    if (Kind() != 'R' || !Style().title) return;
     char site[16];
     std::snprintf(site, sizeof site, "%3d", Site() + 1);
-    ShowCaption(" " + *style_.title + " (Site:" + site + ")");
+    ShowCaption(" " + *Style().title + " (Site:" + site + ")");
 }
 
 int32_t iuiSh_Mch::SiteFirstRow(int32_t) const {
@@ -19,7 +19,7 @@ int32_t iuiSh_Mch::SiteFirstRow(int32_t) const {
 }
 
 int32_t iuiSh_Mch::SiteCount(int32_t site) const {
-    return GetSiteRange(engine_.Host().Image(), site).count;
+    return GetSiteRange(Engine().Host().Image(), site).count;
 }
 
 int32_t iuiSh_Mch::RowAfterRemoval(int32_t row, int32_t, int32_t) const {
