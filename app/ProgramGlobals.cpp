@@ -39,6 +39,7 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactor
     host_ = std::make_unique<CellHost>();
     engine_ = makeEngine(*host_);
     document_ = makeDocument(profile, programDirectory, *engine_);
+    document_->SetCellHost(host_.get());
 }
 
 namespace {

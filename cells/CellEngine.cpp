@@ -18,7 +18,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImagePacking.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
@@ -88,8 +87,8 @@ void Prepare(CellFrame& f) {
     f.bankFree = GetBankFree(f.image);
     f.bank = r.bank;
 
-    f.bankRange = GetCurrentBankRange();
-    f.siteRange = GetCurrentSiteRange();
+    f.bankRange = GetCurrentBankRange(f.image);
+    f.siteRange = GetCurrentSiteRange(f.image);
     f.newRow = f.index > f.bankRange.last || f.bankRange.count == 0;
 
     r.displayText.clear();
@@ -312,7 +311,7 @@ void Finish(CellFrame& f, int32_t notify) {
     if (f.recordKind != 0) f.resultFlags |= CellFrame::kFlagRecord;
     if (notify && r.notifyClosure) r.notifyClosure(r, f.resultFlags);
     if (f.IsUserInput() && gAppManager) {
-        InstalledWindow().ScheduleWarningCheck();
+        f.host.Window().ScheduleWarningCheck();
         gAppManager->UpdateModified();
     }
 }
@@ -409,6 +408,7 @@ ScopedCellCase::~ScopedCellCase() {
 int32_t CellEngine::Execute(cmcCellCapsule& request, int32_t notify) const {
     request.displayText.clear();
     if (!request.cell) return 0;
+    request.host = &Host();
     CellFrame f(*this, request, Host().Image());
     Prepare(f);
     Commands(f);

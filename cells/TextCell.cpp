@@ -2,6 +2,7 @@
 
 #include "cells/CellCanvas.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/ConvSupport.h"
 #include "cells/PopupOpener.h"
 #include "cells/RadioFont.h"
@@ -36,7 +37,7 @@ void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std:
                    int32_t count, int32_t perLine, int32_t lines, bool frames) {
     CellCanvas* canvas = request.canvas;
     if (!canvas || !request.cellRect || count <= 0 || perLine <= 0) return;
-    const cmcEeprom& image = engine.Host().Image();
+    const cmcEeprom& image = conv::HostOf(request).Image();
     const GlyphFormat format = CurrentGlyphFormat(image, engine.Numbers().mobileGlyphStrips);
     const bool large = format.large;
     const CellRect& cell = *request.cellRect;
@@ -99,7 +100,7 @@ int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* fie
     text.resize(std::min(text.find('\0'), text.size()));
     if (!zeroTerminated) text.erase(text.find_last_not_of(' ') + 1);
 
-    const int32_t paintWidth = IsLargeGlyphs(engine.Host().Image()) ? width : kCharsPerLine;
+    const int32_t paintWidth = IsLargeGlyphs(conv::HostOf(request).Image()) ? width : kCharsPerLine;
     if (request.canvas) {
         PaintTextCell(engine, request, text, paintWidth, kCharsPerLine, (paintWidth + 11) / 12, false);
         conv::Show(request, std::string());
@@ -110,8 +111,8 @@ int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* fie
         const int32_t key = request.key;
         const bool enter = conv::IsEnter(request) || key == conv::kKeyBackspace;
         if (enter || conv::IsPrintableKey(key)) {
-            Popups().OpenTextEditor(request, request.texts,
-                                    enter ? text : std::string(1, static_cast<char>(key)), enter, width);
+            conv::HostOf(request).Popups().OpenTextEditor(
+                request, request.texts, enter ? text : std::string(1, static_cast<char>(key)), enter, width);
             out = cmcCellCapsule::kResultPopupOpened;
         }
     }
@@ -121,7 +122,7 @@ int EditTextCell(const CellEngine& engine, cmcCellCapsule& request, uint8_t* fie
 int UserCharCell(const CellEngine& engine, cmcCellCapsule& request, int32_t& out) {
     const int32_t n = request.cell ? request.cell->index : -1;
     if (n < 0 || n >= kUserChars) return 0;
-    cmcEeprom& image = engine.Host().Image();
+    cmcEeprom& image = conv::HostOf(request).Image();
     const GlyphFormat format = CurrentGlyphFormat(image, engine.Numbers().mobileGlyphStrips);
     auto glyphOf = [](const datCh& record) {
         GlyphBytes glyph{};
@@ -165,7 +166,8 @@ int UserCharCell(const CellEngine& engine, cmcCellCapsule& request, int32_t& out
             for (int32_t c = 0; c < format.width; ++c)
                 dots.push_back(GlyphDot(glyph, format, c, r) ? 1 : 0);
         const int32_t percent = gEnviron ? gEnviron->FontSizePercentage : 100;
-        Popups().OpenCharEditor(request, std::max(14, 14 * percent / 100), format.width, format.height, dots);
+        conv::HostOf(request).Popups().OpenCharEditor(request, std::max(14, 14 * percent / 100), format.width,
+                                                      format.height, dots);
         out = cmcCellCapsule::kResultPopupOpened;
     }
     return changed;

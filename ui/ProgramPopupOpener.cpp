@@ -17,13 +17,10 @@ cmcGTex& TextsOr(cmcGTex* texts) {
 
 } // namespace
 
-ProgramPopupOpener::ProgramPopupOpener(const CellEngine& engine) : engine_(engine), before_(Popups()) {
-    SetPopupOpener(this);
-}
+ProgramPopupOpener::ProgramPopupOpener(const CellEngine& engine)
+    : engine_(engine), lent_(engine.Host().popups, this) {}
 
-ProgramPopupOpener::~ProgramPopupOpener() {
-    if (&Popups() == this) SetPopupOpener(&before_);
-}
+ProgramPopupOpener::~ProgramPopupOpener() = default;
 
 // The hosts own themselves from here on: each goes when its pop-up closes.
 void ProgramPopupOpener::OpenList(const cmcCellCapsule& request, int32_t listCellId, int32_t currentValue,

@@ -1,4 +1,5 @@
 #pragma once
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMain.h"
@@ -12,7 +13,8 @@
 
 // The program's pop-up host: lists open in a cuiFlector, channel lists in an
 // indFlector, bit fields in a cuiFBitsR, texts in a cuiFText and user
-// characters in a cuiCEdit, over the program's cell engine.
+// characters in a cuiCEdit, over the program's cell engine. It is the
+// engine's host's opener while it lives.
 class ProgramPopupOpener : public PopupOpener {
 public:
     explicit ProgramPopupOpener(const CellEngine& engine);
@@ -43,7 +45,7 @@ protected:
 
 private:
     const CellEngine& engine_;
-    PopupOpener& before_;
+    ScopedHostPart<PopupOpener> lent_;
     QPointer<cuiFlector> last_;
     mutable std::optional<ImageList> toolImages_;
 };

@@ -6,7 +6,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
-#include "image/CurrentImage.h"
+#include "cells/CellHost.h"
 #include "platform/Screen.h"
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "tests/support/TestEngine.h"
@@ -27,7 +27,6 @@ class AdWindowFixture : public AdjustLinkFixture {
 protected:
     AdWindowFixture() {
         plat::SetScreen(&screen);
-        SetCurrentImage(&workspace.work);
         mainForm.setGeometry(340, 600, 600, 300);
         mainForm.show();
     }
@@ -35,7 +34,6 @@ protected:
         if (window) window->Close();
         Settle();
         plat::SetScreen(nullptr);
-        SetCurrentImage(nullptr);
     }
 
     // What the manager does on a request for the monitor; the window, or
@@ -77,6 +75,7 @@ protected:
 
     ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &workspace.work};
     adj::ScopedAdjustManager useMan{&automation};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;

@@ -6,9 +6,11 @@
 // for the next one.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCells.h"
+#include "adjust/AdjustProfile.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustProgram.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
@@ -19,6 +21,7 @@
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ScreenGrab.h"
+#include "ui/ProgramRun.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiMain.h"
@@ -444,9 +447,16 @@ TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
     int reads = 0;
     QElapsedTimer run, sinceSignal;
     run.start();
+    // The program as its start runs it, with a hand on the main window it makes.
+    ProgramMakers makers = adj::AdjustProgramMakers();
+    cuiMain* main = nullptr;
+    makers.window = [&main, make = makers.window](Document& document) {
+        std::unique_ptr<cuiMain> window = make(document);
+        main = window.get();
+        return window;
+    };
     QTimer script;
     QObject::connect(&script, &QTimer::timeout, [&] {
-        auto* main = dynamic_cast<cuiMain*>(&InstalledWindow());
         if (run.elapsed() > 60000) {
             ADD_FAILURE() << "the program still runs at step " << step;
             QCoreApplication::exit(99);
@@ -484,7 +494,10 @@ TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
     script.start(50);
     std::string name = "QT4411R";
     char* argv[] = {name.data(), nullptr};
-    const int code = adj::RunAdjustProgram(1, argv);
+    const int code = [&] {
+        ScopedCellVocabulary words(adj::AdjustCellVocabulary());
+        return RunProgram(adj::AdjustProfile(), makers, 1, argv);
+    }();
     const qint64 took = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
     script.stop();
 

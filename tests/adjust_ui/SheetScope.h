@@ -4,9 +4,9 @@
 // program's cell engine installed.
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
@@ -17,14 +17,8 @@
 namespace adjtest {
 
 struct SheetScope {
-    SheetScope() {
-        image.SetSize(148298);
-        SetCurrentImage(&image);
-    }
-    ~SheetScope() {
-        SetCurrentImage(nullptr);
-        gEvMan = oldBus;
-    }
+    SheetScope() { image.SetSize(148298); }
+    ~SheetScope() { gEvMan = oldBus; }
     SheetScope(const SheetScope&) = delete;
     SheetScope& operator=(const SheetScope&) = delete;
 
@@ -36,6 +30,7 @@ struct SheetScope {
     cmcEeprom image;
     ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
+    ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &image};
 };
 
 } // namespace adjtest

@@ -81,14 +81,19 @@ struct SecondProgram {
         return p;
     }
 
+    explicit SecondProgram(CellHost& host) : host(host) {}
+
+    CellHost& host;
     ProgramProfile profile = Profile();
     CellVocabulary vocabulary{kCategories, kCells};
-    CellEngine engine{vocabulary, Numbers(), [](CellCaseTable& table) {
+    CellEngine engine{vocabulary, Numbers(),
+                      [](CellCaseTable& table) {
                           static constexpr std::string_view kShared[] = {"CL_CloneInfo_Revision"};
                           table.Take(CloningCellCases(), kShared);
                           table.Add(kText, ShowEnter);
                           table.Add(kFreqR, Nothing);
-                      }};
+                      },
+                      host};
 };
 
 // Bank 0 holds channel rows 0..2 of the current model, all empty; row 3 is new.
@@ -100,8 +105,8 @@ protected:
         h.app.InfoBlock()[34] = 0x21;
     }
 
-    SecondProgram second;
     CellHarness h;
+    SecondProgram second{h.host};
 };
 
 TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningProgramsAgain) {
@@ -265,7 +270,8 @@ TEST(CellEngine, CommandCodesMapToWhatTheFrameDoesAndNoneMatchesNothing) {
     EXPECT_EQ(cloning.CommandOf(cellid::CL_PMenu_CarryDown), FrameCommand::CarryDown);
     EXPECT_EQ(cloning.CommandOf(cellid::CL_PMenu_WinCopy), FrameCommand::WinCopy);
     EXPECT_EQ(cloning.CommandOf(97), FrameCommand::Other);
-    SecondProgram second;
+    CellHost host;
+    SecondProgram second{host};
     EXPECT_EQ(second.engine.CommandOf(SecondProgram::kRunCode), FrameCommand::Run);
     EXPECT_EQ(second.engine.CommandOf(cellid::CL_PMenu_Copy), FrameCommand::Other);
     EXPECT_EQ(second.engine.CommandOf(CellFrameNumbers::kNone), FrameCommand::Other);

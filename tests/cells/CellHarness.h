@@ -8,12 +8,13 @@
 //
 //     celltest::CellHarness h(4);             // a PMR model
 //     h.OpenBank(0);
-//     SetBankChannelCount(CurrentImage(), 0, 3);
+//     SetBankChannelCount(h.Image(), 0, 3);
 //     auto out = h.Key({2, 128, 1}, '5');   // a digit on the transmit frequency
 //     EXPECT_EQ(out.request.jumpCell, 127);
 #include "ConvFixture.h"
 #include "cells/CellCases.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -22,7 +23,6 @@
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageUnpacking.h"
 #include "image/RowEdit.h"
@@ -106,7 +106,6 @@ public:
         gEvMan->AddListener(&CellHarness::OnEvent, this);
         app.WorkingImage().SetSize(layout::kImageSize);
         app.ReferenceImage().SetSize(layout::kImageSize);
-        SetCurrentImage(&app.WorkingImage());
         SetProgramClipboard(&clip);
         oldApp_ = gAppManager;
         gAppManager = &app;
@@ -120,7 +119,6 @@ public:
         plat::SetMessageBoxes(nullptr);
         gAppManager = oldApp_;
         SetProgramClipboard(nullptr);
-        SetCurrentImage(nullptr);
         gEvMan->RemoveListener(&CellHarness::OnEvent, this);
         gEvMan = nullptr;
         bus_.reset();
@@ -232,17 +230,21 @@ public:
 
     // The engine the cells run in.
     testsupport::TestEngine cells;
+    // Its host, which the harness fills with its doubles; a second program's
+    // engine in a test works with it too.
+    CellHost& host = cells.host;
     RecordingAppManager app;
-    ScopedWindowCommands useWindow{&app};
+    ScopedHostPart<cmcEeprom> useImage{host.image, &app.WorkingImage()};
+    ScopedHostPart<WindowCommands> useWindow{host.window, &app};
     plat::ScriptedMessageBox boxes;
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
     RecordingHelp help;
     RecordingClipboard clipboard;
     datClipCh clip;
     // The main window's layout cache, from which the list cells read their lists.
     cmcFCache lists;
-    ScopedLayoutCache useLists{&lists};
+    ScopedHostPart<cmcFCache> useLists{host.layouts, &lists};
     // Set for the calls in a grid: greying shows in its font colour.
     std::unique_ptr<convtest::RecordingCanvas> canvas = std::make_unique<convtest::RecordingCanvas>();
 

@@ -215,18 +215,23 @@ struct OtherProgram {
     static constexpr const char* kCells[] = {"CL_Null",         "Flex0",          "CL_Comm_Scrm_GroupCode",
                                              "CL_SetM_BeepLev", "CL_KDisp_PwrSW", "CL_USetM_MicGain"};
 
+    explicit OtherProgram(CellHost& host) : host(host) {}
+
+    CellHost& host;
     CellVocabulary vocabulary{kCategories, kCells};
-    CellEngine engine{vocabulary, CellFrameNumbers{}, [](CellCaseTable& table) {
+    CellEngine engine{vocabulary, CellFrameNumbers{},
+                      [](CellCaseTable& table) {
                           static constexpr std::string_view kShared[] = {"CL_Comm_Scrm_GroupCode",
                                                                          "CL_SetM_BeepLev", "CL_KDisp_PwrSW",
                                                                          "CL_USetM_MicGain"};
                           table.Take(CloningCellCases(), kShared);
-                      }};
+                      },
+                      host};
 };
 
 TEST(FieldFormTest, RowsServeAnotherProgramByName) {
     CellHarness h;
-    OtherProgram other;
+    OtherProgram other{h.host};
     ScopedCellVocabulary words(other.vocabulary);
     h.RunIn(other.engine);
     constexpr int32_t kFlex0 = 1;

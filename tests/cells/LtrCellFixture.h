@@ -52,6 +52,8 @@ public:
     int32_t ChannelKind() const { return model_ % 5 + 1; }
     plat::ScriptedMessageBox& Boxes() { return h_.boxes; }
     RecordingPopupOpener& Popups() { return h_.popups; }
+    // The layout cache the cells read their lists from.
+    cmcFCache& Layouts() { return h_.host.Layouts(); }
 
     // The bank and the site the open sheet shows; -1: none.
     void OpenBank(int32_t bank) { h_.OpenBank(bank); }

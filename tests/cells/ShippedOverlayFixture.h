@@ -2,12 +2,14 @@
 // Tests over the overlay that ships beside the program: the keys the code
 // reads must be there, and every pop-up list must hold the values its cells
 // store, or a user's program ends on a missing key.
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cloning/SettingsLists.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
+#include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,8 @@ protected:
 
     cmcGTex texts;
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    testsupport::TestEngine cells;
+    ScopedHostPart<cmcFCache> useCache{cells.host.layouts, &cache};
 
 private:
     // The items of the list's sheet by value, after checking that the sheet

@@ -1,5 +1,6 @@
 #include "cells/TextCell.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/RadioFont.h"
 #include "cells/cmcCellObj.h"
 #include "tests/support/RecordingPopupOpener.h"
@@ -28,7 +29,7 @@ protected:
     ProgramState state;
     testsupport::TestEngine cells;
     RecordingPopupOpener popups;
-    ScopedPopupOpener scope{&popups};
+    ScopedHostPart<PopupOpener> scope{state.host.popups, &popups};
 };
 
 TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
@@ -51,7 +52,8 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
             field.fill('#');
             Request q = Request::Commit(c.text);
             q.r.mode = mode;
-            EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, c.zeroTerminated, q.out), 1)
+            EXPECT_EQ(EditTextCell(cells.engine, state.Run(q.r), field.data(), 12, c.zeroTerminated, q.out),
+                      1)
                 << c.text;
             EXPECT_EQ(Field(field), c.field) << c.text;
             EXPECT_EQ(q.r.displayText, c.shown) << c.text;
@@ -63,7 +65,7 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
 TEST_F(EditTextCellTest, ShowsTheFieldUpToItsFirstZeroByte) {
     std::array<uint8_t, 12> field{'A', 'B', 0, 'C', ' '};
     Request q = Request::Key();
-    EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, false, q.out), 0);
+    EXPECT_EQ(EditTextCell(cells.engine, state.Run(q.r), field.data(), 12, false, q.out), 0);
     EXPECT_EQ(q.r.displayText, "AB");
     EXPECT_EQ(field[3], 'C');
 }
@@ -82,7 +84,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
         field.fill(' ');
         std::copy_n("NAME", 4, field.begin());
         Request q = Request::Key(c.key);
-        EXPECT_EQ(EditTextCell(cells.engine, q.r, field.data(), 12, false, q.out), 0);
+        EXPECT_EQ(EditTextCell(cells.engine, state.Run(q.r), field.data(), 12, false, q.out), 0);
         EXPECT_EQ(q.out, c.opens ? kPopup : 0) << c.key;
         ASSERT_EQ(popups.Log().size(), c.opens ? 1u : 0u) << c.key;
         if (!c.opens) continue;
@@ -95,7 +97,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
     Request noGrid = Request::NoGrid(kEnter);
     std::array<uint8_t, 12> field{};
     popups.ClearLog();
-    EditTextCell(cells.engine, noGrid.r, field.data(), 12, false, noGrid.out);
+    EditTextCell(cells.engine, state.Run(noGrid.r), field.data(), 12, false, noGrid.out);
     EXPECT_TRUE(popups.Log().empty());
 }
 
@@ -109,7 +111,7 @@ TEST_F(EditTextCellTest, WithACanvasTheTextIsPaintedInsteadOfShown) {
     Request q = Request::Key();
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    EditTextCell(cells.engine, q.r, field.data(), 24, false, q.out);
+    EditTextCell(cells.engine, state.Run(q.r), field.data(), 24, false, q.out);
     EXPECT_EQ(q.r.displayText, "");
     EXPECT_FALSE(canvas.fills.empty());
     for (const auto& f : canvas.fills) {
@@ -143,7 +145,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
     // 6 characters: (62 - 2) / 6 = 10 wide; height 16; each dot 2 x 2.
-    PaintTextCell(cells.engine, q.r, "!", 6, 6, 1, true);
+    PaintTextCell(cells.engine, state.Run(q.r), "!", 6, 6, 1, true);
     // '!' is dot rows 0 to 4 and 6 of the middle column; the character is centred
     // vertically, one pixel below the cell's top.
     const int32_t rows[] = {0, 1, 2, 3, 4, 6};
@@ -164,7 +166,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
 TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOutOtherwise) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
-    PaintTextCell(cells.engine, q.r, "!!", 1, 2, 1, false);
+    PaintTextCell(cells.engine, state.Run(q.r), "!!", 1, 2, 1, false);
     ASSERT_EQ(canvas.fills.size(), 12u);
     EXPECT_EQ(canvas.fills.front().color, canvas.fontColor);
     EXPECT_EQ(canvas.fills.back().color, 0x008080u);
@@ -173,7 +175,7 @@ TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOu
     RecordingCanvas small;
     Request s = Painting();
     s.r.canvas = &small;
-    PaintTextCell(cells.engine, s.r, "!!", 1, 2, 1, false);
+    PaintTextCell(cells.engine, state.Run(s.r), "!!", 1, 2, 1, false);
     EXPECT_FALSE(small.fills.empty());
     for (const auto& f : small.fills)
         EXPECT_EQ(f.color, small.fontColor);
@@ -187,7 +189,7 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
         Request q = Painting();
         q.r.canvas = &c;
         q.r.markFlags.printing = true;
-        PaintTextCell(cells.engine, q.r, "!", 1, 1, 1, false);
+        PaintTextCell(cells.engine, state.Run(q.r), "!", 1, 1, 1, false);
         ASSERT_FALSE(c.fills.empty());
         EXPECT_EQ(c.fills[0].color, ink);
         EXPECT_EQ(c.brush, 0xABCDEFu);
@@ -197,7 +199,7 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
 TEST_F(PaintTextCellTest, NothingIsDrawnWithoutACanvas) {
     Request q = Request::Key();
     q.r.cellRect = &rect;
-    PaintTextCell(cells.engine, q.r, "!", 1, 1, 1, true); // must not touch any canvas
+    PaintTextCell(cells.engine, state.Run(q.r), "!", 1, 1, 1, true); // must not touch any canvas
     EXPECT_TRUE(canvas.fills.empty());
 }
 
@@ -231,15 +233,15 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         q.r.cell = &cell;
         q.r.mode = cmcCellCapsule::kModePick;
         q.r.editText = dots;
-        EXPECT_EQ(UserCharCell(cells.engine, q.r, q.out), 1);
+        EXPECT_EQ(UserCharCell(cells.engine, state.Run(q.r), q.out), 1);
         EXPECT_EQ(state.image.GetByte(c.byte), c.value) << c.model << c.large;
         EXPECT_EQ(state.image.GetByte(94246 + 24 * 3 + 23), c.model == 5 && !c.large ? 0 : 0xEE);
 
         RecordingPopupOpener popups;
-        ScopedPopupOpener scope(&popups);
+        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        EXPECT_EQ(UserCharCell(cells.engine, e.r, e.out), 0);
+        EXPECT_EQ(UserCharCell(cells.engine, state.Run(e.r), e.out), 0);
         EXPECT_EQ(e.out, kPopup);
         ASSERT_EQ(popups.Log().size(), 1u);
         const auto& o = popups.Log()[0];
@@ -263,7 +265,7 @@ TEST(UserCharCell, AShortAnswerLeavesTheRemainingDotsClear) {
     q.r.cell = &cell;
     q.r.mode = cmcCellCapsule::kModePick;
     q.r.editText = "01"; // dots (0, 0) and (1, 0): the top row's first two
-    EXPECT_EQ(UserCharCell(cells.engine, q.r, q.out), 1);
+    EXPECT_EQ(UserCharCell(cells.engine, state.Run(q.r), q.out), 1);
     EXPECT_EQ(state.image.GetByte(94246), 0x00);
     EXPECT_EQ(state.image.GetByte(94246 + 1), 0x01);
 }
@@ -274,12 +276,12 @@ TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
         ProgramState state(0);
         state.Env().FontSizePercentage = percent;
         RecordingPopupOpener popups;
-        ScopedPopupOpener scope(&popups);
+        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
         cmcCellObj cell;
         cell.index = 15;
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        UserCharCell(cells.engine, e.r, e.out);
+        UserCharCell(cells.engine, state.Run(e.r), e.out);
         ASSERT_EQ(popups.Log().size(), 1u);
         EXPECT_EQ(popups.Log()[0].dotSize, size) << percent;
     }
@@ -298,7 +300,7 @@ TEST(UserCharCell, PaintsItsCharacterFramed) {
     q.r.cell = &cell;
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    UserCharCell(cells.engine, q.r, q.out);
+    UserCharCell(cells.engine, state.Run(q.r), q.out);
     EXPECT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.frames.size(), 1u);
 }

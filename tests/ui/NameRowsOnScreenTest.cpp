@@ -4,11 +4,11 @@
 // pixels through the built-in glyphs. Under Xvfb the pictures are kept in
 // $TOLVANE_PNG_DIR when it is set.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/RadioFont.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/datCh.h"
 #include "tests/support/BankFill.h"
 #include "tests/ui/AppFixture.h"
@@ -82,7 +82,8 @@ protected:
         const int32_t nameCol = NameColumn(*sheet);
         EXPECT_GE(nameCol, 0);
         if (nameCol < 0) return seen;
-        const GlyphFormat format = CurrentGlyphFormat(CurrentImage(), Engine().Numbers().mobileGlyphStrips);
+        const GlyphFormat format =
+            CurrentGlyphFormat(Engine().Host().Image(), Engine().Numbers().mobileGlyphStrips);
         for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
             const QRect cell = grid.CellRect(nameCol, row);
             if (cell.isEmpty() || cell.bottom() >= grid.viewport()->height()) break;
