@@ -1,5 +1,6 @@
 #include "adjust/AdjustVocabulary.h"
 
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustCells.h"
 #include "adjust/AdjustFrameRow.h"
 #include "adjust/AdjustImagePasses.h"
@@ -656,8 +657,9 @@ const CellVocabulary& AdjustCellVocabulary() {
 }
 
 CellEngine& AdjustCellEngine() {
+    static AdjustCellHost host;
     static CellEngine engine(AdjustCellVocabulary(), AdjustFrameNumbers(AdjustCellVocabulary()),
-                             FillAdjustCellTable);
+                             FillAdjustCellTable, host);
     return engine;
 }
 

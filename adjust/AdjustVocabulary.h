@@ -14,7 +14,8 @@ namespace adj {
 // definitions know the option flags Flag0 to Flag4.
 const CellVocabulary& AdjustCellVocabulary();
 
-// The adjustment program's cell engine over that vocabulary.
+// The adjustment program's cell engine over that vocabulary, built with its
+// own host (AdjustCellHost).
 CellEngine& AdjustCellEngine();
 
 // The record a repeater-site sheet reads for site s: the site, its first

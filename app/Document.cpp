@@ -2,6 +2,7 @@
 
 #include "app/DocumentWindow.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/TextConv.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -67,15 +68,13 @@ cmcGTex& Texts() {
 } // namespace
 
 Document::Document(const ProgramProfile& profile, int32_t capacity, const std::string& programDirectory)
-    : profile_(profile), capacity_(capacity), programDirectory_(programDirectory),
-      previousManager_(gAppManager) {
+    : profile_(profile), capacity_(capacity), programDirectory_(programDirectory) {
     gGTex->SetFile(programDirectory_ + profile_.programName + ".OVL");
     if (!profile_.helpOverlay.empty()) gHelpGTex->SetFileName(programDirectory_ + profile_.helpOverlay);
     InitDirectory();
     working_.SetSize(capacity_);
     reference_ = working_;
     gEvMan->AddListener(&Document::OnEventThunk, this);
-    gAppManager = this;
     SetCurrentImage(&working_);
     InitModelInfo();
     cloneMan_ = std::make_unique<indCloneMan>();
@@ -87,7 +86,13 @@ Document::~Document() {
     cloneMan_.reset();
     gEvMan->RemoveListener(&Document::OnEventThunk, this);
     if (&CurrentImage() == &working_) SetCurrentImage(nullptr);
-    if (gAppManager == this) gAppManager = previousManager_;
+    AttachHost(nullptr);
+}
+
+void Document::AttachHost(CellHost* host) {
+    if (host_ && host_->document == this) host_->document = nullptr;
+    host_ = host;
+    if (host_) host_->document = this;
 }
 
 void Document::InitModelInfo() {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+struct CellHost;
 class DocumentWindow;
 class cmcIcfFile;
 struct cmcEvent;
@@ -37,7 +38,7 @@ public:
     static constexpr int32_t kModels = 10;
 
     // Binds the text tables to the profile's overlays in the program's
-    // directory, and makes this the program's application manager.
+    // directory.
     Document(const ProgramProfile& profile, int32_t capacity,
              const std::string& programDirectory = plat::ProgramDirectory());
     ~Document() override;
@@ -46,6 +47,11 @@ public:
 
     const ProgramProfile& Profile() const { return profile_; }
     int32_t Capacity() const { return capacity_; }
+
+    // Makes this the document of the cells of host (none: of no cells'),
+    // until another host is given or the document goes.
+    void AttachHost(CellHost* host);
+    CellHost* Host() const { return host_; }
 
     // The main window, or none.
     void SetWindow(DocumentWindow* window) { window_ = window; }
@@ -187,5 +193,5 @@ private:
     void RememberDirectory(const std::string& path);
     std::string SaveComment() const;
 
-    AppManager* previousManager_;
+    CellHost* host_ = nullptr;
 };

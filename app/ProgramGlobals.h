@@ -23,9 +23,9 @@ DocumentFactory CloningDocumentFactory();
 // guard), the text table, the help text table, the event bus and the
 // document, built in that order and destroyed in the reverse order, so that
 // the settings are written back last. The profile is the running program's
-// while they live. They need the platform services (timers, screen)
-// installed before. A second instance builds and destroys them as well, but
-// never reads or writes the settings.
+// while they live; the document is the document of the program's cells. They need the platform services
+// (timers, screen) installed before. A second instance builds and destroys them as well, but never reads or
+// writes the settings.
 class ProgramGlobals {
 public:
     ProgramGlobals(const ProgramProfile& profile, const DocumentFactory& makeDocument,

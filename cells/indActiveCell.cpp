@@ -190,19 +190,20 @@ void RowEdit(CellFrame& f) {
         r.rangeLast = std::min(r.rangeLast, reach);
         if (r.rangeFirst > r.rangeLast) r.rangeSelected = false;
     }
-    EditCommand(command, r, f.row, first, last, bankOrSite);
-    PackImage(f.image);
+    EditCommand(f.host.Document(), command, r, f.row, first, last, bankOrSite);
+    PackImage(f.host.Document(), f.image);
 }
 
 // The serial number goes to the clipboard as the information sheet shows it.
 void CopySerialNumber(CellFrame& f) {
-    if (!gAppManager) return;
-    if (std::optional<std::string> text = f.engine.Numbers().serialNumber(gAppManager->InfoBlock().data()))
+    if (!f.host.document) return;
+    if (std::optional<std::string> text =
+            f.engine.Numbers().serialNumber(f.host.document->InfoBlock().data()))
         plat::SystemClipboard().SetText(*text);
 }
 
 void ContextHelp(CellFrame& f) {
-    ShowProgramHelp(f.request, gAppManager ? gAppManager->GetCellHelpContext(f.request) : 0);
+    ShowProgramHelp(f.request, f.host.document ? f.host.document->GetCellHelpContext(f.request) : 0);
     f.handled = true;
 }
 
@@ -320,9 +321,9 @@ void Finish(CellFrame& f, int32_t notify) {
     cmcCellCapsule& r = f.request;
     if (f.recordKind != 0) f.resultFlags |= CellFrame::kFlagRecord;
     if (notify && r.notifyClosure) r.notifyClosure(r, f.resultFlags);
-    if (f.IsUserInput() && gAppManager) {
+    if (f.IsUserInput() && f.host.document) {
         InstalledWindow().ScheduleWarningCheck();
-        gAppManager->UpdateModified();
+        f.host.document->UpdateModified();
     }
 }
 
@@ -398,7 +399,8 @@ bool CellFrame::AddRowForInput(bool pool) {
     const bool input = key == conv::kKeySpace || key == conv::kKeyBackspace || key == '.' ||
                        conv::IsDigitKey(key) || key == cmcCellCapsule::kKeyEnter;
     if (!input) return false;
-    if (!InsertRowWithRoom(image, pool, pool ? siteRange.number : bankRange.number, index)) return false;
+    if (!InsertRowWithRoom(host.Document(), image, pool, pool ? siteRange.number : bankRange.number, index))
+        return false;
     LoadRow(pool ? kindRepeaterPool : engine.Numbers().RowRecordKind(recordKind), index);
     // The program's own record numbers its kinds itself: the row's own kind.
     if (programRow) LoadProgramRow(recordKind, index);

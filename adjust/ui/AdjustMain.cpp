@@ -1,6 +1,7 @@
 #include "adjust/ui/AdjustMain.h"
 
 #include "adjust/AdjustAutomation.h"
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustDocument.h"
 #include "adjust/indCloneMan.h"
 #include "adjust/ui/cuiMenu.h"
@@ -66,8 +67,9 @@ private:
 // --- the application manager -----------------------------------------------
 
 indMain::indMain(Document& document)
-    : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()),
-      useManager_(&automation_) {
+    : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()) {
+    host_ = dynamic_cast<AdjustCellHost*>(doc_.Host());
+    if (host_) host_->automation = &automation_;
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
     // Registered after the window's own listener, so heard before it: the
@@ -88,6 +90,7 @@ indMain::~indMain() {
     doc_.JoinMainForm({});
     // The window's parts still live until the base goes: they keep a clipboard.
     SetProgramClipboard(&clipboard_);
+    if (host_ && host_->automation == &automation_) host_->automation = nullptr;
 }
 
 bool indMain::MainFormEnabled() const {

@@ -13,14 +13,15 @@
 namespace adj {
 
 class AdjustAutomation;
+struct AdjustCellHost;
 class AdjustDocument;
 
 // The adjustment program's application manager: the main window of the
 // cloning program's framework with the program's title alone and five tree
 // flags. The document's automatic adjustment takes its steps on every bus
 // event before anything else happens to it; the window joins the session
-// with the form's answer to whether it takes input, and the cells reach the
-// automation as the adjustment manager while the window is up.
+// with the form's answer to whether it takes input, and puts the automation
+// in the document's cell host while the window is up.
 //
 // A close request while a procedure or an adjustment transfer runs is held
 // until the automation has ended it; the form then closes by itself. A held
@@ -73,7 +74,8 @@ private:
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
-    ScopedAdjustManager useManager_;
+    // The document's cell host, when it is the adjustment program's.
+    AdjustCellHost* host_ = nullptr;
     adj::datClipCh adjustClipboard_;
     adj::PopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;

@@ -3,6 +3,7 @@
 // form, with the program's cell engine and its shipped overlay, the real
 // adjustment link as the manager the cells ask for their readings, against
 // the radio simulator on a pseudo-terminal, on a fixed desktop.
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
@@ -25,6 +26,7 @@ namespace adjtest {
 class AdWindowFixture : public AdjustLinkFixture {
 protected:
     AdWindowFixture() {
+        adj::AdjustHost(adj::AdjustCellEngine()).automation = &automation;
         plat::SetScreen(&screen);
         SetCurrentImage(&workspace.work);
         mainForm.setGeometry(340, 600, 600, 300);
@@ -35,6 +37,7 @@ protected:
         Settle();
         plat::SetScreen(nullptr);
         SetCurrentImage(nullptr);
+        adj::AdjustHost(adj::AdjustCellEngine()).automation = nullptr;
     }
 
     // What the manager does on a request for the monitor; the window, or
@@ -75,7 +78,6 @@ protected:
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
     ScopedCellEngine engine{adj::AdjustCellEngine()};
-    adj::ScopedAdjustManager useMan{&automation};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;
     QPointer<adj::iuiWinAd> window;

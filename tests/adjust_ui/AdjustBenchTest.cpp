@@ -194,10 +194,11 @@ protected:
         const size_t boxes = boxes_.Log().size();
         ClickTool("Read and adjust");
         // The entry into adjustment use follows on the program's ticks.
-        for (int t = 0;
-             t < 50 && (Doc().CloneManager().IsBusy() || window_->Automation().State().AdjustPhase != 0); ++t)
+        for (int t = 0; t < 50 && (Doc().CloneManager().IsBusy() ||
+                                   window_->Automation().State().AdjustPhase != adj::AdjustPhaseCode::None);
+             ++t)
             RunLink(1);
-        ASSERT_EQ(window_->Automation().State().AdjustPhase, 0);
+        ASSERT_EQ(window_->Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
         ASSERT_TRUE(RunLink());
         ASSERT_EQ(boxes_.Log().size(), boxes) << boxes_.Log().back().text;
     }
@@ -358,7 +359,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     Key(Qt::Key_Return);
     // The live reading repeats as long as the sheet redraws it.
     RunLink(5);
-    ASSERT_EQ(app.Automation().State().AdjustPhase, 1);
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture);
     const int reads = sim_.ReadCount();
     EXPECT_GT(reads, 0);
 
@@ -367,7 +368,8 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     ASSERT_TRUE(IsCurrent(*levels, "CL_Adjust_AUTO10"));
     Key(Qt::Key_Return);
     RunLink();
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 1) << "the capture goes on";
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture)
+        << "the capture goes on";
 
     rx = &OpenByTree("GI_Sheet_Adj_Rx");
     ASSERT_TRUE(IsCurrent(*rx, "CL_Adjust_AUTO01")) << "the sheet opens where it was left";
@@ -380,7 +382,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
             Settle();
         }
     }
-    ASSERT_EQ(app.Automation().State().AdjustPhase, 0);
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
     ASSERT_TRUE(RunLink());
 
     levels = &OpenByTree("GI_Sheet_Adj_Levels");
@@ -390,7 +392,8 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     RunLink();
     EXPECT_EQ(app.Automation().State().AdjustPhase,
               adj::AdjustAutomation::LevelPhase(0, adj::AdjustAutomation::kCentre));
-    EXPECT_EQ(app.Automation().State().LevelStep, 4) << "it waits for the user's level";
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive)
+        << "it waits for the user's level";
     EXPECT_EQ(ValuesOf(ItemsSent(from), kSelect), (std::vector<int>{180, 181}));
     EXPECT_TRUE(boxes_.Log().empty());
 }
@@ -408,15 +411,15 @@ TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
     ASSERT_TRUE(app.Automation().SendAdReadList());
     ASSERT_TRUE(Doc().CloneManager().IsBusy());
     levels.SendEdit(c, r, 13, 0);
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 0);
-    EXPECT_EQ(app.Automation().State().LevelStep, 0);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::Idle);
     RunLink();
 
     Key(Qt::Key_Return);
     RunLink();
     EXPECT_EQ(app.Automation().State().AdjustPhase,
               adj::AdjustAutomation::LevelPhase(2, adj::AdjustAutomation::kCentre));
-    EXPECT_EQ(app.Automation().State().LevelStep, 4);
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive);
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

@@ -107,7 +107,8 @@ protected:
     bool LinkIdle() { return !Doc().CloneManager().IsBusy() && form_->isEnabled(); }
     bool ProcedureRunning() {
         const adj::AdjustState& s = Automation().State();
-        return s.AdjustPhase != 0 || s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
+        return s.AdjustPhase != adj::AdjustPhaseCode::None ||
+               s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
                s.TargetSearch != adj::AdjustAutomation::kSearchIdle;
     }
 
@@ -207,8 +208,8 @@ TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
     // The references are the readings last taken, as the image keeps them.
     EXPECT_EQ(ValuesOf(items, kFirstReference)[0], Doc().WorkingImage().GetByte(166));
     EXPECT_EQ(ValuesOf(items, kSecondReference)[0], Doc().WorkingImage().GetByte(165));
-    EXPECT_EQ(Automation().State().AdjustPhase, 0);
-    EXPECT_EQ(Automation().State().LevelStep, 0);
+    EXPECT_EQ(Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    EXPECT_EQ(Automation().State().LevelStep, adj::AdjustStep::Idle);
 
     // Once the last reference is out, one key is taken: the cursor goes down a row.
     ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
@@ -216,7 +217,7 @@ TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
     PostKey(Qt::Key_Down);
     RunFor(50);
     EXPECT_EQ(rx.Grid()->Row(), row + 1);
-    EXPECT_EQ(Automation().State().AdjustPhase, 0) << "nothing started again";
+    EXPECT_EQ(Automation().State().AdjustPhase, adj::AdjustPhaseCode::None) << "nothing started again";
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

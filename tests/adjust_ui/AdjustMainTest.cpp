@@ -369,7 +369,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
     LinkRadio();
 
     AdjustDoc().CloneRead();
-    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustAutomation::kPhaseEntryRead);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
     RunLink();
     // The entry into adjustment use follows on the program's ticks.
     for (int t = 0; t < 3000; t += 10) {
@@ -379,7 +379,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
     RunLink();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 0);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
     bool entered = false;
     for (const radiosim::LogEntry& e : sim_.Log())
         entered |=

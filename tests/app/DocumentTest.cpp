@@ -3,6 +3,8 @@
 // for every pass that packs, and the window's requests handed to a window
 // when there is one.
 #include "app/DocumentWindow.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -14,7 +16,6 @@
 #include "image/datCh.h"
 #include "tests/app/DocumentFixture.h"
 #include "tests/app/RecordingWindow.h"
-#include "tests/support/RecordingAppManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,19 +28,24 @@ using apptest::DocumentFixture;
 
 class DocumentTest : public DocumentFixture {};
 
-TEST_F(DocumentTest, IsTheApplicationManagerWhileItLivesThenTheOneBeforeComesBack) {
-    RecordingAppManager before;
-    ScopedAppManager outer(&before);
+TEST_F(DocumentTest, IsTheDocumentOfTheCellsHostWhileItLivesAndOfNoneAfter) {
+    CellHost& host = InstalledCellEngine().Host();
     CloningDocument& doc = Start();
-    EXPECT_EQ(gAppManager, static_cast<AppManager*>(&doc));
+    EXPECT_EQ(host.document, static_cast<AppManager*>(&doc));
+    EXPECT_EQ(doc.Host(), &host);
+    // Given another host, the document leaves the first.
+    CellHost other;
+    doc.AttachHost(&other);
+    EXPECT_EQ(host.document, nullptr);
+    EXPECT_EQ(other.document, static_cast<AppManager*>(&doc));
     globals_.reset();
-    EXPECT_EQ(gAppManager, &before);
+    EXPECT_EQ(other.document, nullptr);
 }
 
 // The clone commands fill the radio's answers; the cells read the same ones.
 TEST_F(DocumentTest, WhatTheCloneCommandsTakeInTheCellsFindWithoutForwarding) {
     CloningDocument& doc = StartWithData();
-    AppManager& cells = *gAppManager;
+    AppManager& cells = *InstalledCellEngine().Host().document;
     CloneHost& clone = doc;
     EXPECT_EQ(&cells.WorkingImage(), &clone.WorkingImage());
     EXPECT_EQ(&cells.InfoBlock(), &clone.InfoBlock());

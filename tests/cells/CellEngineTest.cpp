@@ -97,6 +97,8 @@ protected:
         SetBankChannelCount(h.Image(), 0, 3);
         h.OpenBank(0);
         h.app.InfoBlock()[34] = 0x21;
+        // The second program's cells work with the same document.
+        second.engine.Host().document = &h.app;
     }
 
     SecondProgram second;

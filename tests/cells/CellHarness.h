@@ -13,6 +13,8 @@
 //     EXPECT_EQ(out.request.jumpCell, 127);
 #include "ConvFixture.h"
 #include "cells/CellCases.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/LayoutCache.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
@@ -106,8 +108,9 @@ public:
         app.ReferenceImage().SetSize(layout::kImageSize);
         SetCurrentImage(&app.WorkingImage());
         SetProgramClipboard(&clip);
-        oldApp_ = gAppManager;
-        gAppManager = &app;
+        // The document of the engine the harness runs its cells in.
+        oldApp_ = host_.document;
+        host_.document = &app;
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
@@ -116,7 +119,7 @@ public:
         plat::SetClipboard(nullptr);
         plat::SetHelpViewer(nullptr);
         plat::SetMessageBoxes(nullptr);
-        gAppManager = oldApp_;
+        host_.document = oldApp_;
         SetProgramClipboard(nullptr);
         SetCurrentImage(nullptr);
         gEvMan->RemoveListener(&CellHarness::OnEvent, this);
@@ -258,6 +261,7 @@ private:
     cmcGTex* oldTexts_ = nullptr;
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
+    CellHost& host_ = InstalledCellEngine().Host();
     AppManager* oldApp_ = nullptr;
     int32_t bank_ = -1;
     int32_t site_ = -1;

@@ -42,7 +42,7 @@ protected:
         datCh record(&image);
         record.Load(kind, current);
         heard.clear();
-        datCh& answer = EditCommand(command, request, record, first, last, unit);
+        datCh& answer = EditCommand(manager, command, request, record, first, last, unit);
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);
@@ -79,7 +79,6 @@ protected:
 
     datClipCh clip;
     RecordingAppManager manager;
-    ScopedAppManager useManager{&manager};
 };
 
 TEST_F(EditCommandTest, ShippedOverlayHoldsEveryKeyTheCommandsRead) {
