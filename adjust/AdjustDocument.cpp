@@ -67,7 +67,7 @@ void AdjustDocument::Dynamic2Static(cmcEeprom& image) {
 void AdjustDocument::AfterLoad(cmcEeprom& image) {
     UnpackDynamicArea(image, &radioCopy_);
     ChangeModel(DetectModelIndex(image, kClassBitOrder), false);
-    NormalizeImage(image, 0);
+    NormalizeImage(image, kNormalizeAfterLoad);
 }
 
 void AdjustDocument::NormalizeImage(cmcEeprom& image, int mode) {

@@ -146,7 +146,7 @@ void Document::LoadInitialFile(int32_t modelIndex) {
     // the bytes the file does not hold.
     cmcEeprom image;
     image.SetSize(capacity_);
-    const RangeList areas = CloneAreas(3);
+    const RangeList areas = CloneAreas(kAreaFileOpen);
     cmcIcfFile file;
     SetUpLoad(file, image);
     if (file.Load(path, &areas) != cmcIcfFile::kOk) plat::Fatal("Cannot open '" + path + "'.");
@@ -341,7 +341,7 @@ int Document::OpenFile(const std::string& path) {
     cmcEeprom image;
     image.SetSize(working_.GetSize());
     BusyWindow busy(window_);
-    const RangeList areas = CloneAreas(3);
+    const RangeList areas = CloneAreas(kAreaFileOpen);
     cmcIcfFile file;
     SetUpLoad(file, image);
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
@@ -397,7 +397,7 @@ std::string Document::SaveComment() const {
 
 int Document::SaveFile(const std::string& path) {
     EndEdit();
-    NormalizeImage(working_, 1);
+    NormalizeImage(working_, kNormalizeBeforeWrite);
     if (Static2Dynamic(working_, kPackPlain) != 0) {
         // The partition table of such an image is not its own: storing it would
         // give a file that no radio and no program can use.
@@ -412,7 +412,8 @@ int Document::SaveFile(const std::string& path) {
     file.SetCode2(subCode_);
     file.SetMapRev(kFileFormat);
     file.SetComment(SaveComment());
-    if (file.Save(path, CloneAreas(2)) != cmcIcfFile::kOk) return 1; // the writer has told the user
+    if (file.Save(path, CloneAreas(kAreaFileSave)) != cmcIcfFile::kOk)
+        return 1; // the writer has told the user
 
     RememberDirectory(path);
     SetFileName(path);
