@@ -148,7 +148,7 @@ bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
     if (f.index != site.count || !StartsInput(f.Key())) return false;
     const int32_t row = GetSiteFirstChannel(f.image, site.site) + f.index;
     if (!InsertRowWithRoom(f.host.Document(), f.image, true, site.site, row)) return false;
-    f.LoadRequestRow(kindRepeaterPool, f.index);
+    f.LoadRequestRow(kindAdjRepeaterPool, f.index);
     f.resultFlags |= CellFrame::kFlagRowCounts;
     return true;
 }
@@ -219,17 +219,17 @@ void BankUsedChannels(CellFrame& f) {
 
 void BankName(CellFrame& f) {
     datCh* bank = FrameRecord(f);
-    if (bank && bank->kind == kindBank) BankNameCell(f, bank->name, StoreBankName);
+    if (bank && bank->kind == kindAdjBank) BankNameCell(f, bank->name, StoreBankName);
 }
 
 // A site is named as the bank of its number.
 void SiteName(CellFrame& f) {
     const int32_t site = GetCurrentSiteRange(f.image).site;
     datCh bank(&f.image);
-    bank.Load(kindBank, site);
-    if (!bank.CanAccess(kindBank, site)) return;
+    bank.Load(kindAdjBank, site);
+    if (!bank.CanAccess(kindAdjBank, site)) return;
     if (EditTextCell(f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false, f.result))
-        bank.Store(kindBank, site);
+        bank.Store(kindAdjBank, site);
 }
 
 } // namespace

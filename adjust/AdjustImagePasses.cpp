@@ -234,13 +234,13 @@ void SetToleranceLimits(cmcEeprom& image, uint8_t dataVersion, int modelClass) {
     const double t = dataVersion <= 0x10 ? 0.03 : 0.02;
     datCh code(&image);
     for (int32_t n = 1; n < kTwoToneCodes; ++n) {
-        code.Load(kindTwoTone, n);
+        code.Load(kindAdjTwoTone, n);
         for (int32_t k = 0; k < 2; ++k) {
             const int32_t tone = static_cast<int32_t>(code.doubles[static_cast<size_t>(k)]);
             code.limits[static_cast<size_t>(2 * k)] = Limit(1 - t, tone);
             code.limits[static_cast<size_t>(2 * k + 1)] = Limit(1 + t, tone);
         }
-        code.Store(kindTwoTone, n);
+        code.Store(kindAdjTwoTone, n);
     }
 }
 

@@ -91,28 +91,29 @@ void ChannelUnitId(CellFrame& f) {
 }
 
 void NacRowRx(CellFrame& f) {
-    if (datCh* r = RecordOf(f, kindNac))
+    if (datCh* r = RecordOf(f, kindAdjNac))
         ReceiveNacCell(f, r->values[0], r->values[1], ConvNacNibbles, StoreFrameRecord);
 }
 void NacRowTx(CellFrame& f) {
-    if (datCh* r = RecordOf(f, kindNac))
+    if (datCh* r = RecordOf(f, kindAdjNac))
         TransmitNacCell(f, r->values[0], r->values[1], ConvNacNibbles, StoreFrameRecord);
 }
 void NacRowSelected(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindNac), &datCh::flagD, kNacSelected, tsmlist::kOnOff2Inv,
+    FlagBitsCell(f, RecordOf(f, kindAdjNac), &datCh::flagD, kNacSelected, tsmlist::kOnOff2Inv,
                  [&f] { StoreFrameRecord(f); });
 }
 
 // The pool row a site's bit is taken from: the request's own, or for a cell
 // beside the site's rows the site's first; use gets the row and how to store it.
 template <class Use> void OnSiteRow(CellFrame& f, Use use) {
-    if (datCh* r = RecordOf(f, kindRepeaterPool)) {
+    if (datCh* r = RecordOf(f, kindAdjRepeaterPool)) {
         use(*r, [&f] { StoreFrameRecord(f); });
         return;
     }
     datCh first(&f.image);
-    first.Load(kindRepeaterPool, 0);
-    if (first.CanAccess(kindRepeaterPool, 0)) use(first, [&first] { first.Store(kindRepeaterPool, 0); });
+    first.Load(kindAdjRepeaterPool, 0);
+    if (first.CanAccess(kindAdjRepeaterPool, 0))
+        use(first, [&first] { first.Store(kindAdjRepeaterPool, 0); });
 }
 
 // Every row of a site shows and sets its site's bit.
@@ -134,13 +135,13 @@ void RepeaterAreaBit(CellFrame& f) {
 constexpr uint8_t kPowerSaveBit = 0x04;
 
 void ScanListPowerSave(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindScanList), &datCh::flagE, kPowerSaveBit, tsmlist::kOnOff2,
+    FlagBitsCell(f, RecordOf(f, kindAdjScanList), &datCh::flagE, kPowerSaveBit, tsmlist::kOnOff2,
                  [&f] { StoreFrameRecord(f); });
 }
 
 // Every scan list shows its text choice, an empty one too.
 void ScanListDisplayText(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindScanList), &datCh::flagE, kDisplayTextBits, tsmlist::kScanListText,
+    FlagBitsCell(f, RecordOf(f, kindAdjScanList), &datCh::flagE, kDisplayTextBits, tsmlist::kScanListText,
                  [&f] { StoreFrameRecord(f); });
 }
 

@@ -12,26 +12,27 @@ namespace adj {
 
 // This program's row tables by the kind a cell category names. Its channel
 // kinds are the cloning program's (kindChannelLmr to kindChannelPmrZ); the
-// others are numbered apart from it.
-enum datChKind : int32_t {
-    kindUserChar = 8,
-    kindDigitMemory = 9,
-    kindScanList = 10,
-    kindTonePair = 11,
-    kindFiveToneRx = 12,
-    kindFiveToneTx = 13,
-    kindUserTone = 14,
-    kindTwoTone = 15,
-    kindTwoToneCommon = 16,
-    kindBank = 17,
-    kindMskIdGroup = 18,
-    kindMskCallList = 19,
-    kindMskStatus = 20,
-    kindMskShortText = 21,
-    kindDigitalIndividual = 22,
-    kindDigitalGroup = 23,
-    kindNac = 24,
-    kindRepeaterPool = 25,
+// others are numbered apart from it, and named apart so that neither
+// program's number is taken for the other's.
+enum AdjustRecordKind : int32_t {
+    kindAdjUserChar = 8,
+    kindAdjDigitMemory = 9,
+    kindAdjScanList = 10,
+    kindAdjTonePair = 11,
+    kindAdjFiveToneRx = 12,
+    kindAdjFiveToneTx = 13,
+    kindAdjUserTone = 14,
+    kindAdjTwoTone = 15,
+    kindAdjTwoToneCommon = 16,
+    kindAdjBank = 17,
+    kindAdjMskIdGroup = 18,
+    kindAdjMskCallList = 19,
+    kindAdjMskStatus = 20,
+    kindAdjMskShortText = 21,
+    kindAdjDigitalIndividual = 22,
+    kindAdjDigitalGroup = 23,
+    kindAdjNac = 24,
+    kindAdjRepeaterPool = 25,
 };
 
 // One row of the adjustment program's row tables, decoded: a channel (kinds

@@ -68,7 +68,7 @@ int32_t HandleRowEvent(const cmcEvent& ev, cmcEeprom& image, cmcEeprom& referenc
     static const RowEventTable pool{kSiteEntries,        layout::kSites, kSiteEntries, GetSiteChannelCount,
                                     SetSiteChannelCount, FirstOfSite,    NoTotal,      ImageInsertRow,
                                     ImageRemoveRow};
-    return HandleRowEventOn(ev, image, reference, channels, modelClass, pool, kindRepeaterPool);
+    return HandleRowEventOn(ev, image, reference, channels, modelClass, pool, kindAdjRepeaterPool);
 }
 
 } // namespace adj

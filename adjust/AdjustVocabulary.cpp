@@ -25,11 +25,13 @@ namespace adj {
 
 namespace {
 
+#define TOLVANE_ADJUST_KIND(name) kindAdj##name
 const CellVocabulary::Category kCategories[] = {
-    TOLVANE_SHARED_CATEGORIES(kindUserChar),
-    {"CT_Rpt", kindRepeaterPool}, // 25
-    {"CT_ADJ", 0},                // 26
+    TOLVANE_SHARED_CATEGORIES(kindAdjUserChar, TOLVANE_ADJUST_KIND),
+    {"CT_Rpt", kindAdjRepeaterPool}, // 25
+    {"CT_ADJ", 0},                   // 26
 };
+#undef TOLVANE_ADJUST_KIND
 
 // The labels both programs have stand in the cloning program's order, its
 // reserved ids (names holding '[') among them. Left out are the runs this
