@@ -2,7 +2,7 @@
 
 #include "adjust/AdjustItems.h"
 #include "adjust/TestChannel.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/TextUtil.h"
@@ -158,7 +158,7 @@ void AdjustAutomation::SendAdjustCommand(int code, int value, uint8_t* target, b
 }
 
 bool AdjustAutomation::Send(int code, int value, uint8_t* readBack, Store store) {
-    indCloneMan& man = ws_.CloneMan();
+    indCloneManAdj& man = ws_.CloneMan();
     if (man.IsBusy() || !ws_.MainFormEnabled()) return false;
     man.SetModel(ws_.ModelWord(), 0);
     man.SetSingle(code, value, readBack);
@@ -168,7 +168,7 @@ bool AdjustAutomation::Send(int code, int value, uint8_t* readBack, Store store)
 }
 
 bool AdjustAutomation::SendList(const ItemEntry* list, Store store, int value) {
-    indCloneMan& man = ws_.CloneMan();
+    indCloneManAdj& man = ws_.CloneMan();
     if (man.IsBusy()) return false;
     man.SetModel(ws_.ModelWord(), 0);
     man.SetItemTable(list);

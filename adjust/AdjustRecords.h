@@ -58,7 +58,7 @@ enum AdjustRecordKind : int32_t {
 //  - a call-list number of 65535 goes back as no digits.
 // A row outside the tables, a kind without rows or an unbound record decodes
 // nothing and is not written.
-class datCh : public RowRecord<datCh> {
+class datChAdj : public RowRecord<datChAdj> {
 public:
     using Text12 = std::array<uint8_t, 12>;
     using Text24 = std::array<uint8_t, 24>;
@@ -66,11 +66,11 @@ public:
     static constexpr int32_t kKinds = 27;
     static constexpr uint32_t kMaxFreq = 799999950;
 
-    datCh() = default;
-    explicit datCh(cmcEeprom* image) : image(image) {}
+    datChAdj() = default;
+    explicit datChAdj(cmcEeprom* image) : image(image) {}
 
     // Clear() zeroes every field but the image; flag byte A keeps bit 0.
-    datCh& Load(int32_t kind, int32_t n);
+    datChAdj& Load(int32_t kind, int32_t n);
     // Kind 0: the record's own kind.
     void Store(int32_t kind, int32_t n);
 
@@ -80,7 +80,7 @@ public:
     static bool Bounded(int32_t kind);
 
     bool InUse() const { return (flagA & 1) != 0; }
-    bool operator==(const datCh&) const = default;
+    bool operator==(const datChAdj&) const = default;
 
     int32_t kind = 0;
     int32_t row = 0;

@@ -77,7 +77,7 @@ struct Limits {
 Limits MoveLimits(const CellFrame& f) {
     if (IsChannelKind(f.recordKind)) return {f.bankRange.first, f.bankRange.last};
     if (f.recordKind == kindAdjRepeaterPool) return {0, GetCurrentSiteRange(f.image).count - 1};
-    return {datCh::FieldMin(f.recordKind), datCh::FieldMax(f.recordKind)};
+    return {datChAdj::FieldMin(f.recordKind), datChAdj::FieldMax(f.recordKind)};
 }
 
 bool CannotMove(const CellFrame& f, Item item) {

@@ -638,11 +638,11 @@ CellFrameNumbers AdjustFrameNumbers(const CellVocabulary& v) {
     // The cloning program's cases taken by name read their rows with the
     // cloning program's kind of the same sheet.
     // The channel kinds are the same in both.
-    n.rowRecordKinds.resize(datCh::kKinds);
+    n.rowRecordKinds.resize(datChAdj::kKinds);
     std::iota(n.rowRecordKinds.begin(), n.rowRecordKinds.end(), 0);
     const CellVocabulary& cloning = CloningCellVocabulary();
     for (const CellVocabulary::Category& c : kCategories)
-        if (c.recordKind > 0 && c.recordKind < datCh::kKinds)
+        if (c.recordKind > 0 && c.recordKind < datChAdj::kKinds)
             n.rowRecordKinds[static_cast<size_t>(c.recordKind)] =
                 cloning.CategoryInfo(cloning.CategoryIndex(c.name));
     // Rows move as this program's records, in its own tables.

@@ -113,8 +113,8 @@ int Document::Static2Dynamic(cmcEeprom& image, int mode) {
     return ::Static2Dynamic(image, mode);
 }
 
-void Document::Dynamic2Static(cmcEeprom& image) {
-    ::Dynamic2Static(image);
+void Document::ExpandStartupData(cmcEeprom& image) {
+    ::ExpandStartupData(image);
 }
 
 // --- start-up data ---------------------------------------------------------
@@ -156,7 +156,7 @@ void Document::LoadInitialFile(int32_t modelIndex) {
 void Document::LoadStartupData() {
     gEnviron->ModelType = ValidModel(gEnviron->ModelType);
     LoadInitialFile(gEnviron->ModelType);
-    Dynamic2Static(reference_);
+    ExpandStartupData(reference_);
     ResetWorkingImage();
     CloseSheet();
     snapshot_ = reference_;

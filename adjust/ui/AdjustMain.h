@@ -1,7 +1,7 @@
 #pragma once
 #include "adjust/AdjustClipboard.h"
 #include "adjust/AdjustManager.h"
-#include "adjust/ui/PopupOpener.h"
+#include "adjust/ui/AdjustPopupOpener.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "ui/cuiMain.h"
 
@@ -27,14 +27,14 @@ class AdjustDocument;
 // until the automation has ended it; the form then closes by itself. A held
 // Enter acts once: its repeats start nothing on the form. The user's own key
 // or click on the form lets drawing send to the radio again after a failure.
-class indMain : public cuiMain {
+class indMainAdj : public cuiMain {
 public:
     // The A/D monitor window's name: its placement record and its close request.
     static constexpr const char* kAdWindowName = iuiWinAd::kName;
 
     // The document must be the adjustment program's.
-    explicit indMain(Document& document);
-    ~indMain() override;
+    explicit indMainAdj(Document& document);
+    ~indMainAdj() override;
 
     // The program's title alone: the data is never a file of the user's.
     void UpdateTitle() override;
@@ -76,8 +76,8 @@ private:
     AdjustAutomation& automation_;
     // The document's cell host, when it is the adjustment program's.
     AdjustCellHost* host_ = nullptr;
-    adj::datClipCh adjustClipboard_;
-    adj::PopupOpener adjustPopups_;
+    adj::datClipChAdj adjustClipboard_;
+    adj::AdjustPopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<InputWatch> inputWatch_;
 };

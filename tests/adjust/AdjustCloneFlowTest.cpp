@@ -7,7 +7,7 @@
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCloneCommands.h"
 #include "adjust/TestChannel.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "image/BankSite.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/app/RecordingWindow.h"
@@ -79,7 +79,7 @@ public:
     }
 
     void Run() {
-        adj::indCloneMan& man = AdjustDoc().AdjustCloneMan();
+        adj::indCloneManAdj& man = AdjustDoc().AdjustCloneMan();
         for (int t = 0; t < 600000 && man.IsBusy(); t += 2) {
             sim.Pump();
             scheduler_.Advance(2);

@@ -259,7 +259,7 @@ TEST_F(AdjustImagePassesTest, Dynamic2StaticFillsEveryChannelFromTheFirst) {
     radio.Finish();
     cmcEeprom radioCopy;
     radioCopy.SetSize(layout::kImageSize);
-    adj::Dynamic2Static(radio.Image(), &radioCopy);
+    adj::ExpandStartupData(radio.Image(), &radioCopy);
     for (int32_t r = 0; r < 512; ++r)
         ASSERT_TRUE(radio.Equal(65408 + 30 * r, radio.Data() + b2, 30)) << r;
     EXPECT_TRUE(radio.Equal(adj::kRadioBlock, radio.Data() + b6, 32));

@@ -6,7 +6,7 @@
 // then run.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustVocabulary.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
@@ -43,23 +43,23 @@ constexpr int kSetSelected = 65;
 class AdjustBenchTest : public adjwintest::AdjustMainFixture {
 protected:
     // The program started over a radio of its stored model, its window shown and active.
-    adj::indMain& StartOnBench() {
-        adj::indMain& app = ShowProgram();
+    adj::indMainAdj& StartOnBench() {
+        adj::indMainAdj& app = ShowProgram();
         HoldStartupData(sim_, gEnviron->ModelType);
         LinkRadio(sim_);
         return app;
     }
     // The program ended and started again on the same radio, which keeps its memory.
-    adj::indMain& StartAgain() {
+    adj::indMainAdj& StartAgain() {
         form_.reset();
         Stop();
-        adj::indMain& app = ShowProgram();
+        adj::indMainAdj& app = ShowProgram();
         gEnviron->ComPort = 5;
         Doc().CloneManager().Driver().SetSettleWait([this](int) { sim_.Pump(); });
         return app;
     }
-    adj::indMain& ShowProgram() {
-        adj::indMain& app = StartAdjust();
+    adj::indMainAdj& ShowProgram() {
+        adj::indMainAdj& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();
@@ -352,7 +352,7 @@ TEST_F(AdjustBenchTest, RadioInformationShowsTheRadiosModelAndComments) {
 // Enter on a level while the signal-strength capture runs starts nothing;
 // once the capture has ended, Enter on it starts it.
 TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
-    adj::indMain& app = StartOnBench();
+    adj::indMainAdj& app = StartOnBench();
     ReadAndAdjust();
     cuiSheet* rx = &OpenByTree("GI_Sheet_Adj_Rx");
     Click(*rx, "CL_Adjust_AUTO01");
@@ -402,7 +402,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
 // they were, so that the next start runs. The main form is disabled while the
 // link is busy, so the request comes through the sheet's own edit call.
 TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
-    adj::indMain& app = StartOnBench();
+    adj::indMainAdj& app = StartOnBench();
     ReadAndAdjust();
     cuiSheet& levels = OpenByTree("GI_Sheet_Adj_Levels");
     Click(levels, "CL_Adjust_AUTO13");

@@ -66,8 +66,8 @@ protected:
         plat::SetClock(&scheduler_);
     }
 
-    adj::indMain& StartOnBench(bool cable = true) {
-        adj::indMain& app = StartAdjust();
+    adj::indMainAdj& StartOnBench(bool cable = true) {
+        adj::indMainAdj& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();

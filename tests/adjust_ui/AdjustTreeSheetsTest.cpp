@@ -4,8 +4,8 @@
 // reaching one of its cases, for every model.
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
-#include "adjust/ui/iuiSh_Mch.h"
-#include "adjust/ui/iuiTree.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
+#include "adjust/ui/iuiTreeAdj.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellCapsule.h"
@@ -84,7 +84,7 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
     for (int32_t model = 0; model < 10; ++model) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         Settle();
         ASSERT_NE(window.Tree(), nullptr);
@@ -125,7 +125,7 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
         }
         ASSERT_NE(window.Sheet(), nullptr);
         EXPECT_GT(window.Sheet()->RowCount(), 1);
-        EXPECT_NE(dynamic_cast<adj::iuiSh_Mch*>(window.Sheet()), nullptr);
+        EXPECT_NE(dynamic_cast<adj::iuiSh_MchAdj*>(window.Sheet()), nullptr);
         EXPECT_EQ(Unresolved(*window.Sheet()), std::vector<std::string>{});
         window.CloseSheet();
         Settle();
@@ -155,7 +155,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     std::set<std::string> banks;
     for (int32_t model = 0; model < 10; ++model) {
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         Settle();
         ASSERT_NE(window.Tree(), nullptr);
@@ -199,7 +199,7 @@ TEST_F(AdjustTreeSheetsTest, TheParameterSheetShowsTheImagesBytesAndTakesNoKeys)
     for (int32_t model : {0, 7}) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         form.resize(900, 600);
         form.show();
@@ -255,7 +255,7 @@ namespace {
 // it shows the one "no item" entry under that cell's command.
 TEST_F(AdjustTreeSheetsTest, TheEditMenuFillsUnderTheProgramsEditCell) {
     StartAdjust();
-    adj::indMain window(Doc());
+    adj::indMainAdj window(Doc());
     TForm1 form(window);
     Settle();
     QAction* edit = nullptr;
@@ -286,7 +286,7 @@ TEST_F(AdjustTreeSheetsTest, TheEditMenuFillsUnderTheProgramsEditCell) {
 TEST_F(AdjustTreeSheetsTest, EnterOnABanksSiteOpensThatSitesWindow) {
     StartAdjust();
     gEnviron->ModelType = 1; // LMR/LTR handheld
-    adj::indMain window(Doc());
+    adj::indMainAdj window(Doc());
     TForm1 form(window);
     form.resize(900, 600);
     form.show();

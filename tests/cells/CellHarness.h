@@ -139,7 +139,7 @@ public:
         cmcEeprom& reference = app.ReferenceImage();
         EXPECT_EQ(testimage::LoadCloneFile(testimage::StartupFilePath(overlay_, model), reference),
                   cmcIcfFile::kOk);
-        Dynamic2Static(reference);
+        ExpandStartupData(reference);
         Image() = reference;
     }
     indEnviron& Env() { return state_.Env(); }

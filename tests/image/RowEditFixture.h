@@ -69,7 +69,7 @@ protected:
         bus->AddListener(&OnEvent, this);
 
         LoadStartup(reference);
-        Dynamic2Static(reference);
+        ExpandStartupData(reference);
         image = reference;
         SetCurrentImage(&image);
 

@@ -5,7 +5,7 @@ namespace adj {
 
 // The adjustment program's pop-up host: its own bit-field and glyph editors,
 // the shared lists and text editor.
-class PopupOpener : public ProgramPopupOpener {
+class AdjustPopupOpener : public ProgramPopupOpener {
 public:
     void OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* texts, int32_t value, int32_t firstDigit,
                         int32_t lastDigit, int32_t style, int32_t markStyle,
