@@ -27,8 +27,6 @@ namespace {
 
 using adjtest::AdjustDocumentFixture;
 
-constexpr adj::AdjustPhaseCode kPhaseEntryRead = adj::AdjustPhaseCode::EntryRead;
-
 struct Timed {
     uint64_t at;
     radiosim::LogEntry entry;
@@ -158,7 +156,7 @@ TEST_F(AdjustCloneFlowTest, AReadLeadsIntoAdjustmentOnTheFirstProgrammedTestChan
         image.SetByte(93822, static_cast<uint8_t>(image.GetByte(93822) & ~1));
     });
     doc.CloneRead();
-    EXPECT_EQ(automation->State().AdjustPhase, kPhaseEntryRead);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
     Run();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;

@@ -252,7 +252,7 @@ TEST_F(AdjustImagePassesTest, CountsAreClampedBeforeAnythingPacksByThem) {
     EXPECT_EQ(GetTotalSiteChannels(radio.Image()), 2500);
 }
 
-TEST_F(AdjustImagePassesTest, Dynamic2StaticFillsEveryChannelFromTheFirst) {
+TEST_F(AdjustImagePassesTest, ExpandStartupDataFillsEveryChannelFromTheFirst) {
     RadioImage radio;
     const int32_t b2 = radio.AddBlock(2, 30, 3);
     const int32_t b6 = radio.AddBlock(6, 32, 1);
