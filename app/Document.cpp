@@ -12,7 +12,6 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/cmcHelpGTex.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageUnpacking.h"
 #include "image/ModelPasses.h"
@@ -75,7 +74,6 @@ Document::Document(const ProgramProfile& profile, int32_t capacity, const std::s
     working_.SetSize(capacity_);
     reference_ = working_;
     gEvMan->AddListener(&Document::OnEventThunk, this);
-    SetCurrentImage(&working_);
     InitModelInfo();
     cloneMan_ = std::make_unique<indCloneMan>();
     cloneCommands_ = std::make_unique<CloneCommands>(*this, *cloneMan_);
@@ -85,14 +83,21 @@ Document::~Document() {
     cloneCommands_.reset();
     cloneMan_.reset();
     gEvMan->RemoveListener(&Document::OnEventThunk, this);
-    if (&CurrentImage() == &working_) SetCurrentImage(nullptr);
-    AttachHost(nullptr);
+    SetCellHost(nullptr);
 }
 
-void Document::AttachHost(CellHost* host) {
+void Document::SetCellHost(CellHost* host) {
+    if (host_ && host_->image == &working_) host_->image = nullptr;
     if (host_ && host_->document == this) host_->document = nullptr;
     host_ = host;
-    if (host_) host_->document = this;
+    if (host_) {
+        host_->image = &working_;
+        host_->document = this;
+    }
+}
+
+const CellHost& Document::Host() const {
+    return host_ ? *host_ : CellHost::None();
 }
 
 void Document::InitModelInfo() {

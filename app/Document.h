@@ -15,6 +15,7 @@
 
 struct CellHost;
 class DocumentWindow;
+struct CellHost;
 class cmcIcfFile;
 struct cmcEvent;
 
@@ -48,12 +49,13 @@ public:
     const ProgramProfile& Profile() const { return profile_; }
     int32_t Capacity() const { return capacity_; }
 
-    // Makes this the document of the cells of host (none: of no cells'),
-    // until another host is given or the document goes.
-    void AttachHost(CellHost* host);
-    CellHost* Host() const { return host_; }
-
     // The main window, or none.
+    // The host of the program's cell engine, which the program's start gives
+    // the document: the working image is the cells' image and this the cells'
+    // document while the document lives.
+    void SetCellHost(CellHost* host);
+    // That host; an empty one before the document is given one.
+    const CellHost& Host() const;
     void SetWindow(DocumentWindow* window) { window_ = window; }
     DocumentWindow* Window() const { return window_; }
 

@@ -31,7 +31,7 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const DocumentFact
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
     document_ = makeDocument(profile, programDirectory);
-    document_->AttachHost(&InstalledCellEngine().Host());
+    document_->SetCellHost(&InstalledCellEngine().Host());
 }
 
 namespace {

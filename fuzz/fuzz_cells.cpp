@@ -13,7 +13,6 @@
 // image buffers that stay, so that an input costs what its cells do.
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
-#include "cells/LayoutCache.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -24,7 +23,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/RowEdit.h"
 #include "image/cmcEeprom.h"
@@ -133,7 +131,7 @@ struct Process {
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
-        static ScopedLayoutCache useLists(&lists);
+        InstalledCellEngine().Host().layouts = &lists;
         for (int model = 0; model < kModels; ++model)
             BuildStartupImage(startup[static_cast<size_t>(model)], model);
         working = startup[0];
@@ -218,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.WorkingImage() = process.startup[static_cast<size_t>(model)];
     app.ReferenceImage() = process.startup[static_cast<size_t>(model)];
     InstalledCellEngine().Host().document = &app;
-    SetCurrentImage(&app.WorkingImage());
+    InstalledCellEngine().Host().image = &app.WorkingImage();
     datClipCh clip;
     SetProgramClipboard(&clip);
     struct Unbind {
@@ -226,14 +224,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RecordingAppManager& app;
         ~Unbind() {
             SetProgramClipboard(nullptr);
-            SetCurrentImage(nullptr);
+            InstalledCellEngine().Host().image = nullptr;
             InstalledCellEngine().Host().document = nullptr;
             std::swap(app.WorkingImage(), process.working);
             std::swap(app.ReferenceImage(), process.reference);
         }
     } unbind{process, app};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups(&popups);
+    ScopedHostPart<PopupOpener> usePopups(InstalledCellEngine().Host().popups, &popups);
 
     int32_t chParams[cmcCellObj::kChParams] = {};
     cmcCellObj cell;

@@ -68,8 +68,8 @@ private:
 
 indMainAdj::indMainAdj(Document& document)
     : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()) {
-    host_ = dynamic_cast<AdjustCellHost*>(doc_.Host());
-    if (host_) host_->automation = &automation_;
+    adjustHost_ = dynamic_cast<AdjustCellHost*>(&host_);
+    if (adjustHost_) adjustHost_->automation = &automation_;
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
     // Registered after the window's own listener, so heard before it: the
@@ -90,7 +90,7 @@ indMainAdj::~indMainAdj() {
     doc_.JoinMainForm({});
     // The window's parts still live until the base goes: they keep a clipboard.
     SetProgramClipboard(&clipboard_);
-    if (host_ && host_->automation == &automation_) host_->automation = nullptr;
+    if (adjustHost_ && adjustHost_->automation == &automation_) adjustHost_->automation = nullptr;
 }
 
 bool indMainAdj::MainFormEnabled() const {
@@ -145,11 +145,13 @@ std::unique_ptr<::iuiTree> indMainAdj::CreateTree(QWidget* parent, const std::st
                                              cuiMain::document_.WorkingImage());
 }
 
-std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::string& definition) {
+std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::string& definition,
+                                                  const PrintWalk* walk) {
     const SheetDefinition d = SheetDefinition::Split(definition);
-    if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition);
+    if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition, walk);
     auto sheet = std::make_unique<adj::iuiSh_MchAdj>(InstalledCellEngine(), parent, nullptr, 0, 0, *gGTex,
                                                      d.name, treeImages_);
+    sheet->SetPrintWalk(walk);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
     return sheet;

@@ -21,7 +21,7 @@ class AdjustDocument;
 // flags. The document's automatic adjustment takes its steps on every bus
 // event before anything else happens to it; the window joins the session
 // with the form's answer to whether it takes input, and puts the automation
-// in the document's cell host while the window is up.
+// in its cell host while the window is up.
 //
 // A close request while a procedure or an adjustment transfer runs is held
 // until the automation has ended it; the form then closes by itself. A held
@@ -45,7 +45,8 @@ public:
     bool HoldClose() override;
 
     // The program's menus, tree and channel-pool sheets.
-    std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition) override;
+    std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition,
+                                          const PrintWalk* walk = nullptr) override;
     std::unique_ptr<::cuiMenu> CreateMenu(const CellEngine& engine, QWidget* root,
                                           const std::string& key) override;
     std::unique_ptr<::iuiTree> CreateTree(QWidget* parent, const std::string& key) override;
@@ -74,10 +75,10 @@ private:
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
-    // The document's cell host, when it is the adjustment program's.
-    AdjustCellHost* host_ = nullptr;
+    // The window's cell host, when it is the adjustment program's.
+    AdjustCellHost* adjustHost_ = nullptr;
     adj::datClipChAdj adjustClipboard_;
-    adj::AdjustPopupOpener adjustPopups_;
+    adj::AdjustPopupOpener adjustPopups_{host_};
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<InputWatch> inputWatch_;
 };

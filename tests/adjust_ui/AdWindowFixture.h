@@ -7,7 +7,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
-#include "image/CurrentImage.h"
+#include "cells/CellHost.h"
 #include "platform/Screen.h"
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "ui/cuiGrid.h"
@@ -28,7 +28,6 @@ protected:
     AdWindowFixture() {
         adj::AdjustHost(adj::AdjustCellEngine()).automation = &automation;
         plat::SetScreen(&screen);
-        SetCurrentImage(&workspace.work);
         mainForm.setGeometry(340, 600, 600, 300);
         mainForm.show();
     }
@@ -36,7 +35,6 @@ protected:
         if (window) window->Close();
         Settle();
         plat::SetScreen(nullptr);
-        SetCurrentImage(nullptr);
         adj::AdjustHost(adj::AdjustCellEngine()).automation = nullptr;
     }
 
@@ -78,6 +76,7 @@ protected:
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
     ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedHostPart<cmcEeprom> useImage{adj::AdjustCellEngine().Host().image, &workspace.work};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;
     QPointer<adj::iuiWinAd> window;
