@@ -59,7 +59,8 @@ run-adjust: release
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF -DTOLVANE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# Every bench runs, whatever the ones before did; the failures are listed at the end.
+	@scripts/run-benches $(BENCH_DIR)/bin
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
