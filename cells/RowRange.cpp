@@ -44,7 +44,8 @@ bool SetBankFree(cmcEeprom&, int32_t, int32_t) {
 RowRange GetBankRange(int32_t bank) {
     if (!IsValidBank(bank)) return RowRange{};
     const cmcEeprom& image = CurrentImage();
-    return Rows(bank, GetBankFirstChannel(image, bank), GetBankChannelCount(image, bank), layout::kChannelRows);
+    return Rows(bank, GetBankFirstChannel(image, bank), GetBankChannelCount(image, bank),
+                layout::kChannelRows);
 }
 
 RowRange GetSiteRange(int32_t site) {
