@@ -9,8 +9,10 @@
 #include "platform/QtPrinter.h"
 #include "ui/QtConvert.h"
 #include "ui/SheetBuilder.h"
+#include "ui/SheetKeys.h"
 #include "ui/SheetPainter.h"
 #include "ui/cuiGrid.h"
+#include "ui/cuiSheetState.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -27,37 +29,38 @@ constexpr int kPrinterScaleDpi = 120;
 } // namespace
 
 void cuiSheet::Build() {
-    if (!owner_) owner_ = [this](cmcCellCapsule& request, int32_t) { return engine_.Execute(request, 1); };
-    building_ = true;
+    if (!d_->owner_)
+        d_->owner_ = [this](cmcCellCapsule& request, int32_t) { return d_->engine_.Execute(request, 1); };
+    d_->building_ = true;
 
-    ForEachGroup(texts_.GetTextLine(name_ + "_Style", 0),
+    ForEachGroup(d_->texts_.GetTextLine(d_->name_ + "_Style", 0),
                  [this](const std::string& item) { SetStyleItem(item); });
 
-    const SheetBuilder::Panels panels = SheetBuilder::MakePanels(parent_, style_, listMode_);
-    titlePanel_ = panels.title;
-    titleLabel_ = panels.titleLabel;
-    sheetPanel_ = panels.sheet;
-    grid_ = panels.grid;
+    const SheetBuilder::Panels panels = SheetBuilder::MakePanels(d_->parent_, d_->style_, d_->listMode_);
+    d_->titlePanel_ = panels.title;
+    d_->titleLabel_ = panels.titleLabel;
+    d_->sheetPanel_ = panels.sheet;
+    d_->grid_ = panels.grid;
     // A window destroyed under a retired sheet takes the grid before the
     // sheet: from the grid's first step out, the sheet hears nothing more
     // and its in-place editor commits nothing into it.
-    QObject::connect(grid_, &QObject::destroyed, this, [this] { LetGoOfGrid(); });
+    QObject::connect(d_->grid_, &QObject::destroyed, this, [this] { LetGoOfGrid(); });
 
     LoadCells();
 
-    grid_->SetFixedCols(std::min(style_.fixedCols, cols_ - 1));
-    grid_->SetFixedRows(std::min(style_.fixedRows, rows_ - 1));
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d_->grid_->SetFixedCols(std::min(d_->style_.fixedCols, d_->cols_ - 1));
+    d_->grid_->SetFixedRows(std::min(d_->style_.fixedRows, d_->rows_ - 1));
+    d_->grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    d_->grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    popup_ = new QMenu(grid_);
+    d_->popup_ = new QMenu(d_->grid_);
     // The items' states follow the cell the menu opens on.
-    QObject::connect(popup_, &QMenu::aboutToShow, this,
+    QObject::connect(d_->popup_, &QMenu::aboutToShow, this,
                      [this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
 
     // Before the handlers are in: the grid takes (0, 0) whatever it holds,
     // and the steps leave the current cell on a selectable cell near it.
-    grid_->MoveColRow(0, 0, true, false);
+    d_->grid_->MoveColRow(0, 0, true, false);
     MoveBy(0, 1);
     MoveBy(0, -1);
     MoveBy(1, 0);
@@ -65,82 +68,85 @@ void cuiSheet::Build() {
 
     InstallHandlers();
 
-    if (titlePanel_) titlePanel_->show();
-    sheetPanel_->show();
+    if (d_->titlePanel_) d_->titlePanel_->show();
+    d_->sheetPanel_->show();
 
-    if (remembered_.col >= cols_ || remembered_.row >= rows_ || remembered_.col < 0 || remembered_.row < 0)
-        remembered_ = {};
-    if (remembered_.col < 0) {
-        if (initialCellId_ != 0) {
+    if (d_->remembered_.col >= d_->cols_ || d_->remembered_.row >= d_->rows_ || d_->remembered_.col < 0 ||
+        d_->remembered_.row < 0)
+        d_->remembered_ = {};
+    if (d_->remembered_.col < 0) {
+        if (d_->initialCellId_ != 0) {
             bool found = false;
-            for (int32_t r = 0; r < rows_ && !found; ++r)
-                for (int32_t c = 0; c < cols_ && !found; ++c) {
+            for (int32_t r = 0; r < d_->rows_ && !found; ++r)
+                for (int32_t c = 0; c < d_->cols_ && !found; ++c) {
                     const cmcCellObj& cell = *GetCellId(c, r).cell;
-                    if ((cell.flags & cmcCellObj::kFlagS) && cell.cellId == initialCellId_ &&
-                        cell.index == initialIndex_) {
+                    if ((cell.flags & cmcCellObj::kFlagS) && cell.cellId == d_->initialCellId_ &&
+                        cell.index == d_->initialIndex_) {
                         MoveCurrent(c, r);
                         found = true;
                     }
                 }
         }
-    } else if (IsSelectable(remembered_.col, remembered_.row)) {
-        grid_->SetLeftCol(remembered_.leftCol);
-        grid_->SetTopRow(remembered_.topRow);
-        MoveCurrent(remembered_.col, remembered_.row);
+    } else if (d_->IsSelectable(d_->remembered_.col, d_->remembered_.row)) {
+        d_->grid_->SetLeftCol(d_->remembered_.leftCol);
+        d_->grid_->SetTopRow(d_->remembered_.topRow);
+        MoveCurrent(d_->remembered_.col, d_->remembered_.row);
     }
 
-    if (!IsSelectable(CurrentCol(), CurrentRow())) grid_->setEnabled(false);
+    if (!d_->IsSelectable(CurrentCol(), CurrentRow())) d_->grid_->setEnabled(false);
 
-    building_ = false;
-    grid_->InvalidateGrid();
+    d_->building_ = false;
+    d_->grid_->InvalidateGrid();
     AnnounceCell(CurrentCol(), CurrentRow(), false);
 }
 
 void cuiSheet::SetPrinter(plat::Printer* printer) {
-    printer_ = printer;
-    scale_ = printer ? std::max(1, printer->Resolution() / kPrinterScaleDpi) : 1;
+    d_->printer_ = printer;
+    d_->scale_ = printer ? std::max(1, printer->Resolution() / kPrinterScaleDpi) : 1;
 }
 
-QFontMetrics cuiSheet::Metrics(const QFont& font) const {
+QFontMetrics cuiSheet::State::Metrics(const QFont& font) const {
     return printer_ ? QFontMetrics(font, &printer_->Device()) : QFontMetrics(font);
 }
 
 void cuiSheet::LoadCells() {
     LoadBasicCell();
-    ParseCellLines(name_ + "_Cells");
-    slots_.clear();
-    slots_.resize(static_cast<size_t>(cols_) * static_cast<size_t>(rows_));
-    grid_->SetDefaultColWidth(scale_);
+    ParseCellLines(d_->name_ + "_Cells");
+    d_->slots_.clear();
+    d_->slots_.resize(static_cast<size_t>(d_->cols_) * static_cast<size_t>(d_->rows_));
+    d_->grid_->SetDefaultColWidth(d_->scale_);
     // A row no 'H' cell heightens still shows one line of text: the shipped
     // lists flag none, and rows one pixel high would show nothing at all.
-    grid_->SetDefaultRowHeight(std::max(scale_, Metrics(CellFont(*baseCell_)).height() + 2 * scale_));
-    firstSelCol_ = cols_;
-    firstSelRow_ = rows_;
-    Layout(name_ + "_Cells");
+    d_->grid_->SetDefaultRowHeight(
+        std::max(d_->scale_, d_->Metrics(d_->CellFont(*d_->baseCell_)).height() + 2 * d_->scale_));
+    d_->firstSelCol_ = d_->cols_;
+    d_->firstSelRow_ = d_->rows_;
+    Layout(d_->name_ + "_Cells");
 }
 
 void cuiSheet::LoadBasicCell() {
-    baseCell_ = std::make_unique<cmcCellObj>();
+    d_->baseCell_ = std::make_unique<cmcCellObj>();
     const std::string text = SheetBuilder::BasicCellText(
-        texts_.GetTextLine(name_ + "_BasicCell", 0), fontHeight_,
-        gEnviron ? gEnviron->FontSizePercentage : 100, printer_ != nullptr, style_.printFontRatio);
-    baseCell_->Parse(text, nullptr, nullptr);
-    if (grid_) {
-        grid_->SetColor(ToQColor(baseCell_->color, grid_->palette()));
-        if (baseCell_->font) sheetPanel_->setFont(ToQFont(*baseCell_->font, sheetPanel_->font()));
-        lineHeight_ = Metrics(sheetPanel_->font()).height();
+        d_->texts_.GetTextLine(d_->name_ + "_BasicCell", 0), d_->fontHeight_,
+        gEnviron ? gEnviron->FontSizePercentage : 100, d_->printer_ != nullptr, d_->style_.printFontRatio);
+    d_->baseCell_->Parse(text, nullptr, nullptr);
+    if (d_->grid_) {
+        d_->grid_->SetColor(ToQColor(d_->baseCell_->color, d_->grid_->palette()));
+        if (d_->baseCell_->font)
+            d_->sheetPanel_->setFont(ToQFont(*d_->baseCell_->font, d_->sheetPanel_->font()));
+        d_->lineHeight_ = d_->Metrics(d_->sheetPanel_->font()).height();
     }
 }
 
 void cuiSheet::ParseCellLines(const std::string& cellsKey) {
-    lines_.Parse(texts_, cellsKey, [this](const std::string& d) { SetRowDirective(d); });
-    cols_ = lines_.columns;
-    rows_ = static_cast<int32_t>(lines_.rows.size());
-    grid_->SetColCount(cols_);
-    grid_->SetRowCount(rows_);
+    d_->lines_.Parse(d_->texts_, cellsKey, [this](const std::string& d) { SetRowDirective(d); });
+    d_->cols_ = d_->lines_.columns;
+    d_->rows_ = static_cast<int32_t>(d_->lines_.rows.size());
+    d_->grid_->SetColCount(d_->cols_);
+    d_->grid_->SetRowCount(d_->rows_);
 }
 
-QFont cuiSheet::CellFont(const cmcCellObj& cell) const {
+QFont cuiSheet::State::CellFont(const cmcCellObj& cell) const {
     const FontDesc* font = cell.font ? cell.font.get() : baseCell_->font.get();
     const QFont base = sheetPanel_ ? sheetPanel_->font() : QFont();
     return font ? ToQFont(*font, base) : base;
@@ -148,49 +154,49 @@ QFont cuiSheet::CellFont(const cmcCellObj& cell) const {
 
 void cuiSheet::Layout(const std::string& cellsKey) {
     std::string line;
-    for (int32_t r = 0; r < rows_; ++r) {
+    for (int32_t r = 0; r < d_->rows_; ++r) {
         OnLayoutRow(r);
-        const int32_t l = lines_.rows[static_cast<size_t>(r)].line;
-        const bool repeat = r > 0 && lines_.rows[static_cast<size_t>(r - 1)].line == l;
-        if (!repeat) line = texts_.GetTextLine(cellsKey, l);
+        const int32_t l = d_->lines_.rows[static_cast<size_t>(r)].line;
+        const bool repeat = r > 0 && d_->lines_.rows[static_cast<size_t>(r - 1)].line == l;
+        if (!repeat) line = d_->texts_.GetTextLine(cellsKey, l);
         std::string rest = line;
-        const bool mayJoin = style_.multiSelect != 0 && lines_.rows[static_cast<size_t>(r)].Select();
-        for (int32_t c = 0; c < cols_ && (repeat || !rest.empty()); ++c) {
+        const bool mayJoin = d_->style_.multiSelect != 0 && d_->lines_.rows[static_cast<size_t>(r)].Select();
+        for (int32_t c = 0; c < d_->cols_ && (repeat || !rest.empty()); ++c) {
             OnLayoutCell(c, r);
             clsSheetCellId& slot = GetCellId(c, r);
             cmcCellObj& cell = *slot.cell;
             if (repeat) {
                 cell = *GetCellId(c, r - 1).cell;
                 ++cell.index;
-                grid_->SetRowHeight(r, grid_->RowHeight(r - 1));
+                d_->grid_->SetRowHeight(r, d_->grid_->RowHeight(r - 1));
             } else {
-                rest = cell.Parse(rest, chParams_.data(), baseCell_.get());
+                rest = cell.Parse(rest, d_->chParams_.data(), d_->baseCell_.get());
                 if (cell.layout & (cmcCellObj::kLayoutW | cmcCellObj::kLayoutH)) {
-                    const QSize room =
-                        SheetBuilder::CaptionRoom(Metrics(CellFont(cell)), cell.GetCaption(), scale_);
+                    const QSize room = SheetBuilder::CaptionRoom(d_->Metrics(d_->CellFont(cell)),
+                                                                 cell.GetCaption(), d_->scale_);
                     // The mark of an item of a list of choices goes after
                     // its text, never over it.
-                    const bool choices = listMode_ && cols_ == 1;
+                    const bool choices = d_->listMode_ && d_->cols_ == 1;
                     const int width = room.width() + (choices ? SheetPainter::kMarkWidth : 0);
                     const int height = room.height();
-                    if ((cell.layout & cmcCellObj::kLayoutW) && grid_->ColWidth(c) < width)
-                        grid_->SetColWidth(c, width);
-                    if ((cell.layout & cmcCellObj::kLayoutH) && grid_->RowHeight(r) < height)
-                        grid_->SetRowHeight(r, height);
+                    if ((cell.layout & cmcCellObj::kLayoutW) && d_->grid_->ColWidth(c) < width)
+                        d_->grid_->SetColWidth(c, width);
+                    if ((cell.layout & cmcCellObj::kLayoutH) && d_->grid_->RowHeight(r) < height)
+                        d_->grid_->SetRowHeight(r, height);
                 }
             }
-            if (!repeat && !IsEmptyCell(cell)) FitGlyphs(c, r, cell);
+            if (!repeat && !d_->IsEmptyCell(cell)) d_->FitGlyphs(c, r, cell);
             if (cell.flags & cmcCellObj::kFlagS) {
-                firstSelCol_ = std::min(firstSelCol_, c);
-                firstSelRow_ = std::min(firstSelRow_, r);
+                d_->firstSelCol_ = std::min(d_->firstSelCol_, c);
+                d_->firstSelRow_ = std::min(d_->firstSelRow_, r);
             }
             slot.flags = static_cast<uint8_t>(mayJoin ? clsSheetCellId::kMayJoin : 0);
         }
     }
 }
 
-void cuiSheet::PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, CellCanvas& canvas,
-                                  const CellRect& rect) {
+void cuiSheet::State::PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, CellCanvas& canvas,
+                                         const CellRect& rect) {
     request.Clear();
     request.linkedRequest = opening_.get();
     request.cell = &cell;
@@ -198,7 +204,7 @@ void cuiSheet::PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, Cel
     request.cellRect = &rect;
     request.texts = &texts_;
     request.grid = grid_;
-    request.owner = this;
+    request.owner = &sheet_;
     request.markFlags.printing = printer_ != nullptr;
 }
 
@@ -210,7 +216,7 @@ int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh
 // dot, on screen a share of a text line and on paper as many as fit one row:
 // its column and row grow to the glyphs at that size. Asked once a sheet line; the rows a
 // loop repeats take the height of the row above.
-void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
+void cuiSheet::State::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
     const std::optional<QSize> room = SheetBuilder::GlyphRoom(
         [&](CellCanvas& note, const CellRect& rect) {
             cmcCellCapsule request;
@@ -224,32 +230,36 @@ void cuiSheet::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
 }
 
 void cuiSheet::UnselectHiddenColumns() {
-    for (int32_t c = 0; c < cols_; ++c) {
-        if (grid_->ColWidth(c) != 0) continue;
-        for (int32_t r = 0; r < rows_; ++r)
+    for (int32_t c = 0; c < d_->cols_; ++c) {
+        if (d_->grid_->ColWidth(c) != 0) continue;
+        for (int32_t r = 0; r < d_->rows_; ++r)
             GetCell(c, r).flags &= ~cmcCellObj::kFlagS;
     }
 }
 
 void cuiSheet::InstallHandlers() {
-    handlersIn_ = true;
-    grid_->SetFocusGainedHandler([this] { OnFocusGained(); });
-    grid_->SetFocusLostHandler([this] { OnFocusLost(); });
-    grid_->SetKeyDownHandler([this](QKeyEvent& e) { return OnKeyDown(e); });
-    grid_->SetKeepKeyHandler([this](const QKeyEvent& e) { return IsHelpKey(e); });
-    grid_->SetKeyPressHandler([this](QKeyEvent& e) { OnKeyPress(e); });
-    grid_->SetMouseDownHandler([this](QMouseEvent& e) { OnMouseDown(e); });
-    grid_->SetMouseUpHandler([this](QMouseEvent& e) { OnMouseUp(e); });
-    grid_->SetDoubleClickHandler([this](QMouseEvent& e) { OnDoubleClick(e); });
-    grid_->SetMouseMoveHandler([this](QMouseEvent& e) { OnMouseMove(e); });
-    grid_->SetContextPopupHandler([this](QContextMenuEvent& e) { OnContextPopup(e); });
-    grid_->SetTimedScrollHandler([this](unsigned d) {
+    d_->handlersIn_ = true;
+    d_->grid_->SetFocusGainedHandler([this] { OnFocus(true); });
+    d_->grid_->SetFocusLostHandler([this] { OnFocus(false); });
+    d_->grid_->SetKeyDownHandler([this](QKeyEvent& e) { return OnKeyDown(e); });
+    d_->grid_->SetKeepKeyHandler(
+        [this](const QKeyEvent& e) { return SheetKeys::IsHelpKey(e.key(), e.modifiers(), d_->HasHelp()); });
+    d_->grid_->SetKeyPressHandler([this](QKeyEvent& e) {
+        if (const int32_t byte = SheetKeys::TypedByte(e.text()))
+            SendEdit(CurrentCol(), CurrentRow(), byte, 0);
+    });
+    d_->grid_->SetMouseDownHandler([this](QMouseEvent& e) { OnMouse(e, SheetMouse::Kind::Down); });
+    d_->grid_->SetMouseUpHandler([this](QMouseEvent& e) { OnMouse(e, SheetMouse::Kind::Up); });
+    d_->grid_->SetDoubleClickHandler([this](QMouseEvent& e) { OnMouse(e, SheetMouse::Kind::DoubleClick); });
+    d_->grid_->SetMouseMoveHandler([this](QMouseEvent& e) { OnMouse(e, SheetMouse::Kind::Move); });
+    d_->grid_->SetContextPopupHandler([this](QContextMenuEvent& e) { OnContextPopup(e); });
+    d_->grid_->SetTimedScrollHandler([this](unsigned d) {
         auto on = [d](unsigned bit) { return (d & bit) ? 1 : 0; };
         MoveBy(on(cuiGrid::kScrollRight) - on(cuiGrid::kScrollLeft),
                on(cuiGrid::kScrollDown) - on(cuiGrid::kScrollUp));
     });
-    grid_->SetSelectCellHandler([this](int c, int r) { return OnSelectCell(c, r); });
-    grid_->SetCurrentChangedHandler([this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
-    grid_->SetDrawCellHandler(
+    d_->grid_->SetSelectCellHandler([this](int c, int r) { return OnSelectCell(c, r); });
+    d_->grid_->SetCurrentChangedHandler([this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
+    d_->grid_->SetDrawCellHandler(
         [this](QPainter& p, int c, int r, const QRect& rect, unsigned) { DrawCell(p, c, r, rect); });
 }

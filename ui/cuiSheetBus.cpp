@@ -2,6 +2,8 @@
 // names, answering for its pop-up menu, committing the editor on request.
 #include "ui/cuiSheet.h"
 
+#include "ui/cuiSheetState.h"
+
 #include "cells/CellEngine.h"
 #include "foundation/cmcEvMan.h"
 #include "ui/cuiGrid.h"
@@ -58,11 +60,11 @@ void cuiSheet::OnCellChanged(const cmcCellCapsule& request, int32_t resultFlags)
 }
 
 void cuiSheet::InvalidateMatching(const cmcCellObj& p, uint32_t selector) {
-    if (!grid_ || slots_.empty()) return;
-    const int32_t rowEnd = std::min(grid_->TopRow() + grid_->VisibleRowCount() + 1, rows_);
-    const int32_t colEnd = std::min(grid_->LeftCol() + grid_->VisibleColCount() + 1, cols_);
-    const int32_t noCell = engine_.Vocabulary().NoCell();
-    const bool patternReal = p.category != engine_.Vocabulary().NoCategory();
+    if (!d_->grid_ || d_->slots_.empty()) return;
+    const int32_t rowEnd = std::min(d_->grid_->TopRow() + d_->grid_->VisibleRowCount() + 1, d_->rows_);
+    const int32_t colEnd = std::min(d_->grid_->LeftCol() + d_->grid_->VisibleColCount() + 1, d_->cols_);
+    const int32_t noCell = d_->engine_.Vocabulary().NoCell();
+    const bool patternReal = p.category != d_->engine_.Vocabulary().NoCategory();
     for (int32_t r = 0; r < rowEnd; ++r)
         for (int32_t c = 0; c < colEnd; ++c) {
             const cmcCellObj& x = *GetCellId(c, r).cell;
@@ -77,7 +79,7 @@ void cuiSheet::InvalidateMatching(const cmcCellObj& p, uint32_t selector) {
                 ((selector & kMatchNeighbours) && x.category == p.category && x.cellId != noCell &&
                  std::abs(x.index - p.index) <= 1) ||
                 ((selector & kMatchAll) && x.cellId != noCell);
-            if (hit) grid_->InvalidateCell(c, r);
+            if (hit) d_->grid_->InvalidateCell(c, r);
         }
 }
 
@@ -85,15 +87,15 @@ void cuiSheet::RedrawCells() {
     InvalidateMatching(BlankPattern(), kMatchAll);
 }
 
-void cuiSheet::OnEventThunk(void* user, const cmcEvent& ev) {
+void cuiSheet::State::OnEventThunk(void* user, const cmcEvent& ev) {
     static_cast<cuiSheet*>(user)->OnEvent(ev);
 }
 
 void cuiSheet::OnEvent(const cmcEvent& ev) {
-    if (!grid_ || slots_.empty()) return;
+    if (!d_->grid_ || d_->slots_.empty()) return;
     switch (ev.type) {
     case evQueryCurrentCell:
-        if (OwnsMenu(ev.p1) && InGrid(CurrentCol(), CurrentRow()))
+        if (d_->OwnsMenu(ev.p1) && d_->InGrid(CurrentCol(), CurrentRow()))
             cuiMenu::AnswerCell(GetCell(CurrentCol(), CurrentRow()));
         return;
     case evRedrawSheet:

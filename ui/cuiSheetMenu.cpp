@@ -2,6 +2,8 @@
 // menu's edit item, and its commands sent to the cell.
 #include "ui/cuiSheet.h"
 
+#include "ui/cuiSheetState.h"
+
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "ui/cuiGrid.h"
@@ -13,46 +15,43 @@
 
 #include <algorithm>
 
-void cuiSheet::DeletePopupItems() {
-    popupItems_.reset();
-}
-
 void cuiSheet::AnnounceCell(int32_t col, int32_t row, bool force) {
-    if (!grid_ || !grid_->hasFocus() || !InGrid(col, row)) return;
+    if (!d_->grid_ || !d_->grid_->hasFocus() || !d_->InGrid(col, row)) return;
     // A cell is announced as it is chosen, before the grid makes it current;
     // the items' states ask for the current cell, so they are judged again
     // once it is.
     const bool current = col == CurrentCol() && row == CurrentRow();
-    if (col == announcedCol_ && row == announcedRow_ && !force && (announcedWhileCurrent_ || !current))
+    if (col == d_->announcedCol_ && row == d_->announcedRow_ && !force &&
+        (d_->announcedWhileCurrent_ || !current))
         return;
-    announcedCol_ = col;
-    announcedRow_ = row;
-    announcedWhileCurrent_ = current;
+    d_->announcedCol_ = col;
+    d_->announcedRow_ = row;
+    d_->announcedWhileCurrent_ = current;
     const std::string* name = GetCell(col, row).GetPopupMenu();
-    const bool keep = !force && (!name || *name == lastMenuName_);
+    const bool keep = !force && (!name || *name == d_->lastMenuName_);
     if (!keep) {
-        lastMenuName_ = name ? *name : std::string();
-        DeletePopupItems();
+        d_->lastMenuName_ = name ? *name : std::string();
+        d_->popupItems_.reset();
         if (gEvMan) gEvMan->Send(evClearMenuItems, 0, EditMenuCommand());
         if (name) {
-            popupItems_ = std::make_unique<cuiMenu>(engine_, popup_, texts_, *name,
-                                                    [this](QAction* item) { OnItemClick(item); });
-            popupItems_->SetRequestOwner(grid_, this);
-            popupItems_->Build();
+            d_->popupItems_ = std::make_unique<cuiMenu>(d_->engine_, d_->popup_, d_->texts_, *name,
+                                                        [this](QAction* item) { OnItemClick(item); });
+            d_->popupItems_->SetRequestOwner(d_->grid_, this);
+            d_->popupItems_->Build();
             // The grid takes the items too, so that their short-cuts act
             // while the menu is closed.
-            const QList<QAction*> top = popup_->actions();
+            const QList<QAction*> top = d_->popup_->actions();
             std::vector<QAction*> pending(top.begin(), top.end());
             while (!pending.empty()) {
                 QAction* a = pending.back();
                 pending.pop_back();
-                grid_->addAction(a);
+                d_->grid_->addAction(a);
                 if (QMenu* sub = a->menu())
                     for (QAction* s : sub->actions())
                         pending.push_back(s);
             }
             if (gEvMan)
-                gEvMan->SendText(evBuildMenuItems, cuiMenu::BusId(popupItems_.get()), EditMenuCommand(),
+                gEvMan->SendText(evBuildMenuItems, cuiMenu::BusId(d_->popupItems_.get()), EditMenuCommand(),
                                  *name);
         }
     }
@@ -64,32 +63,31 @@ void cuiSheet::OnItemClick(QAction* item) {
 }
 
 void cuiSheet::PopUpAt(const QPoint& globalPos) {
-    if (popup_ && !popup_->actions().isEmpty()) popup_->popup(globalPos);
+    if (d_->popup_ && !d_->popup_->actions().isEmpty()) d_->popup_->popup(globalPos);
 }
 
-void cuiSheet::OnFocusGained() {
-    AnnounceCell(CurrentCol(), CurrentRow(), true);
-    InvalidateMarked();
-}
-
-void cuiSheet::OnFocusLost() {
-    DeletePopupItems();
-    if (gEvMan) {
-        gEvMan->Send(evClearMenuItems, 0, EditMenuCommand());
-        gEvMan->Send(evUpdateMenus);
+void cuiSheet::OnFocus(bool gained) {
+    if (gained) {
+        AnnounceCell(CurrentCol(), CurrentRow(), true);
+    } else {
+        d_->popupItems_.reset();
+        if (gEvMan) {
+            gEvMan->Send(evClearMenuItems, 0, EditMenuCommand());
+            gEvMan->Send(evUpdateMenus);
+        }
     }
-    InvalidateMarked();
+    d_->marks_.RedrawMarked();
 }
 
 void cuiSheet::OnContextPopup(QContextMenuEvent& event) {
     // A right click has popped the menu up already, at its own press.
     if (event.reason() == QContextMenuEvent::Mouse) return;
-    const QRect rect = grid_->CellRect(CurrentCol(), CurrentRow());
+    const QRect rect = d_->grid_->CellRect(CurrentCol(), CurrentRow());
     const QPoint at = rect.isEmpty() ? QPoint(0, 0) : rect.bottomLeft();
-    PopUpAt(grid_->viewport()->mapToGlobal(at));
+    PopUpAt(d_->grid_->viewport()->mapToGlobal(at));
 }
 
-bool cuiSheet::OwnsMenu(intptr_t busId) const {
+bool cuiSheet::State::OwnsMenu(intptr_t busId) const {
     if (!popup_ || busId == 0) return false;
     if (busId == cuiMenu::BusId(popup_.data())) return true;
     // Items of sub-menus ask for their own menu.

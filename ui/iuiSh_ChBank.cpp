@@ -67,7 +67,7 @@ std::string iuiSh_ChBank::SetParams(const std::string& params) {
     cuiSheet::SetParams(params);
     const std::string text = Trimmed(params);
     const size_t blank = text.find(' ');
-    if (Trimmed(text.substr(0, blank)) != "Bank") return params_;
+    if (Trimmed(text.substr(0, blank)) != "Bank") return GetParams();
     const std::string rest = blank == std::string::npos ? std::string() : text.substr(blank + 1);
     const std::string item = Trimmed(rest.substr(0, rest.find(',')));
     if (!item.empty()) {
@@ -77,7 +77,7 @@ std::string iuiSh_ChBank::SetParams(const std::string& params) {
     }
     firstIndex_ = GetBankFirstChannel(CurrentImage(), bank_);
     count_ = std::max(GetBankChannelCount(CurrentImage(), bank_), 0);
-    return params_;
+    return GetParams();
 }
 
 void iuiSh_ChBank::Build() {
@@ -88,13 +88,13 @@ void iuiSh_ChBank::Build() {
 void iuiSh_ChBank::SetRowDirective(const std::string& text) {
     // On paper, the bank's channels without the empty row for a new one.
     if (text.starts_with("LoopFrom") && text.find(' ') == std::string::npos)
-        StartChannelLoop(printer_ ? count_ : count_ + 1);
+        StartChannelLoop(GetPrinter() ? count_ : count_ + 1);
     else
         cuiSheet::SetRowDirective(text);
 }
 
 void iuiSh_ChBank::OnLayoutRow(int32_t row) {
-    if (row == firstLoopRow_) chParams_[0] = firstIndex_;
+    if (row == FirstLoopRow()) SetChParam(0, firstIndex_);
 }
 
 int32_t iuiSh_ChBank::PoolCount() const {
@@ -102,18 +102,18 @@ int32_t iuiSh_ChBank::PoolCount() const {
 }
 
 void iuiSh_ChBank::HideColumns() {
-    const CellVocabulary& words = engine_.Vocabulary();
+    const CellVocabulary& words = Engine().Vocabulary();
     const bool ltr = IsBankFlagB(CurrentImage(), bank_);
     // A column the program's table has no cell for is in none of its sheets.
     std::vector<int32_t> hidden;
     for (const char* name : ltr ? std::span<const char* const>(kBasicColumns) : kGroupColumns)
         if (const std::optional<int32_t> id = words.FindCell(name)) hidden.push_back(*id);
-    for (int32_t c = 0; c < cols_; ++c)
-        for (int32_t r = 0; r < rows_; ++r) {
+    for (int32_t c = 0; c < ColCount(); ++c)
+        for (int32_t r = 0; r < RowCount(); ++r) {
             if (std::find(hidden.begin(), hidden.end(), GetCell(c, r).cellId) == hidden.end()) continue;
-            grid_->SetColWidth(c, 0);
+            Grid()->SetColWidth(c, 0);
             // The label column before it goes too, but never the row number.
-            if (c >= 2) grid_->SetColWidth(c - 1, 0);
+            if (c >= 2) Grid()->SetColWidth(c - 1, 0);
             break;
         }
 }
@@ -128,13 +128,13 @@ std::string iuiSh_ChBank::NameAndMark() const {
         name += ::IsPrintable(c) ? static_cast<char>(c) : '*';
     }
     const std::string mark = IsSmarTrunkBank(CurrentImage(), bank_)
-                                 ? texts_.GetTextLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0)
+                                 ? Texts().GetTextLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0)
                                  : std::string();
     return name + " " + mark;
 }
 
 std::string iuiSh_ChBank::GetTitle() const {
-    return FormatText("%s %d: %s", texts_.GetTextLine("GI_AppInd_MchSheet_Printer_Head", 0).c_str(),
+    return FormatText("%s %d: %s", Texts().GetTextLine("GI_AppInd_MchSheet_Printer_Head", 0).c_str(),
                       bank_ + 1, NameAndMark().c_str());
 }
 
@@ -143,21 +143,21 @@ int32_t iuiSh_ChBank::IsPrintable() const {
 }
 
 std::string iuiSh_ChBank::Caption() const {
-    return titleLabel_ ? plat::FromQString(titleLabel_->text()) : std::string();
+    return TitleLabel() ? plat::FromQString(TitleLabel()->text()) : std::string();
 }
 
 void iuiSh_ChBank::RefreshCaption() {
-    if (!titleLabel_ || !style_.title) return;
+    if (!TitleLabel() || !Style().title) return;
     // What the radio can still take, never below nothing (a full area gives -1).
     const int32_t left = std::max(
         MaxFittingCount(kCategoryChannel, kChannelRows - GetTotalBankChannels(CurrentImage()), bank_), 0);
-    titleLabel_->setText(plat::ToQString(FormatText("%s %d: %s (Left CH - %d)", style_.title->c_str(),
-                                                    bank_ + 1, NameAndMark().c_str(), left)));
-    QPalette pal = titleLabel_->palette();
+    TitleLabel()->setText(plat::ToQString(FormatText("%s %d: %s (Left CH - %d)", Style().title->c_str(),
+                                                     bank_ + 1, NameAndMark().c_str(), left)));
+    QPalette pal = TitleLabel()->palette();
     pal.setColor(QPalette::WindowText,
                  ToQColor(IsSmarTrunkBank(CurrentImage(), bank_) ? kClAqua : kClYellow, pal));
-    titleLabel_->setPalette(pal);
-    titleLabel_->update();
+    TitleLabel()->setPalette(pal);
+    TitleLabel()->update();
 }
 
 void iuiSh_ChBank::OnKindEvent(const cmcEvent& ev) {

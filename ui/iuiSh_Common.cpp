@@ -47,7 +47,7 @@ void iuiSh_Common::SetRowDirective(const std::string& text) {
     for (const Filter& filter : kFilters) {
         const std::string keyword = filter.keyword;
         if (!text.starts_with(keyword)) continue;
-        if (!filter.keeps()) SkipLinesOf(lines_, text, keyword.size());
+        if (!filter.keeps()) SkipLinesOf(Lines(), text, keyword.size());
         return;
     }
     cuiSheet::SetRowDirective(text);

@@ -44,15 +44,15 @@ std::string iuiSh_Mch::SetParams(const std::string& params) {
         firstIndex_ = SiteFirstRow(site_);
         count_ = std::max(SiteCount(site_), 0);
     }
-    return params_;
+    return GetParams();
 }
 
 void iuiSh_Mch::SetRowDirective(const std::string& text) {
     if (text.starts_with("Only_Print")) {
         // Lines only a printed sheet shows.
-        if (!CurrentPrintWalk().active) SkipLinesOf(lines_, text, std::string("Only_Print").size());
+        if (!CurrentPrintWalk().active) SkipLinesOf(Lines(), text, std::string("Only_Print").size());
     } else if (text.starts_with("LoopFrom") && text.find(' ') == std::string::npos) {
-        if (printer_) {
+        if (GetPrinter()) {
             // Paper shows the site's entries and no row for a new one.
             StartChannelLoop(count_);
         } else if (kind_ == 'R') {
@@ -62,11 +62,11 @@ void iuiSh_Mch::SetRowDirective(const std::string& text) {
             const int32_t chosen =
                 IsValidBank(bank) ? std::max(GetBankChannelCount(CurrentImage(), bank), 0) : 0;
             // An empty bank shows no channel row at all.
-            if (chosen == 0) ++lines_.skip;
+            if (chosen == 0) ++Lines().skip;
             StartChannelLoop(chosen);
         } else {
-            lines_.loopFrom = lines_.currentLine;
-            if (firstLoopRow_ < 0) firstLoopRow_ = static_cast<int32_t>(lines_.rows.size());
+            Lines().loopFrom = Lines().currentLine;
+            SetFirstLoopRow(static_cast<int32_t>(Lines().rows.size()));
         }
     } else {
         cuiSheet::SetRowDirective(text);
@@ -74,7 +74,7 @@ void iuiSh_Mch::SetRowDirective(const std::string& text) {
 }
 
 void iuiSh_Mch::OnLayoutRow(int32_t row) {
-    if (row == firstLoopRow_) chParams_[0] = firstIndex_;
+    if (row == FirstLoopRow()) SetChParam(0, firstIndex_);
 }
 
 int32_t iuiSh_Mch::PoolCount() const {
@@ -94,7 +94,7 @@ std::string iuiSh_Mch::GetTitle() const {
     if (!CurrentPrintWalk().sitePass) return std::string();
     char number[16];
     std::snprintf(number, sizeof number, "%3d", site_ + 1);
-    return texts_.GetTextLine("GI_AppInd_RptSheet_Printer_Head", 0) + " (Site:" + number + ")";
+    return Texts().GetTextLine("GI_AppInd_RptSheet_Printer_Head", 0) + " (Site:" + number + ")";
 }
 
 int32_t iuiSh_Mch::IsPrintable() const {
@@ -102,25 +102,25 @@ int32_t iuiSh_Mch::IsPrintable() const {
 }
 
 std::string iuiSh_Mch::Caption() const {
-    return titleLabel_ ? plat::FromQString(titleLabel_->text()) : std::string();
+    return TitleLabel() ? plat::FromQString(TitleLabel()->text()) : std::string();
 }
 
 void iuiSh_Mch::RefreshCaption() {
-    if (!titleLabel_ || !style_.title) return;
+    if (!TitleLabel() || !Style().title) return;
     const int32_t left = std::max(
         MaxFittingCount(kCategoryRepeater, kPoolRows - GetTotalSiteChannels(CurrentImage()), site_), 0);
     char text[64];
     std::snprintf(text, sizeof text, " - Site:%3d  (Left CH - %4d)", site_ + 1, left);
-    ShowCaption(" " + *style_.title + text);
+    ShowCaption(" " + *Style().title + text);
 }
 
 void iuiSh_Mch::ShowCaption(const std::string& text) {
-    if (!titleLabel_) return;
-    titleLabel_->setText(plat::ToQString(text));
-    QPalette pal = titleLabel_->palette();
+    if (!TitleLabel()) return;
+    TitleLabel()->setText(plat::ToQString(text));
+    QPalette pal = TitleLabel()->palette();
     pal.setColor(QPalette::WindowText, ToQColor(kClYellow, pal));
-    titleLabel_->setPalette(pal);
-    titleLabel_->update();
+    TitleLabel()->setPalette(pal);
+    TitleLabel()->update();
 }
 
 void iuiSh_Mch::OnKindEvent(const cmcEvent& ev) {

@@ -19,27 +19,30 @@ iuiSh_RowStock::~iuiSh_RowStock() {
 }
 
 void iuiSh_RowStock::StartChannelLoop(int32_t count) {
-    lines_.loopFrom = lines_.currentLine;
-    const auto appended = static_cast<int32_t>(lines_.rows.size());
-    lines_.loopCount = std::clamp(count, 0, std::max(kStockRows - appended, 0));
-    if (firstLoopRow_ < 0) firstLoopRow_ = appended;
+    Lines().loopFrom = Lines().currentLine;
+    const auto appended = static_cast<int32_t>(Lines().rows.size());
+    Lines().loopCount = std::clamp(count, 0, std::max(kStockRows - appended, 0));
+    SetFirstLoopRow(appended);
+}
+
+void iuiSh_RowStock::SetFirstLoopRow(int32_t row) {
+    if (firstLoopRow_ < 0) firstLoopRow_ = row;
 }
 
 void iuiSh_RowStock::ParseCellLines(const std::string& cellsKey) {
     cuiSheet::ParseCellLines(cellsKey);
-    std::vector<clsSheeRowAtr>& rows = lines_.rows;
+    std::vector<clsSheeRowAtr>& rows = Lines().rows;
     // Lines after the loop could still reach past the stock.
     if (rows.size() > static_cast<size_t>(kStockRows)) {
         rows.resize(kStockRows);
-        rows_ = kStockRows;
-        grid_->SetRowCount(rows_);
+        SetRowCount(kStockRows);
     }
     // Every pool row may join a multi-selection but the empty row for a new
     // entry, whatever the header lines' layout; the directives' select
     // switches do not apply to these sheets.
     for (clsSheeRowAtr& row : rows)
         row.flags |= clsSheeRowAtr::kSelect;
-    if (firstLoopRow_ >= 0 && ExtraRows() > 0 && rows_ > firstLoopRow_)
+    if (firstLoopRow_ >= 0 && ExtraRows() > 0 && RowCount() > firstLoopRow_)
         rows.back().flags &= static_cast<uint8_t>(~clsSheeRowAtr::kSelect);
 }
 
@@ -47,12 +50,13 @@ void iuiSh_RowStock::LoadCells() {
     cuiSheet::LoadCells();
     // The spare rows continue the last row: each is a copy of the row above
     // with the next index, ready to be shown when the pool grows.
-    const auto cols = static_cast<size_t>(cols_);
-    slots_.resize(cols * kStockRows);
-    for (int32_t r = std::max(rows_, 1); r < kStockRows; ++r)
+    const auto cols = static_cast<size_t>(ColCount());
+    std::vector<clsSheetCellId>& stock = CellSlots();
+    stock.resize(cols * kStockRows);
+    for (int32_t r = std::max(RowCount(), 1); r < kStockRows; ++r)
         for (size_t c = 0; c < cols; ++c) {
-            const clsSheetCellId& above = slots_[c + static_cast<size_t>(r - 1) * cols];
-            clsSheetCellId& slot = slots_[c + static_cast<size_t>(r) * cols];
+            const clsSheetCellId& above = stock[c + static_cast<size_t>(r - 1) * cols];
+            clsSheetCellId& slot = stock[c + static_cast<size_t>(r) * cols];
             *slot.cell = *above.cell;
             ++slot.cell->index;
             slot.flags = above.flags;
@@ -66,53 +70,53 @@ void iuiSh_RowStock::Layout(const std::string& cellsKey) {
 }
 
 const clsSheetCellId& iuiSh_RowStock::StockSlot(int32_t col, int32_t row) const {
-    if (col < 0 || row < 0 || col >= cols_ || row >= kStockRows ||
-        slots_.size() < static_cast<size_t>(cols_) * kStockRows)
+    if (col < 0 || row < 0 || col >= ColCount() || row >= kStockRows ||
+        CellSlots().size() < static_cast<size_t>(ColCount()) * kStockRows)
         plat::Fatal("Illegal Cell selection");
-    return slots_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cols_)];
+    return CellSlots()[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(ColCount())];
 }
 
 void iuiSh_RowStock::SetRowMayJoin(int32_t row, bool on) {
-    const bool mayJoin = on && style_.multiSelect != 0;
-    for (int32_t c = 0; c < cols_; ++c) {
-        clsSheetCellId& slot = slots_[static_cast<size_t>(c) + static_cast<size_t>(row) * cols_];
+    const bool mayJoin = on && Style().multiSelect != 0;
+    const int32_t cols = ColCount();
+    for (int32_t c = 0; c < cols; ++c) {
+        clsSheetCellId& slot = CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(row) * cols];
         slot.flags = static_cast<uint8_t>(mayJoin ? clsSheetCellId::kMayJoin : 0);
     }
 }
 
 void iuiSh_RowStock::AddRows(int32_t n) {
-    for (; n > 0 && rows_ < kStockRows && rows_ > 0; --n) {
+    for (; n > 0 && RowCount() < kStockRows && RowCount() > 0; --n) {
         // The former last row joins multi-selections, the new last one does not.
-        SetRowMayJoin(rows_ - 1, true);
-        SetRowMayJoin(rows_, false);
-        lines_.rows.back().flags |= clsSheeRowAtr::kSelect;
-        lines_.rows.emplace_back(lines_.rows.back().line, false);
-        ++rows_;
-        grid_->SetRowCount(rows_);
-        grid_->SetRowHeight(rows_ - 1, grid_->RowHeight(rows_ - 2));
+        SetRowMayJoin(RowCount() - 1, true);
+        SetRowMayJoin(RowCount(), false);
+        Lines().rows.back().flags |= clsSheeRowAtr::kSelect;
+        Lines().rows.emplace_back(Lines().rows.back().line, false);
+        SetRowCount(RowCount() + 1);
+        Grid()->SetRowHeight(RowCount() - 1, Grid()->RowHeight(RowCount() - 2));
     }
 }
 
 void iuiSh_RowStock::RemoveRows(int32_t n) {
     const int32_t lowest = std::max(firstLoopRow_, 0);
-    n = std::min(n, rows_ - lowest - 1);
+    n = std::min(n, RowCount() - lowest - 1);
     if (n <= 0) return;
-    const int32_t last = rows_ - 1;
-    const int32_t newRows = rows_ - n;
+    const int32_t last = RowCount() - 1;
+    const int32_t newRows = RowCount() - n;
     const int32_t col = CurrentCol(), row = CurrentRow();
     // Never above the first pool row.
     const int32_t target = std::clamp(RowAfterRemoval(row, n, last), lowest, newRows - 1);
     if (target != row) MoveCurrent(col, target);
-    for (int32_t r = newRows; r < rows_; ++r)
-        for (int32_t c = 0; c < cols_; ++c)
-            slots_[static_cast<size_t>(c) + static_cast<size_t>(r) * cols_].flags &=
+    const int32_t cols = ColCount();
+    for (int32_t r = newRows; r < RowCount(); ++r)
+        for (int32_t c = 0; c < cols; ++c)
+            CellSlots()[static_cast<size_t>(c) + static_cast<size_t>(r) * cols].flags &=
                 static_cast<uint8_t>(~(clsSheetCellId::kSelected | clsSheetCellId::kRowMark));
     SetRowMayJoin(newRows - 1, false);
-    lines_.rows.resize(static_cast<size_t>(newRows));
-    lines_.rows.back().flags &= static_cast<uint8_t>(~clsSheeRowAtr::kSelect);
-    rows_ = newRows;
-    grid_->SetRowCount(rows_);
-    grid_->viewport()->update();
+    Lines().rows.resize(static_cast<size_t>(newRows));
+    Lines().rows.back().flags &= static_cast<uint8_t>(~clsSheeRowAtr::kSelect);
+    SetRowCount(newRows);
+    Grid()->viewport()->update();
 }
 
 int32_t iuiSh_RowStock::RowAfterRemoval(int32_t row, int32_t n, int32_t last) const {
@@ -120,11 +124,11 @@ int32_t iuiSh_RowStock::RowAfterRemoval(int32_t row, int32_t n, int32_t last) co
 }
 
 void iuiSh_RowStock::FollowPool(bool add) {
-    if (!FollowsRows() || firstLoopRow_ < 0 || !grid_ || slots_.empty()) return;
+    if (!FollowsRows() || firstLoopRow_ < 0 || !Grid() || CellSlots().empty()) return;
     const int32_t count = std::max(PoolCount(), 0);
     const int32_t wanted = std::min(firstLoopRow_ + count + ExtraRows(), kStockRows);
-    if (add && wanted > rows_) AddRows(wanted - rows_);
-    if (!add && wanted < rows_) RemoveRows(rows_ - wanted);
+    if (add && wanted > RowCount()) AddRows(wanted - RowCount());
+    if (!add && wanted < RowCount()) RemoveRows(RowCount() - wanted);
     OnRowsFollowed(count);
 }
 

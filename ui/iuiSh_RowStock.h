@@ -55,12 +55,14 @@ protected:
     // Rows added or removed at the end of the grid.
     void AddRows(int32_t n);
     void RemoveRows(int32_t n);
-
-    int32_t firstLoopRow_ = -1;
+    // The loop's first row, once: later loops keep the first one's.
+    void SetFirstLoopRow(int32_t row);
 
 private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
     void FollowPool(bool add);
     void SetRowMayJoin(int32_t row, bool on);
+
+    int32_t firstLoopRow_ = -1;
 };

@@ -9,10 +9,10 @@ namespace adj {
 
 void iuiSh_Mch::Build() {
     ::iuiSh_Mch::Build();
-    if (Kind() != 'R' || !style_.title) return;
+    if (Kind() != 'R' || !Style().title) return;
     char site[16];
     std::snprintf(site, sizeof site, "%3d", Site() + 1);
-    ShowCaption(" " + *style_.title + " (Site:" + site + ")");
+    ShowCaption(" " + *Style().title + " (Site:" + site + ")");
 }
 
 int32_t iuiSh_Mch::SiteFirstRow(int32_t) const {

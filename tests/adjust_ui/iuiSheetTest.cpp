@@ -29,7 +29,7 @@ template <class Sheet> class HidingThird : public Sheet {
 public:
     using Sheet::Sheet;
     void OnLayoutCell(int32_t col, int32_t) override {
-        if (col == 2) this->grid_->SetColWidth(2, 0);
+        if (col == 2) this->Grid()->SetColWidth(2, 0);
     }
 };
 

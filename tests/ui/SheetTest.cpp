@@ -781,6 +781,24 @@ TEST_F(SheetSpanTest, TailCellsFollowTheirSelectableCell) {
     Sheet().PopupMenu()->hide();
 }
 
+TEST_F(SheetSpanTest, AClickOnATailSelectsItsCellAlone) {
+    // The press makes the tail's cell current before the button counts as
+    // held: on a sheet of ranges the click itself stretches none.
+    Open("GI_Sheet_TSpanRange");
+    ASSERT_EQ(Current(), std::make_pair(0, 0));
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, Centre(1, 2));
+    EXPECT_EQ(Current(), std::make_pair(0, 2));
+    EXPECT_FALSE(Sheet().RangeShown());
+    EXPECT_FALSE(Sheet().IsCellMarked(0, 0));
+    EXPECT_FALSE(Sheet().IsCellMarked(0, 1));
+    // Shift stretches the range as ever.
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, Qt::ShiftModifier, Centre(1, 0));
+    EXPECT_EQ(Current(), std::make_pair(0, 0));
+    EXPECT_TRUE(Sheet().RangeShown());
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(Sheet().IsCellMarked(0, r)) << r;
+}
+
 TEST_F(SheetSpanTest, ContinuationCellsShowTheTextOnTheirLeft) {
     Open("GI_Sheet_TSpan");
     const QImage shot = Shot("span-continued");
