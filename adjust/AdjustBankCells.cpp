@@ -133,7 +133,7 @@ void BankSite(CellFrame& f) {
     const datCh* record = FrameRecord(f);
     if (!record || !record->InUse()) return;
     f.Show(conv::Format("%2d", f.index));
-    if (f.IsEnter()) InstalledWindow().OpenRepeaterSettings(f.request);
+    if (f.IsEnter()) f.host.Window().OpenRepeaterSettings(f.request);
 }
 
 // ---- repeater entries of the open site ----
@@ -157,7 +157,7 @@ bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
 // + 5 MHz (3 MHz from 470 MHz up).
 void EntryFrequency(CellFrame& f) {
     const bool receive = IsName(f, "CL_Rpt_FreqR");
-    const SiteRange site = GetCurrentSiteRange(f.image);
+    const SiteRange site = adj::GetCurrentSiteRange(f.image);
     if (receive ? !TakeNewEntry(f, site) : f.index >= site.count) {
         f.Show(std::string());
         return;
@@ -195,7 +195,7 @@ const form::ByName<EntrySwitch>& EntrySwitches() {
 void EntrySwitchCell(CellFrame& f) {
     datCh* entry = FrameRecord(f);
     const EntrySwitch* c = EntrySwitches().Find(f);
-    if (!entry || !c || f.index >= GetCurrentSiteRange(f.image).count) return;
+    if (!entry || !c || f.index >= adj::GetCurrentSiteRange(f.image).count) return;
     int32_t value = (entry->flagE & c->bit) != 0 ? 1 : 0;
     if (ConvSelPtrCell(f.request, kOnOff2, value, f.result) != 1) return;
     entry->flagE = static_cast<uint8_t>(value ? entry->flagE | c->bit : entry->flagE & ~c->bit);
@@ -224,7 +224,7 @@ void BankName(CellFrame& f) {
 
 // A site is named as the bank of its number.
 void SiteName(CellFrame& f) {
-    const int32_t site = GetCurrentSiteRange(f.image).site;
+    const int32_t site = adj::GetCurrentSiteRange(f.image).site;
     datCh bank(&f.image);
     bank.Load(kindBank, site);
     if (!bank.CanAccess(kindBank, site)) return;

@@ -204,7 +204,7 @@ void ViewFontSize(CellFrame& f) {
     if (!gEnviron) return;
     if (f.IsEnter()) {
         gEnviron->FontSizePercentage = f.index;
-        InstalledWindow().CloseSheetCmd();
+        f.host.Window().CloseSheetCmd();
         if (AdWindowOpen() && gEvMan) gEvMan->Send(evAdFontChanged);
     }
     f.SetMenuState(CellFrame::kMenuChecked, f.index == gEnviron->FontSizePercentage);
@@ -212,7 +212,7 @@ void ViewFontSize(CellFrame& f) {
 
 // The main window keeps the tool-bar setting as it shows or hides the bar.
 void ViewToolBar(CellFrame& f) {
-    if (f.IsEnter()) InstalledWindow().ToggleToolBar();
+    if (f.IsEnter()) f.host.Window().ToggleToolBar();
     f.SetMenuState(CellFrame::kMenuChecked, gEnviron && gEnviron->ToolbarVisible != 0);
 }
 

@@ -77,7 +77,7 @@ bool datCh::CanAccess(int32_t k, int32_t n) const {
 }
 
 int32_t datCh::PoolRow(int32_t n) const {
-    const int32_t site = GetCurrentSiteRange(*image).site;
+    const int32_t site = adj::GetCurrentSiteRange(*image).site;
     return GetSiteFirstChannel(*image, site) + n;
 }
 
@@ -379,7 +379,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         break;
     }
     case kindRepeaterPool: {
-        const int32_t site = GetCurrentSiteRange(*image).site;
+        const int32_t site = adj::GetCurrentSiteRange(*image).site;
         c.At(kPool + 10 * PoolRow(n), 10);
         for (int32_t i = 0; i < 2; ++i) {
             uint32_t& freq = i == 0 ? word1 : word2;

@@ -48,7 +48,7 @@ bool IsWholeRowItem(Item item) {
 }
 
 bool BeyondSite(const CellFrame& f) {
-    return f.index >= GetCurrentSiteRange(f.image).count;
+    return f.index >= adj::GetCurrentSiteRange(f.image).count;
 }
 
 bool RowClosed(const CellFrame& f, Item item) {
@@ -76,7 +76,7 @@ struct Limits {
 
 Limits MoveLimits(const CellFrame& f) {
     if (IsChannelKind(f.recordKind)) return {f.bankRange.first, f.bankRange.last};
-    if (f.recordKind == kindRepeaterPool) return {0, GetCurrentSiteRange(f.image).count - 1};
+    if (f.recordKind == kindRepeaterPool) return {0, adj::GetCurrentSiteRange(f.image).count - 1};
     return {datCh::FieldMin(f.recordKind), datCh::FieldMax(f.recordKind)};
 }
 

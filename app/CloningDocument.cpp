@@ -2,10 +2,10 @@
 
 #include "app/DocumentWindow.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/CellVocabulary.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cloning/SettingsLists.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -181,7 +181,8 @@ int32_t CloningDocument::GetCellHelpContext(const cmcCellCapsule& request) {
     const char* table = "GI_AppItem_Topic_ID";
     for (const KeyAssignment& key : kKeyAssignments) {
         if (name != key.cell) continue;
-        text = LayoutCache().Text(KeyListKey(key.list), listcell::Flex0, WorkingImage().GetByte(key.address));
+        text =
+            Host().Layouts().Text(KeyListKey(key.list), listcell::Flex0, WorkingImage().GetByte(key.address));
         table = "GI_AppItem_Key_Assign_Topic_ID";
     }
     const std::string topic = LookUpHelpTable(table, text, true);

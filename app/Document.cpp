@@ -2,6 +2,7 @@
 
 #include "app/DocumentWindow.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/TextConv.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -11,7 +12,6 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/cmcHelpGTex.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageUnpacking.h"
 #include "image/ModelPasses.h"
@@ -76,7 +76,6 @@ Document::Document(const ProgramProfile& profile, int32_t capacity, const std::s
     reference_ = working_;
     gEvMan->AddListener(&Document::OnEventThunk, this);
     gAppManager = this;
-    SetCurrentImage(&working_);
     InitModelInfo();
     cloneMan_ = std::make_unique<indCloneMan>();
     cloneCommands_ = std::make_unique<CloneCommands>(*this, *cloneMan_);
@@ -86,8 +85,18 @@ Document::~Document() {
     cloneCommands_.reset();
     cloneMan_.reset();
     gEvMan->RemoveListener(&Document::OnEventThunk, this);
-    if (&CurrentImage() == &working_) SetCurrentImage(nullptr);
+    SetCellHost(nullptr);
     if (gAppManager == this) gAppManager = previousManager_;
+}
+
+void Document::SetCellHost(CellHost* host) {
+    if (host_ && host_->image == &working_) host_->image = nullptr;
+    host_ = host;
+    if (host_) host_->image = &working_;
+}
+
+const CellHost& Document::Host() const {
+    return host_ ? *host_ : CellHost::None();
 }
 
 void Document::InitModelInfo() {

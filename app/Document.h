@@ -14,6 +14,7 @@
 #include <vector>
 
 class DocumentWindow;
+struct CellHost;
 class cmcIcfFile;
 struct cmcEvent;
 
@@ -48,6 +49,12 @@ public:
     int32_t Capacity() const { return capacity_; }
 
     // The main window, or none.
+    // The host of the program's cell engine, which the program's start gives
+    // the document: the working image is the cells' image while the document
+    // lives.
+    void SetCellHost(CellHost* host);
+    // That host; an empty one before the document is given one.
+    const CellHost& Host() const;
     void SetWindow(DocumentWindow* window) { window_ = window; }
     DocumentWindow* Window() const { return window_; }
 
@@ -188,4 +195,5 @@ private:
     std::string SaveComment() const;
 
     AppManager* previousManager_;
+    CellHost* host_ = nullptr;
 };

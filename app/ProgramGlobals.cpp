@@ -1,6 +1,7 @@
 #include "app/ProgramGlobals.h"
 
 #include "app/CloningDocument.h"
+#include "cells/CellEngine.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -30,6 +31,7 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const DocumentFact
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
     document_ = makeDocument(profile, programDirectory);
+    document_->SetCellHost(&InstalledCellEngine().Host());
 }
 
 namespace {

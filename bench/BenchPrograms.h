@@ -4,7 +4,8 @@
 // program folder of their own. A header, not a bench: every .cpp here is one.
 #include "app/Document.h"
 #include "app/ProgramGlobals.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -13,7 +14,6 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "image/cmcIcfFile.h"
@@ -92,21 +92,21 @@ public:
         gEnviron = &env_;
         texts_.SetFile(overlayPath);
         gGTex = &texts_;
-        SetLayoutCache(&cache_);
+        InstalledCellEngine().Host().layouts = &cache_;
         sched_.Install();
         bus_ = std::make_unique<cmcEvMan>();
         gEvMan = bus_.get();
         bus_->AddListener(&CellGlobals::AnswerBankAndSite, nullptr);
         LoadStartupData(image_, texts_, model);
-        SetCurrentImage(&image_);
+        InstalledCellEngine().Host().image = &image_;
         ProgramBankZero(image_, kind_);
     }
     ~CellGlobals() {
         bus_->RemoveListener(&CellGlobals::AnswerBankAndSite, nullptr);
         gEvMan = nullptr;
         bus_.reset();
-        SetCurrentImage(nullptr);
-        SetLayoutCache(nullptr);
+        InstalledCellEngine().Host().image = nullptr;
+        InstalledCellEngine().Host().layouts = nullptr;
         gGTex = nullptr;
         gEnviron = nullptr;
     }

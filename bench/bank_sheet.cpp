@@ -6,7 +6,7 @@
 #include "QtBench.h"
 #include "app/Document.h"
 #include "cells/CellEngine.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellHost.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -83,13 +83,13 @@ public:
         gEnviron->ModelType = kModel;
         gEnviron->FontSizePercentage = 100;
         Doc().LoadStartupData();
-        SetLayoutCache(&lists_);
+        InstalledCellEngine().Host().layouts = &lists_;
         bench::ProgramBankZero(Doc().WorkingImage(), ModelClassOf(kModel));
         host_.resize(1000, 600);
         host_.show();
         QApplication::processEvents();
     }
-    ~Program() { SetLayoutCache(nullptr); }
+    ~Program() { InstalledCellEngine().Host().layouts = nullptr; }
 
     // The host as the main window's sheet panel is, shown.
     QWidget& Host() { return host_; }

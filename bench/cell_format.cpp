@@ -1,14 +1,13 @@
 // Formatting a channel sheet: the frequency and tone cells of all 512 rows,
 // as a sheet paints them after a clone read.
+#include "cells/CellHost.h"
 #include "cells/FreqToneConv.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
@@ -27,10 +26,10 @@ public:
         env_.ModelType = 0;
         gEnviron = &env_;
         image_.SetSize(layout::kImageSize);
-        SetCurrentImage(&image_);
+        host_.image = &image_;
         texts_.SetFile(plat::ProgramDirectory() + "QT4410R.OVL");
         gGTex = &texts_;
-        SetLayoutCache(&cache_);
+        host_.layouts = &cache_;
         for (int32_t n = 0; n < layout::kChannelRows; ++n) {
             datCh record(&image_);
             record.Load(1, n);
@@ -55,13 +54,12 @@ public:
         }
     }
     ~ChannelTable() {
-        SetLayoutCache(nullptr);
         gGTex = nullptr;
-        SetCurrentImage(nullptr);
         gEnviron = nullptr;
     }
 
     cmcEeprom& Image() { return image_; }
+    CellHost& Host() { return host_; }
 
 private:
     plat::MemorySettingsStore store_;
@@ -69,6 +67,7 @@ private:
     cmcEeprom image_;
     cmcGTex texts_;
     cmcFCache cache_;
+    CellHost host_;
 };
 
 void BM_FormatChannelSheet(benchmark::State& state) {
@@ -82,6 +81,7 @@ void BM_FormatChannelSheet(benchmark::State& state) {
             record.Load(1, n);
             for (int column = 0; column < 4; ++column) {
                 request.Clear();
+                request.host = &table.Host();
                 request.cell = &cell;
                 int32_t out = 0;
                 const bool receive = column % 2 == 0;

@@ -6,7 +6,6 @@
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/datCh.h"
 
 #include <cstdlib>

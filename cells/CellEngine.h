@@ -160,7 +160,7 @@ public:
     FrameCommand CommandOf(int32_t code) const;
 
     // Shows, edits or runs the request's cell on the working image (the
-    // current image): the frame (CellFrame.h) is prepared, the cell id's case
+    // host's image): the frame (CellFrame.h) is prepared, the cell id's case
     // runs, and with notify the request's notify closure is called with the
     // result flags. Returns the converter's result code (0 nothing more, 1 a
     // pop-up was opened, 2 open the in-place editor).

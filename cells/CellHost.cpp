@@ -1,24 +1,77 @@
 #include "cells/CellHost.h"
 
-#include "cells/LayoutCache.h"
 #include "cells/PopupOpener.h"
 #include "cells/WindowCommands.h"
-#include "image/CurrentImage.h"
+#include "platform/Fatal.h"
 
-// While the program's parts move onto the host, a part the host has not been
-// given yet is still the installed one.
+namespace {
+
+// Answers as a window with no sheet and no menu; every request does nothing.
+class NoWindow : public WindowCommands {
+public:
+    void Print(int32_t) override {}
+    bool IsOpenSheetPrintable() const override { return false; }
+    void OpenSheet(const std::string&) override {}
+    void CloseSheetCmd() override {}
+    void OpenRepeaterSettings(const cmcCellCapsule&) override {}
+    void SelectComPort() override {}
+    void ToggleToolBar() override {}
+    void ScheduleWarningCheck() override {}
+    int32_t MainMenuSubItemCount(int32_t) const override { return -1; }
+    intptr_t MainMenuContext() const override { return 0; }
+    void CloseMainForm() override {}
+};
+
+class NoPopupOpener : public PopupOpener {
+public:
+    void OpenList(const cmcCellCapsule&, int32_t, int32_t, cmcGTex*, const std::string& listKey) override {
+        Missing("list " + listKey);
+    }
+    void OpenChannelList(const cmcCellCapsule&, int32_t, cmcGTex*, const std::string& listKey,
+                         const std::string&) override {
+        Missing("channel list " + listKey);
+    }
+    void OpenBitsEditor(const cmcCellCapsule&, cmcGTex*, int32_t, int32_t, int32_t, int32_t, int32_t,
+                        const std::string& dialogKey) override {
+        Missing("bit editor " + dialogKey);
+    }
+    void OpenTextEditor(const cmcCellCapsule&, cmcGTex*, const std::string&, bool, int32_t) override {
+        Missing("text editor");
+    }
+    void OpenCharEditor(const cmcCellCapsule&, int32_t, int32_t, int32_t,
+                        const std::vector<uint8_t>&) override {
+        Missing("character editor");
+    }
+
+private:
+    [[noreturn]] static void Missing(const std::string& what) {
+        plat::Fatal("No pop-up host for the " + what);
+    }
+};
+
+} // namespace
+
 cmcEeprom& CellHost::Image() const {
-    return image ? *image : CurrentImage();
+    if (!image) plat::Fatal("No current memory image.");
+    return *image;
 }
 
 WindowCommands& CellHost::Window() const {
-    return window ? *window : InstalledWindow();
+    static NoWindow none;
+    return window ? *window : none;
 }
 
 PopupOpener& CellHost::Popups() const {
-    return popups ? *popups : ::Popups();
+    static NoPopupOpener none;
+    return popups ? *popups : none;
 }
 
 cmcFCache& CellHost::Layouts() const {
-    return layouts ? *layouts : LayoutCache();
+    if (!layouts) plat::Fatal("No layout cache for the lists.");
+    return *layouts;
+}
+
+const CellHost& CellHost::None() {
+    static const CellHost none;
+    return none;
 }

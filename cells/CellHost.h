@@ -37,4 +37,26 @@ struct CellHost {
     PopupOpener& Popups() const;
     // The layout cache; fatal with none: no list could be read.
     cmcFCache& Layouts() const;
+
+    // A host with nothing in it, for a request that was run in no engine.
+    static const CellHost& None();
+};
+
+// Puts a part into one of a host's slots for the lifetime of a scope, and
+// the part that was there before back when it goes (unless another has taken
+// the slot since): a window that opens over another lends its parts the same
+// way.
+template <typename Part> class ScopedHostPart {
+public:
+    ScopedHostPart(Part*& slot, Part* part) : slot_(slot), part_(part), before_(slot) { slot_ = part; }
+    ~ScopedHostPart() {
+        if (slot_ == part_) slot_ = before_;
+    }
+    ScopedHostPart(const ScopedHostPart&) = delete;
+    ScopedHostPart& operator=(const ScopedHostPart&) = delete;
+
+private:
+    Part*& slot_;
+    Part* part_;
+    Part* before_;
 };

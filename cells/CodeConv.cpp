@@ -1,8 +1,8 @@
 #include "cells/CodeConv.h"
 
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
 #include "cells/ConvSupport.h"
-#include "cells/LayoutCache.h"
 #include "cells/ListConv.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
@@ -293,7 +293,8 @@ int ConvDigitSetCell(cmcCellCapsule& request, int32_t& value, int32_t first, int
             int32_t word = 0;
             for (int32_t p = 0; p < set.width; ++p)
                 if (value >> set.Bit(p) & 1) word |= 1 << (kEditorFirstBit - p);
-            Popups().OpenBitsEditor(request, request.texts, word, first, last, style, 1, dialogKey);
+            conv::HostOf(request).Popups().OpenBitsEditor(request, request.texts, word, first, last, style, 1,
+                                                          dialogKey);
             out = cmcCellCapsule::kResultPopupOpened;
         } else if (conv::IsHexKey(key)) {
             request.selStart = static_cast<int32_t>(text.size());
@@ -365,11 +366,11 @@ int ConvKeyOptionCell(cmcCellCapsule& request, cmcEeprom& image, uint8_t& key, i
         changed = 1;
         const int32_t id = KeyOptionId(key);
         if (id != 0) {
-            Popups().OpenList(conv::OpenerOf(request), listcell::FlexKeyOpt, GetKeyOptionHL(image, id),
-                              request.texts, optionKey);
+            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::FlexKeyOpt,
+                                                    GetKeyOptionHL(image, id), request.texts, optionKey);
             out = cmcCellCapsule::kResultPopupOpened;
         }
-        conv::Show(request, LayoutCache().Text(listKey, listcell::Flex0, key));
+        conv::Show(request, conv::HostOf(request).Layouts().Text(listKey, listcell::Flex0, key));
     } else if (picked == listcell::FlexKeyOpt) {
         const int32_t id = KeyOptionId(key);
         if (id >= 11 && id <= 13) {
@@ -377,7 +378,7 @@ int ConvKeyOptionCell(cmcCellCapsule& request, cmcEeprom& image, uint8_t& key, i
             changeFlags |= kKeyOptionChanged;
             changed = 1;
         }
-        conv::Show(request, LayoutCache().Text(listKey, listcell::Flex0, key));
+        conv::Show(request, conv::HostOf(request).Layouts().Text(listKey, listcell::Flex0, key));
     } else {
         changed = ConvSelByteCell(request, listKey, key, out);
     }
@@ -426,7 +427,8 @@ int ConvRxAbcCodeCell(cmcCellCapsule& request, int32_t& value, int32_t& out) {
     if (picked == listcell::Flex0) {
         const int32_t item = conv::PickedItem(request)->index;
         if (item == kAbcCodeItem) {
-            Popups().OpenList(conv::OpenerOf(request), listcell::Flex1, value, request.texts, codeKey);
+            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::Flex1, value,
+                                                    request.texts, codeKey);
             out = cmcCellCapsule::kResultPopupOpened;
         } else {
             value = item;
@@ -444,7 +446,7 @@ int ConvRxAbcCodeCell(cmcCellCapsule& request, int32_t& value, int32_t& out) {
     }
     int32_t shown = isCode(value) ? kAbcCodeItem : value;
     if (HasKey(request) && (key == kKeySpace || key == kKeyBackspace)) {
-        cmcFCache& cache = LayoutCache();
+        cmcFCache& cache = conv::HostOf(request).Layouts();
         cache.Text(selKey, listcell::Flex0, shown);
         const int32_t delta = key == kKeySpace ? 1 : -1;
         int32_t next = shown;

@@ -68,11 +68,16 @@ std::string Format(const char* format, ...) {
 
 } // namespace conv
 
+#include "cells/CellHost.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
 #include "platform/Fatal.h"
 
 namespace conv {
+
+const CellHost& HostOf(const cmcCellCapsule& request) {
+    return request.host ? *request.host : CellHost::None();
+}
 
 cmcGTex& TextsOf(const cmcCellCapsule& request) {
     if (request.texts) return *request.texts;

@@ -1,8 +1,8 @@
 #include "cells/ListConv.h"
 
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
 #include "cells/ConvSupport.h"
-#include "cells/LayoutCache.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -99,12 +99,12 @@ int ListCell(cmcCellCapsule& request, const std::string& listKey, int32_t listCe
     if (picked != 0) {
         if (picked == listCell) {
             value = conv::PickedItem(request)->index;
-            conv::Show(request, LayoutCache().Text(listKey, listCell, value));
+            conv::Show(request, conv::HostOf(request).Layouts().Text(listKey, listCell, value));
             return 1;
         }
         if (!otherPickIsNoPick) return 0;
     }
-    cmcFCache& cache = LayoutCache();
+    cmcFCache& cache = conv::HostOf(request).Layouts();
     int changed = 0;
     std::string text = cache.Text(listKey, listCell, value);
     if (HasKey(request) && (request.key == kKeySpace || request.key == kKeyBackspace)) {
@@ -117,7 +117,7 @@ int ListCell(cmcCellCapsule& request, const std::string& listKey, int32_t listCe
     }
     conv::Show(request, text);
     if (HasKey(request) && conv::IsEnter(request)) {
-        Popups().OpenList(request, listCell, value, request.texts, listKey);
+        conv::HostOf(request).Popups().OpenList(request, listCell, value, request.texts, listKey);
         out = cmcCellCapsule::kResultPopupOpened;
     }
     return changed;
@@ -225,7 +225,8 @@ int ConvTwoLevelListCell(cmcCellCapsule& request, const std::string& firstKey, c
     if (picked == firstCell) {
         const int32_t item = conv::PickedItem(request)->index;
         if (item == numberItem) {
-            Popups().OpenList(conv::OpenerOf(request), secondCell, value, request.texts, secondKey);
+            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), secondCell, value, request.texts,
+                                                    secondKey);
             out = cmcCellCapsule::kResultPopupOpened;
             return 0;
         }
@@ -240,7 +241,7 @@ int ConvTwoLevelListCell(cmcCellCapsule& request, const std::string& firstKey, c
     }
     int32_t shown = inSpan(value) ? numberItem : value;
     if (HasKey(request) && (key == kKeySpace || key == kKeyBackspace)) {
-        cmcFCache& cache = LayoutCache();
+        cmcFCache& cache = conv::HostOf(request).Layouts();
         cache.Text(firstKey, firstCell, shown);
         const int32_t delta = key == kKeySpace ? 1 : -1;
         int32_t next = shown;
@@ -310,7 +311,7 @@ int ConvAttributeCell(cmcCellCapsule& request, const std::string& listKey, uint8
     if ((flags & 0x04) && !(flags & 0x08)) text += 'E';
     conv::Show(request, text);
     if (HasKey(request) && conv::IsEnter(request)) {
-        Popups().OpenList(request, listcell::Flex0, flags, request.texts, listKey);
+        conv::HostOf(request).Popups().OpenList(request, listcell::Flex0, flags, request.texts, listKey);
         out = cmcCellCapsule::kResultPopupOpened;
     }
     return changed;

@@ -39,20 +39,3 @@ public:
     virtual void OpenCharEditor(const cmcCellCapsule& request, int32_t dotSize, int32_t width, int32_t height,
                                 const std::vector<uint8_t>& dots) = 0;
 };
-
-// The installed opener. With none installed, opening a pop-up is fatal: no
-// window could ever answer it.
-PopupOpener& Popups();
-void SetPopupOpener(PopupOpener* opener);
-
-// Installs an opener for the lifetime of a scope.
-class ScopedPopupOpener {
-public:
-    explicit ScopedPopupOpener(PopupOpener* opener) : old_(&Popups()) { SetPopupOpener(opener); }
-    ~ScopedPopupOpener() { SetPopupOpener(old_); }
-    ScopedPopupOpener(const ScopedPopupOpener&) = delete;
-    ScopedPopupOpener& operator=(const ScopedPopupOpener&) = delete;
-
-private:
-    PopupOpener* old_;
-};

@@ -3,7 +3,6 @@
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 
 #include <algorithm>
@@ -41,25 +40,23 @@ bool SetBankFree(cmcEeprom&, int32_t, int32_t) {
     return true;
 }
 
-RowRange GetBankRange(int32_t bank) {
+RowRange GetBankRange(const cmcEeprom& image, int32_t bank) {
     if (!IsValidBank(bank)) return RowRange{};
-    const cmcEeprom& image = CurrentImage();
     return Rows(bank, GetBankFirstChannel(image, bank), GetBankChannelCount(image, bank),
                 layout::kChannelRows);
 }
 
-RowRange GetSiteRange(int32_t site) {
+RowRange GetSiteRange(const cmcEeprom& image, int32_t site) {
     if (!IsValidSite(site)) return RowRange{};
-    const cmcEeprom& image = CurrentImage();
     return Rows(site, GetSiteFirstChannel(image, site), GetSiteChannelCount(image, site), layout::kPoolRows);
 }
 
-RowRange GetCurrentBankRange() {
+RowRange GetCurrentBankRange(const cmcEeprom& image) {
     std::optional<int32_t> bank = AskOpenSheet(evQueryBank);
-    return bank ? GetBankRange(*bank) : RowRange{};
+    return bank ? GetBankRange(image, *bank) : RowRange{};
 }
 
-RowRange GetCurrentSiteRange() {
+RowRange GetCurrentSiteRange(const cmcEeprom& image) {
     std::optional<int32_t> site = AskOpenSheet(evQuerySite);
-    return site ? GetSiteRange(*site) : RowRange{};
+    return site ? GetSiteRange(image, *site) : RowRange{};
 }

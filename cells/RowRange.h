@@ -23,9 +23,8 @@ int32_t GetBankFree(const cmcEeprom& image);
 // The bank mode follows from the bank counts alone, so there is nothing to store.
 bool SetBankFree(cmcEeprom& image, int32_t value, int32_t modelFlag);
 
-// Over the current image.
-RowRange GetBankRange(int32_t bank);
-RowRange GetSiteRange(int32_t site);
+RowRange GetBankRange(const cmcEeprom& image, int32_t bank);
+RowRange GetSiteRange(const cmcEeprom& image, int32_t site);
 // The bank or site of the open sheet, asked over the event bus.
-RowRange GetCurrentBankRange();
-RowRange GetCurrentSiteRange();
+RowRange GetCurrentBankRange(const cmcEeprom& image);
+RowRange GetCurrentSiteRange(const cmcEeprom& image);

@@ -4,7 +4,6 @@
 #include "foundation/ModelClass.h"
 #include "foundation/TextUtil.h"
 #include "foundation/cmcGTex.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "platform/CodePage.h"
@@ -36,8 +35,9 @@ std::optional<int32_t> CountAfterBlank(std::string_view text) {
     return static_cast<int32_t>(n);
 }
 
-bool DisplayFormBit() {
-    return CurrentImage().GetByte(layout::kDisplayForm) & layout::kDisplayFormBit;
+bool DisplayFormBit(const cmcEeprom* image) {
+    if (!image) plat::Fatal("No current memory image.");
+    return image->GetByte(layout::kDisplayForm) & layout::kDisplayFormBit;
 }
 
 } // namespace
@@ -99,9 +99,9 @@ void SheetLineParser::Directive(std::string_view text) {
         if (n && condition) skip = *n;
     };
     if (text.starts_with("Only_NFont")) {
-        skipWhen(!DisplayFormBit());
+        skipWhen(!DisplayFormBit(image));
     } else if (text.starts_with("Only_TFont")) {
-        skipWhen(DisplayFormBit());
+        skipWhen(DisplayFormBit(image));
     } else if (text.starts_with("Only_Handy")) {
         skipWhen(IsModelMobile());
     } else if (text.starts_with("Only_Mob")) {

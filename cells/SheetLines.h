@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class cmcEeprom;
 class cmcGTex;
 
 // What a sheet's "_Style" line sets. Items it does not know change nothing.
@@ -54,6 +55,8 @@ public:
                const std::function<void(const std::string&)>& directive);
     void Directive(std::string_view text);
 
+    // The image whose display form the font directives follow.
+    const cmcEeprom* image = nullptr;
     // Lines still to drop. It survives a new Parse: it starts at 0 with the sheet.
     int32_t skip = 0;
     // The line being read.

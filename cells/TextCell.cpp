@@ -1,4 +1,5 @@
 #include "cells/TextCell.h"
+#include "cells/CellHost.h"
 
 #include "cells/CellCanvas.h"
 #include "cells/ConvSupport.h"
@@ -9,7 +10,6 @@
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
 
@@ -36,7 +36,7 @@ void PaintTextCell(const cmcCellCapsule& request, std::string_view bytes, int32_
                    int32_t lines, bool frames) {
     CellCanvas* canvas = request.canvas;
     if (!canvas || !request.cellRect || count <= 0 || perLine <= 0) return;
-    const cmcEeprom& image = CurrentImage();
+    const cmcEeprom& image = conv::HostOf(request).Image();
     const GlyphFormat format = CurrentGlyphFormat(image);
     const bool large = format.large;
     const CellRect& cell = *request.cellRect;
@@ -98,7 +98,7 @@ int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool ze
     text.resize(std::min(text.find('\0'), text.size()));
     if (!zeroTerminated) text.erase(text.find_last_not_of(' ') + 1);
 
-    const int32_t paintWidth = IsLargeGlyphs(CurrentImage()) ? width : kCharsPerLine;
+    const int32_t paintWidth = IsLargeGlyphs(conv::HostOf(request).Image()) ? width : kCharsPerLine;
     if (request.canvas) {
         PaintTextCell(request, text, paintWidth, kCharsPerLine, (paintWidth + 11) / 12, false);
         conv::Show(request, std::string());
@@ -109,8 +109,8 @@ int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool ze
         const int32_t key = request.key;
         const bool enter = conv::IsEnter(request) || key == conv::kKeyBackspace;
         if (enter || conv::IsPrintableKey(key)) {
-            Popups().OpenTextEditor(request, request.texts,
-                                    enter ? text : std::string(1, static_cast<char>(key)), enter, width);
+            conv::HostOf(request).Popups().OpenTextEditor(
+                request, request.texts, enter ? text : std::string(1, static_cast<char>(key)), enter, width);
             out = cmcCellCapsule::kResultPopupOpened;
         }
     }
@@ -120,7 +120,7 @@ int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool ze
 int UserCharCell(cmcCellCapsule& request, int32_t& out) {
     const int32_t n = request.cell ? request.cell->index : -1;
     if (n < 0 || n >= kUserChars) return 0;
-    cmcEeprom& image = CurrentImage();
+    cmcEeprom& image = conv::HostOf(request).Image();
     const GlyphFormat format = CurrentGlyphFormat(image);
     auto glyphOf = [](const datCh& record) {
         GlyphBytes glyph{};
@@ -164,7 +164,8 @@ int UserCharCell(cmcCellCapsule& request, int32_t& out) {
             for (int32_t c = 0; c < format.width; ++c)
                 dots.push_back(GlyphDot(glyph, format, c, r) ? 1 : 0);
         const int32_t percent = gEnviron ? gEnviron->FontSizePercentage : 100;
-        Popups().OpenCharEditor(request, std::max(14, 14 * percent / 100), format.width, format.height, dots);
+        conv::HostOf(request).Popups().OpenCharEditor(request, std::max(14, 14 * percent / 100), format.width,
+                                                      format.height, dots);
         out = cmcCellCapsule::kResultPopupOpened;
     }
     return changed;

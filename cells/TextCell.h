@@ -21,7 +21,7 @@ void PaintTextCell(const cmcCellCapsule& request, std::string_view bytes, int32_
 int EditTextCell(cmcCellCapsule& request, uint8_t* field, int32_t width, bool zeroTerminated, int32_t& out);
 
 // The user-defined character of the request cell's index n (code 16 + n) in
-// the current display type, kept in the kind-6 record n of the current image.
+// the current display type, kept in the kind-6 record n of the host's image.
 // The character editor's answer (mode 2) is one '0' or '1' a dot, row after
 // row from the top, each row from the left (dot (x, y) at x + y * width), the
 // order the editor keeps its dots in for both programs; Enter opens the

@@ -1,8 +1,8 @@
 #include "cells/TextConv.h"
 
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
 #include "cells/ConvSupport.h"
-#include "cells/LayoutCache.h"
 #include "cells/ListConv.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
@@ -14,7 +14,6 @@
 #include "foundation/TextUtil.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
@@ -66,8 +65,8 @@ void MarkSecondPriority(datCh& record, int32_t which, int32_t mode) {
     if (which == 1) record.slBitB = mode != 0;
 }
 
-cmcEeprom& ImageOf(const datCh& record) {
-    return record.image ? *record.image : CurrentImage();
+cmcEeprom& ImageOf(const datCh& record, const cmcCellCapsule& request) {
+    return record.image ? *record.image : conv::HostOf(request).Image();
 }
 
 } // namespace
@@ -107,7 +106,7 @@ void SetScanSelectionBank(int32_t bank) {
 int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, int32_t which, int32_t& out) {
     const std::string modeKey = ConvKeyText(ModeListOf(which));
     const std::string bankKey = ConvKeyText(ConvKey::ScanZoneSel);
-    cmcEeprom& image = ImageOf(record);
+    cmcEeprom& image = ImageOf(record, request);
     int changed = 0;
 
     switch (conv::PickedList(request)) {
@@ -116,8 +115,8 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         MarkSecondPriority(record, which, value);
         changed = 1;
         if (value == kScanChannelItem) {
-            Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, ScanSelectionBank(),
-                              request.texts, bankKey);
+            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel,
+                                                    ScanSelectionBank(), request.texts, bankKey);
             out = cmcCellCapsule::kResultPopupOpened;
         }
         break;
@@ -126,10 +125,12 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         const int32_t bank = conv::PickedItem(request)->index;
         SetScanSelectionBank(bank);
         if (IsValidBank(bank) && GetBankChannelCount(image, bank) > 0)
-            Popups().OpenChannelList(conv::OpenerOf(request), listcell::FlexCHSel, request.texts,
-                                     ConvKeyText(ConvKey::ScanCHSel), kChannelSheetParams);
+            conv::HostOf(request).Popups().OpenChannelList(conv::OpenerOf(request), listcell::FlexCHSel,
+                                                           request.texts, ConvKeyText(ConvKey::ScanCHSel),
+                                                           kChannelSheetParams);
         else
-            Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, bank, request.texts, bankKey);
+            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, bank,
+                                                    request.texts, bankKey);
         out = cmcCellCapsule::kResultPopupOpened;
         break;
     }
@@ -159,7 +160,7 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         conv::Show(request, conv::Format("%d-%d%s", bank + 1, channel - GetBankFirstChannel(image, bank) + 1,
                                          added.c_str()));
     } else {
-        conv::Show(request, LayoutCache().Text(modeKey, listcell::Flex0, value));
+        conv::Show(request, conv::HostOf(request).Layouts().Text(modeKey, listcell::Flex0, value));
     }
     return changed;
 }
@@ -182,8 +183,8 @@ std::string FormatBankLabel(int32_t bank, std::string_view name) {
     return label;
 }
 
-int32_t CountProgrammedChannels() {
-    return CountProgrammedInRange(CurrentImage(), 0, kLastChannel);
+int32_t CountProgrammedChannels(cmcEeprom& image) {
+    return CountProgrammedInRange(image, 0, kLastChannel);
 }
 
 int32_t CountProgrammedInRange(cmcEeprom& image, int32_t first, int32_t last) {

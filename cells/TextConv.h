@@ -31,9 +31,9 @@ std::string FormatBankLabel(const cmcEeprom& image, int32_t bank);
 std::string FormatBankLabel(int32_t bank, std::string_view name);
 
 // Programmed channels (as the current model class decodes them) among rows
-// first..last, or all 512 rows of the current image; -1 for a range that is
-// not within 0..511 or runs backwards.
-int32_t CountProgrammedChannels();
+// first..last, or all 512 rows of the image; -1 for a range that is not
+// within 0..511 or runs backwards.
+int32_t CountProgrammedChannels(cmcEeprom& image);
 int32_t CountProgrammedInRange(cmcEeprom& image, int32_t first, int32_t last);
 // The value of the bank's used-quantity cell, which has none.
 int32_t GetBankUsedQty(int32_t bank);

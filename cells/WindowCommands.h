@@ -6,9 +6,9 @@ class cmcCellCapsule;
 
 // What the cells ask of the main window: printing, the sheets, the windows
 // and dialogs a command opens, the tool bar, the main menu, the form itself
-// and the delayed warning check. The main window installs itself while it
-// lives; with none installed the requests do nothing and the answers are
-// those of a window with no sheet and no menu.
+// and the delayed warning check. The main window puts itself in its engine's
+// host while it lives; with none there the requests do nothing and the
+// answers are those of a window with no sheet and no menu.
 class WindowCommands {
 public:
     virtual ~WindowCommands() = default;
@@ -34,22 +34,4 @@ public:
     virtual intptr_t MainMenuContext() const = 0;
     // Closes the main form, which ends the program.
     virtual void CloseMainForm() = 0;
-};
-
-// The installed window, or the one that does nothing.
-WindowCommands& InstalledWindow();
-void SetWindowCommands(WindowCommands* window);
-
-// Installs a window for the lifetime of a scope.
-class ScopedWindowCommands {
-public:
-    explicit ScopedWindowCommands(WindowCommands* window) : old_(&InstalledWindow()) {
-        SetWindowCommands(window);
-    }
-    ~ScopedWindowCommands() { SetWindowCommands(old_); }
-    ScopedWindowCommands(const ScopedWindowCommands&) = delete;
-    ScopedWindowCommands& operator=(const ScopedWindowCommands&) = delete;
-
-private:
-    WindowCommands* old_;
 };

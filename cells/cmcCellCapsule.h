@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+struct CellHost;
 class cmcCellObj;
 class cmcGTex;
 // Host types of the window layer: the cell engine only carries them from the
@@ -59,6 +60,10 @@ struct cmcCellCapsuleFields {
     bool IsEnter() const { return key == kKeyEnter || key == kKeyMouseChoice; }
 
     cmcCellCapsule* linkedRequest = nullptr;
+    // What the cell works with: the host of the engine that runs the request,
+    // set by the engine on every run, so that the converters and the pop-ups
+    // a cell opens reach the same program's parts as the cell.
+    CellHost* host = nullptr;
     cuiGrid* grid = nullptr;
     // Typed keys open an editor only when the host has one.
     cuiGrid* editGrid = nullptr;

@@ -17,7 +17,6 @@
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImagePacking.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
@@ -98,8 +97,8 @@ void Prepare(CellFrame& f) {
     f.bankFree = GetBankFree(f.image);
     f.bank = r.bank;
 
-    f.bankRange = GetCurrentBankRange();
-    f.siteRange = GetCurrentSiteRange();
+    f.bankRange = GetCurrentBankRange(f.image);
+    f.siteRange = GetCurrentSiteRange(f.image);
     f.newRow = f.index > f.bankRange.last || f.bankRange.count == 0;
 
     r.displayText.clear();
@@ -321,7 +320,7 @@ void Finish(CellFrame& f, int32_t notify) {
     if (f.recordKind != 0) f.resultFlags |= CellFrame::kFlagRecord;
     if (notify && r.notifyClosure) r.notifyClosure(r, f.resultFlags);
     if (f.IsUserInput() && gAppManager) {
-        InstalledWindow().ScheduleWarningCheck();
+        f.host.Window().ScheduleWarningCheck();
         gAppManager->UpdateModified();
     }
 }
@@ -426,6 +425,7 @@ void CellFrame::JumpTo(int32_t targetCell) {
 int32_t CellEngine::Execute(cmcCellCapsule& request, int32_t notify) const {
     request.displayText.clear();
     if (!request.cell) return 0;
+    request.host = &Host();
     CellFrame f(*this, request, Host().Image());
     Prepare(f);
     Commands(f);

@@ -11,7 +11,8 @@
 // The texts, lists and every model's start-up data are built once per
 // process; each input starts from a copy of its model's start-up data in
 // image buffers that stay, so that an input costs what its cells do.
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -22,7 +23,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/RowEdit.h"
 #include "image/cmcEeprom.h"
@@ -131,7 +131,7 @@ struct Process {
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
-        static ScopedLayoutCache useLists(&lists);
+        InstalledCellEngine().Host().layouts = &lists;
         for (int model = 0; model < kModels; ++model)
             BuildStartupImage(startup[static_cast<size_t>(model)], model);
         working = startup[0];
@@ -216,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     app.WorkingImage() = process.startup[static_cast<size_t>(model)];
     app.ReferenceImage() = process.startup[static_cast<size_t>(model)];
     ScopedAppManager useApp(&app);
-    SetCurrentImage(&app.WorkingImage());
+    InstalledCellEngine().Host().image = &app.WorkingImage();
     datClipCh clip;
     SetProgramClipboard(&clip);
     struct Unbind {
@@ -224,13 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RecordingAppManager& app;
         ~Unbind() {
             SetProgramClipboard(nullptr);
-            SetCurrentImage(nullptr);
+            InstalledCellEngine().Host().image = nullptr;
             std::swap(app.WorkingImage(), process.working);
             std::swap(app.ReferenceImage(), process.reference);
         }
     } unbind{process, app};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups(&popups);
+    ScopedHostPart<PopupOpener> usePopups(InstalledCellEngine().Host().popups, &popups);
 
     int32_t chParams[cmcCellObj::kChParams] = {};
     cmcCellObj cell;

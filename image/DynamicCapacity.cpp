@@ -1,6 +1,5 @@
 #include "image/DynamicCapacity.h"
 
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 
@@ -51,12 +50,4 @@ int32_t MaxFittingCount(const cmcEeprom& image, int category, int32_t n, int32_t
     for (int32_t c = start; c >= 0; --c)
         if (fits(image, category, c, mode)) return c;
     return -1;
-}
-
-int FitsDynamicArea(int category, int32_t n, int32_t mode) {
-    return FitsDynamicArea(CurrentImage(), category, n, mode);
-}
-
-int32_t MaxFittingCount(int category, int32_t n, int32_t mode) {
-    return MaxFittingCount(CurrentImage(), category, n, mode);
 }

@@ -14,9 +14,7 @@ constexpr int kCategoryChannel = 2;
 constexpr int kCategoryRepeater = 26;
 constexpr int32_t kBank127Mode = 127;
 
-// 1 when n more entries of the category fit, else 0. Without an image, of the
-// current image.
-int FitsDynamicArea(int category, int32_t n, int32_t mode);
+// 1 when n more entries of the category fit, else 0.
 int FitsDynamicArea(const cmcEeprom& image, int category, int32_t n, int32_t mode);
 
 // A program's test of the same question, by what its own packing spends.
@@ -24,6 +22,5 @@ using FitsTest = int (*)(const cmcEeprom& image, int category, int32_t n, int32_
 
 // The largest count from n downwards that fits; -1 when not even 0 entries do.
 // Without a test, by this layer's.
-int32_t MaxFittingCount(int category, int32_t n, int32_t mode);
 int32_t MaxFittingCount(const cmcEeprom& image, int category, int32_t n, int32_t mode,
                         FitsTest fits = nullptr);

@@ -4,7 +4,6 @@
 
 #include "foundation/ModelClass.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/RecordLayout.h"
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
@@ -65,7 +64,7 @@ bool datCh::CanAccess(int32_t k, int32_t n) const {
 }
 
 int32_t datCh::BankOfChannel(int32_t n) const {
-    return BankHoldingRow(image ? *image : CurrentImage(), n);
+    return image ? BankHoldingRow(*image, n) : layout::kBanks;
 }
 
 datCh& datCh::Load(int32_t k, int32_t n) {
@@ -548,10 +547,6 @@ void datCh::TransferPoolEntry(Codec& c, int32_t n) {
     siteMark = siteMarkPos != 0 && position == siteMarkPos;
 }
 
-int32_t CountBankUsedChannels(int32_t n) {
-    return CountBankUsedChannels(CurrentImage(), n);
-}
-
 int32_t CountBankUsedChannels(cmcEeprom& image, int32_t n) {
     const int32_t first = GetBankFirstChannel(image, n);
     const int32_t end = std::min(first + GetBankChannelCount(image, n), layout::kChannelRows);
@@ -563,10 +558,6 @@ int32_t CountBankUsedChannels(cmcEeprom& image, int32_t n) {
     return used;
 }
 
-int32_t LastUsedInBank(int32_t n) {
-    return LastUsedInBank(CurrentImage(), n);
-}
-
 int32_t LastUsedInBank(cmcEeprom& image, int32_t n) {
     const int32_t first = GetBankFirstChannel(image, n);
     const int32_t end = std::min(first + GetBankChannelCount(image, n), layout::kChannelRows);
@@ -575,10 +566,6 @@ int32_t LastUsedInBank(cmcEeprom& image, int32_t n) {
     for (int32_t row = end - 1; row >= first; --row)
         if (ch.Load(kind, row).programmed) return row - first + 1;
     return 0;
-}
-
-int32_t CountAllUsedChannels() {
-    return CountAllUsedChannels(CurrentImage());
 }
 
 int32_t CountAllUsedChannels(cmcEeprom& image) {

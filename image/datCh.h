@@ -89,7 +89,7 @@ public:
     void StoreAndReload();
 
     // The bank 0..127 whose rows hold the 0-based channel row n, in the
-    // record's image (the current image when the record has none); 128 when none.
+    // record's image; 128 when none does or the record has no image.
     int32_t BankOfChannel(int32_t n) const;
 
     bool operator==(const datCh&) const = default;
@@ -334,10 +334,7 @@ private:
 
 // Programmed channels of a bank (rows decoded as the current model class's
 // kind), the 1-based position of its last programmed channel (0 none), and
-// the programmed channels of all banks. Without an image: the current image.
-int32_t CountBankUsedChannels(int32_t n);
+// the programmed channels of all banks.
 int32_t CountBankUsedChannels(cmcEeprom& image, int32_t n);
-int32_t LastUsedInBank(int32_t n);
 int32_t LastUsedInBank(cmcEeprom& image, int32_t n);
-int32_t CountAllUsedChannels();
 int32_t CountAllUsedChannels(cmcEeprom& image);

@@ -17,13 +17,9 @@ cmcGTex& TextsOr(cmcGTex* texts) {
 
 } // namespace
 
-ProgramPopupOpener::ProgramPopupOpener() : before_(Popups()) {
-    SetPopupOpener(this);
-}
+ProgramPopupOpener::ProgramPopupOpener(CellHost& host) : lent_(host.popups, this) {}
 
-ProgramPopupOpener::~ProgramPopupOpener() {
-    if (&Popups() == this) SetPopupOpener(&before_);
-}
+ProgramPopupOpener::~ProgramPopupOpener() = default;
 
 // The hosts own themselves from here on: each goes when its pop-up closes.
 void ProgramPopupOpener::OpenList(const cmcCellCapsule& request, int32_t listCellId, int32_t currentValue,

@@ -1,4 +1,5 @@
 #pragma once
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "ui/cuiFlector.h"
 #include "ui/cuiMain.h"
@@ -12,10 +13,11 @@
 
 // The program's pop-up host: lists open in a cuiFlector, channel lists in an
 // indFlector, bit fields in a cuiFBitsR, texts in a cuiFText and user
-// characters in a cuiCEdit, over the installed cell engine.
+// characters in a cuiCEdit, over the installed cell engine. It is the host's
+// opener while it lives.
 class ProgramPopupOpener : public PopupOpener {
 public:
-    ProgramPopupOpener();
+    explicit ProgramPopupOpener(CellHost& host);
     ~ProgramPopupOpener() override;
     ProgramPopupOpener(const ProgramPopupOpener&) = delete;
     ProgramPopupOpener& operator=(const ProgramPopupOpener&) = delete;
@@ -41,7 +43,7 @@ protected:
     const ImageList* ToolImages() const;
 
 private:
-    PopupOpener& before_;
+    ScopedHostPart<PopupOpener> lent_;
     QPointer<cuiFlector> last_;
     mutable std::optional<ImageList> toolImages_;
 };

@@ -8,7 +8,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "platform/MessageBox.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtText.h"
@@ -58,12 +57,9 @@ void TextAt(QPainter& painter, int x, int y, const std::string& text) {
 } // namespace
 
 SheetPrintJob::SheetPrintJob(const ProgramProfile& profile, SheetFactory sheets, TreeWalk tree)
-    : profile_(profile), sheets_(std::move(sheets)), tree_(std::move(tree)) {
-    SetCurrentPrintWalk(&walk_);
-}
+    : profile_(profile), sheets_(std::move(sheets)), tree_(std::move(tree)) {}
 
 SheetPrintJob::~SheetPrintJob() {
-    SetCurrentPrintWalk(nullptr);
     delete dialog_.data();
 }
 
@@ -182,7 +178,7 @@ void SheetPrintJob::Step() {
     if (due) {
         if (walk_.sitePass) {
             for (int32_t site = 0; site < kSites; ++site) {
-                if (GetSiteChannelCount(CurrentImage(), site) == 0) continue;
+                if (GetSiteChannelCount(InstalledCellEngine().Host().Image(), site) == 0) continue;
                 walk_.site = site;
                 PrintSheet(printer, kSiteSheet);
             }
@@ -191,7 +187,7 @@ void SheetPrintJob::Step() {
         } else {
             PrintSheet(printer, definition);
             if (SheetDefinition::Split(definition).name == kSiteOverviewSheet &&
-                GetTotalSiteChannels(CurrentImage()) > 0)
+                GetTotalSiteChannels(InstalledCellEngine().Host().Image()) > 0)
                 walk_.sitePass = true;
         }
     }
@@ -210,7 +206,7 @@ int32_t SheetPrintJob::PrintSheet(plat::Printer& printer, const std::string& def
     int32_t h = -PointsToPixels(ReadNumber("GI_Sys_Printer_FontPoints"), printer.Resolution());
     std::unique_ptr<cuiSheet> sheet;
     const auto build = [&] {
-        sheet = sheets_(hidden, definition);
+        sheet = sheets_(hidden, definition, walk_);
         sheet->SetPrinter(&printer);
         sheet->SetFontHeight(h);
         sheet->Build();

@@ -28,9 +28,10 @@ class Printer;
 // window steps it from its periodic task; the sheets it builds read its walk.
 class SheetPrintJob {
 public:
-    // A sheet of the definition, built in parent, of the program's own kinds.
-    using SheetFactory =
-        std::function<std::unique_ptr<cuiSheet>(QWidget* parent, const std::string& definition)>;
+    // A sheet of the definition, built in parent, of the program's own kinds,
+    // for the printer's walk.
+    using SheetFactory = std::function<std::unique_ptr<cuiSheet>(
+        QWidget* parent, const std::string& definition, const PrintWalk& walk)>;
     // The cell of the tree's node n, null for a node without one; nothing
     // past the last node. Asked as the job goes: the tree may change under it.
     using TreeWalk = std::function<std::optional<const cmcCellObj*>(int32_t node)>;

@@ -7,7 +7,6 @@
 #include "foundation/ProgramProfile.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
-#include "image/CurrentImage.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "ui/PlaceAtCell.h"
@@ -56,7 +55,7 @@ cuiCEdit::cuiCEdit(const CellEngine& engine, const cmcCellCapsule& request, int3
         d = d ? 1 : 0;
     base_ = current_;
     overlay_.assign(current_.size(), 0);
-    largeGlyphs_ = IsLargeGlyphs(CurrentImage());
+    largeGlyphs_ = IsLargeGlyphs(engine.Host().Image());
 
     cmcGTex& texts = request_.Request().texts ? *request_.Request().texts : *gGTex;
     // A window of its own: the main window it disables must not take it along.

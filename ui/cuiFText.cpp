@@ -206,6 +206,7 @@ void cuiFText::PaintPreview() {
     canvas.SetBrushColor(0x000000);
     const CellRect rect{1, 2, w - 2, h - 2};
     cmcCellCapsule paint;
+    paint.host = &request_.Engine().Host();
     paint.canvas = &canvas;
     paint.cellRect = &rect;
     PaintTextCell(paint, bytes_, fieldWidth_, kPreviewPerLine, kPreviewLines, false);
@@ -230,6 +231,7 @@ int32_t cuiFText::CellCallback(cmcCellCapsule& request, int32_t edit) {
         }
         request.key = 0;
         request.displayText.clear();
+        request.host = &engine.Host();
         PaintTextCell(request, std::string(1, static_cast<char>(c)), 1, kPreviewPerLine, 1, false);
         return 0;
     }

@@ -109,11 +109,13 @@ std::string NamePart(const std::string& path) {
 } // namespace
 
 cuiMain::cuiMain(Document& document)
-    : document_(document), segments_(std::make_unique<Segchar>(*gGTex)),
-      popups_(std::make_unique<ProgramPopupOpener>()),
+    : document_(document), host_(InstalledCellEngine().Host()), segments_(std::make_unique<Segchar>(*gGTex)),
+      popups_(std::make_unique<ProgramPopupOpener>(host_)),
       printJob_(
           document.Profile(),
-          [this](QWidget* parent, const std::string& definition) { return CreateSheet(parent, definition); },
+          [this](QWidget* parent, const std::string& definition, const PrintWalk& walk) {
+              return CreateSheet(parent, definition, &walk);
+          },
           [this](int32_t n) -> std::optional<const cmcCellObj*> {
               QTreeWidgetItem* node = tree_ ? tree_->Node(n) : nullptr;
               if (!node) return std::nullopt;
@@ -124,12 +126,12 @@ cuiMain::cuiMain(Document& document)
     task_->SetHandler(&cuiMain::OnTaskThunk, this);
     gEvMan->AddListener(&cuiMain::OnEventThunk, this);
     document_.SetWindow(this);
-    SetWindowCommands(this);
+    host_.window = this;
 }
 
 cuiMain::~cuiMain() {
     if (document_.Window() == this) document_.SetWindow(nullptr);
-    if (&InstalledWindow() == this) SetWindowCommands(nullptr);
+    if (host_.window == this) host_.window = nullptr;
     delete repeaterWindow_.data();
     // The progress window belongs to this window, though the document's clone manager shows it.
     if (progress_ && document_.CloneManager().ProgressView() == progress_)
@@ -300,7 +302,8 @@ std::unique_ptr<iuiTree> cuiMain::CreateTree(QWidget* parent, const std::string&
     return std::make_unique<iuiTree>(parent, *gGTex, key, treeImages_, document_.WorkingImage());
 }
 
-std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* parent, const std::string& definition) {
+std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* parent, const std::string& definition,
+                                               const PrintWalk* walk) {
     const SheetDefinition d = SheetDefinition::Split(definition);
     const CellEngine& engine = InstalledCellEngine();
     std::unique_ptr<cuiSheet> sheet;
@@ -308,9 +311,11 @@ std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* parent, const std::strin
         sheet = std::make_unique<iuiSh_ChBank>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
     else if (d.type == "St_Common")
         sheet = std::make_unique<iuiSh_Common>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
-    else if (d.params.starts_with('R'))
-        sheet = std::make_unique<iuiSh_Mch>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
-    else
+    else if (d.params.starts_with('R')) {
+        auto site = std::make_unique<iuiSh_Mch>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
+        site->SetPrintWalk(walk);
+        sheet = std::move(site);
+    } else
         sheet = std::make_unique<cuiSheet>(engine, parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);

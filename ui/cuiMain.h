@@ -1,6 +1,6 @@
 #pragma once
 #include "app/DocumentWindow.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcFCache.h"
@@ -108,7 +108,9 @@ public:
 
     // The sheet a definition names, built in parent: the bank, common and
     // channel-list kinds by type and parameters, else a plain sheet.
-    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition);
+    // walk: the print job's, for a sheet built for the printer.
+    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition,
+                                                  const PrintWalk* walk = nullptr);
     // The main menu over its root and the tree in its panel, of the program's own classes.
     virtual std::unique_ptr<cuiMenu> CreateMenu(const CellEngine& engine, QWidget* root,
                                                 const std::string& key);
@@ -166,10 +168,13 @@ protected:
     Document& document_;
     std::vector<std::string> arguments_;
 
-    // What the cells find installed while this window lives: the layouts of
-    // the lists, the display's glyph segments and the channel clipboard.
+    // The host of the engine this window works for: the window puts itself
+    // and the layouts in it while it lives.
+    CellHost& host_;
+    // What the cells find while this window lives: the layouts of the lists,
+    // the display's glyph segments and the channel clipboard.
     cmcFCache layouts_;
-    ScopedLayoutCache useLayouts_{&layouts_};
+    ScopedHostPart<cmcFCache> lentLayouts_{host_.layouts, &layouts_};
     std::unique_ptr<Segchar> segments_;
     datClipCh clipboard_;
 

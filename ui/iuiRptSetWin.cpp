@@ -1,5 +1,6 @@
 #include "ui/iuiRptSetWin.h"
 
+#include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "cells/TextCell.h"
 #include "cells/WindowCommands.h"
@@ -13,7 +14,6 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/RecordLayout.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
@@ -77,7 +77,7 @@ private:
 // The site's name in the radio's own characters, white on the bar.
 class iuiRptSetWin::NameBox : public QWidget {
 public:
-    using QWidget::QWidget;
+    NameBox(QWidget* parent, const iuiRptSetWin& window) : QWidget(parent), window_(window) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -92,14 +92,18 @@ protected:
         request.cell = &cell;
         request.canvas = &canvas;
         request.cellRect = &rect;
-        const int32_t site = GetCurrentSite();
-        const cmcEeprom& image = CurrentImage();
+        request.host = &window_.host_;
+        const int32_t site = window_.Site();
+        const cmcEeprom& image = window_.host_.Image();
         const int32_t at = kSiteNames + kSiteNameLength * site;
         if (!IsValidSite(site) || !image.IsValidRange(at, kSiteNameLength)) return;
         std::string_view name(reinterpret_cast<const char*>(image.Data() + at), kSiteNameLength);
         name = name.substr(0, name.find('\0'));
         PaintTextCell(request, name, kSiteNameLength, kSiteNameLength, 1, false);
     }
+
+private:
+    const iuiRptSetWin& window_;
 };
 
 iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::string& caption,
@@ -110,7 +114,8 @@ iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::
 iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::string& caption,
                            cmcGTex& texts, const std::string& name, const cuiSheet::ImageList* images,
                            const cmcCellCapsule& opening, FileCommands files, Variant variant)
-    : variant_(std::move(variant)), owner_(owner), name_(name), texts_(texts), files_(std::move(files)) {
+    : variant_(std::move(variant)), owner_(owner), name_(name), texts_(texts), files_(std::move(files)),
+      host_(engine.Host()) {
     if (owner_) focusReturn_.Keep(owner_->window());
     // A window of its own rather than the owner's child: the owner is
     // disabled while it shows, and a child would be disabled with it. It is
@@ -164,7 +169,7 @@ iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::
     if (sheet_->Grid()) sheet_->Grid()->setFocus();
     gEvMan->Send(evRefreshMenusAndToolBar);
 
-    snapshot_ = CurrentImage();
+    snapshot_ = host_.Image();
     gEvMan->AddListener(&iuiRptSetWin::OnEventThunk, this);
     // The owner going takes the window with it.
     if (owner_) connect(owner_, &QObject::destroyed, this, [this] { CloseKeeping(); });
@@ -180,7 +185,7 @@ iuiRptSetWin::~iuiRptSetWin() {
         owner_->activateWindow();
     }
     gEvMan->Send(evRedrawSheet);
-    InstalledWindow().ScheduleWarningCheck();
+    host_.Window().ScheduleWarningCheck();
 }
 
 void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
@@ -197,7 +202,7 @@ void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
     bar->setFont(ToQFont(spec, bar->font()));
     // Room for the site's name at whole pixels a dot, as the sheets draw
     // radio texts (the painter keeps a pixel and a rule around the glyphs).
-    const GlyphFormat glyph = CurrentGlyphFormat(CurrentImage());
+    const GlyphFormat glyph = CurrentGlyphFormat(host_.Image());
     const int dot = cuiSheet::GlyphDotPixels(QFontMetrics(bar->font()).height(), 1, glyph.height);
     const QSize name(kSiteNameLength * (dot * glyph.width + 1) + 6, dot * glyph.height + 6);
     bar->setFixedHeight(std::max(kHeaderHeight, name.height() + 2));
@@ -209,7 +214,7 @@ void iuiRptSetWin::BuildHeader(QWidget* panel, cmcGTex& texts) {
     auto* site = new QLabel(plat::ToQString(texts.GetTextLine("GI_AppInd_ChTextSheet", 0)), bar);
     site->setFixedWidth(kSiteLabelWidth);
     row->addWidget(site);
-    nameBox_ = new NameBox(bar);
+    nameBox_ = new NameBox(bar, *this);
     nameBox_->setMinimumSize(std::max(kNameBoxWidth, name.width()), name.height());
     row->addWidget(nameBox_, 1);
     areaLabel_ = new QLabel(bar);
@@ -288,7 +293,7 @@ void iuiRptSetWin::PlaceFirstTime(bool placed) {
 }
 
 void iuiRptSetWin::RefreshHeader() {
-    const cmcEeprom& image = CurrentImage();
+    const cmcEeprom& image = host_.Image();
     const int32_t at = layout::kGroupRecords + layout::kGroupRecordSize * Site();
     const bool area = image.IsValidAddress(at) && (image.GetByte(at) & kAreaBit);
     if (areaLabel_)
@@ -297,7 +302,7 @@ void iuiRptSetWin::RefreshHeader() {
 }
 
 int iuiRptSetWin::ConfirmWriteBack() {
-    cmcEeprom& image = CurrentImage();
+    cmcEeprom& image = host_.Image();
     if (image.IsEqual(snapshot_)) return 1;
     if (variant_.asksBeforeRestoring) {
         const int answer = plat::ShowMessageBox(GetMultiLineText(texts_, "GI_Mess_Confirm_Repeater"),

@@ -107,6 +107,8 @@ private:
     std::string name_;
     cmcGTex& texts_;
     FileCommands files_;
+    // The host of the window's engine: its working image and main window.
+    CellHost& host_;
     QPointer<QDialog> form_;
     std::unique_ptr<iuiSh_Mch> sheet_;
     QPointer<QWidget> sheetPanel_;

@@ -6,7 +6,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/DynamicCapacity.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
@@ -75,8 +74,8 @@ std::string iuiSh_ChBank::SetParams(const std::string& params) {
         const int32_t bank = ParseLeadingDecimal(item);
         if (IsValidBank(bank)) bank_ = bank;
     }
-    firstIndex_ = GetBankFirstChannel(CurrentImage(), bank_);
-    count_ = std::max(GetBankChannelCount(CurrentImage(), bank_), 0);
+    firstIndex_ = GetBankFirstChannel(Engine().Host().Image(), bank_);
+    count_ = std::max(GetBankChannelCount(Engine().Host().Image(), bank_), 0);
     return GetParams();
 }
 
@@ -98,12 +97,12 @@ void iuiSh_ChBank::OnLayoutRow(int32_t row) {
 }
 
 int32_t iuiSh_ChBank::PoolCount() const {
-    return GetBankChannelCount(CurrentImage(), bank_);
+    return GetBankChannelCount(Engine().Host().Image(), bank_);
 }
 
 void iuiSh_ChBank::HideColumns() {
     const CellVocabulary& words = Engine().Vocabulary();
-    const bool ltr = IsBankFlagB(CurrentImage(), bank_);
+    const bool ltr = IsBankFlagB(Engine().Host().Image(), bank_);
     // A column the program's table has no cell for is in none of its sheets.
     std::vector<int32_t> hidden;
     for (const char* name : ltr ? std::span<const char* const>(kBasicColumns) : kGroupColumns)
@@ -119,7 +118,7 @@ void iuiSh_ChBank::HideColumns() {
 }
 
 std::string iuiSh_ChBank::NameAndMark() const {
-    const cmcEeprom& image = CurrentImage();
+    const cmcEeprom& image = Engine().Host().Image();
     std::string name;
     const int32_t at = layout::Table(13).offset + kBankNameBytes * bank_;
     for (int32_t i = 0; i < kBankNameBytes; ++i) {
@@ -127,7 +126,7 @@ std::string iuiSh_ChBank::NameAndMark() const {
         if (c == 0) break;
         name += ::IsPrintable(c) ? static_cast<char>(c) : '*';
     }
-    const std::string mark = IsSmarTrunkBank(CurrentImage(), bank_)
+    const std::string mark = IsSmarTrunkBank(Engine().Host().Image(), bank_)
                                  ? Texts().GetTextLine("GI_AppInd_MchSheet_Printer_SmarTrunk", 0)
                                  : std::string();
     return name + " " + mark;
@@ -149,13 +148,14 @@ std::string iuiSh_ChBank::Caption() const {
 void iuiSh_ChBank::RefreshCaption() {
     if (!TitleLabel() || !Style().title) return;
     // What the radio can still take, never below nothing (a full area gives -1).
+    const cmcEeprom& image = Engine().Host().Image();
     const int32_t left = std::max(
-        MaxFittingCount(kCategoryChannel, kChannelRows - GetTotalBankChannels(CurrentImage()), bank_), 0);
+        MaxFittingCount(image, kCategoryChannel, kChannelRows - GetTotalBankChannels(image), bank_), 0);
     TitleLabel()->setText(plat::ToQString(FormatText("%s %d: %s (Left CH - %d)", Style().title->c_str(),
                                                      bank_ + 1, NameAndMark().c_str(), left)));
     QPalette pal = TitleLabel()->palette();
     pal.setColor(QPalette::WindowText,
-                 ToQColor(IsSmarTrunkBank(CurrentImage(), bank_) ? kClAqua : kClYellow, pal));
+                 ToQColor(IsSmarTrunkBank(Engine().Host().Image(), bank_) ? kClAqua : kClYellow, pal));
     TitleLabel()->setPalette(pal);
     TitleLabel()->update();
 }

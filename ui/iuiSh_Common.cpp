@@ -1,7 +1,7 @@
 #include "ui/iuiSh_Common.h"
 
+#include "cells/CellEngine.h"
 #include "foundation/ModelClass.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 
 #include <array>
@@ -12,29 +12,30 @@ namespace {
 constexpr int32_t kOptionByte = 11;
 constexpr uint8_t kSaccBit = 0x08;
 
-bool HasSacc() {
-    return CurrentImage().GetByte(kOptionByte) & kSaccBit;
+bool HasSacc(const CellHost& host) {
+    return host.Image().GetByte(kOptionByte) & kSaccBit;
 }
 
+// Whether the sheet keeps the directive's lines, by the model or by the working image.
 struct Filter {
     const char* keyword;
-    bool (*keeps)();
+    bool (*keeps)(const CellHost& host);
 };
 
 // Tested in this order; the first keyword the directive begins with decides.
 constexpr std::array<Filter, 12> kFilters = {{
-    {"Only_Pmr", [] { return IsModelPmr() || IsModelPmrZ(); }},
-    {"Only_Lmr", [] { return IsModelLmr() || IsModelLtr() || IsModelP25(); }},
-    {"Only_MDC", IsModelNotPmrZ},
-    {"Only_ZURO", IsModelPmrZ},
-    {"Only_notZURO", IsModelNotPmrZ},
-    {"Only_Mob", IsModelMobile},
-    {"Only_Handy", IsModelHandheld},
-    {"Only_P25", IsModelP25},
-    {"Only_Analog", [] { return !IsModelP25(); }},
-    {"Only_Ltr", IsModelLtr},
+    {"Only_Pmr", [](const CellHost&) { return IsModelPmr() || IsModelPmrZ(); }},
+    {"Only_Lmr", [](const CellHost&) { return IsModelLmr() || IsModelLtr() || IsModelP25(); }},
+    {"Only_MDC", [](const CellHost&) { return IsModelNotPmrZ(); }},
+    {"Only_ZURO", [](const CellHost&) { return IsModelPmrZ(); }},
+    {"Only_notZURO", [](const CellHost&) { return IsModelNotPmrZ(); }},
+    {"Only_Mob", [](const CellHost&) { return IsModelMobile(); }},
+    {"Only_Handy", [](const CellHost&) { return IsModelHandheld(); }},
+    {"Only_P25", [](const CellHost&) { return IsModelP25(); }},
+    {"Only_Analog", [](const CellHost&) { return !IsModelP25(); }},
+    {"Only_Ltr", [](const CellHost&) { return IsModelLtr(); }},
     {"Only_SACC", HasSacc},
-    {"Never", [] { return false; }},
+    {"Never", [](const CellHost&) { return false; }},
 }};
 
 } // namespace
@@ -47,7 +48,7 @@ void iuiSh_Common::SetRowDirective(const std::string& text) {
     for (const Filter& filter : kFilters) {
         const std::string keyword = filter.keyword;
         if (!text.starts_with(keyword)) continue;
-        if (!filter.keeps()) SkipLinesOf(Lines(), text, keyword.size());
+        if (!filter.keeps(Engine().Host())) SkipLinesOf(Lines(), text, keyword.size());
         return;
     }
     cuiSheet::SetRowDirective(text);

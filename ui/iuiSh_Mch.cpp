@@ -1,12 +1,12 @@
 #include "ui/iuiSh_Mch.h"
 
+#include "cells/CellEngine.h"
 #include "cells/TextConv.h"
 #include "foundation/Globals.h"
 #include "foundation/TextUtil.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/DynamicCapacity.h"
 #include "platform/QtText.h"
 #include "ui/PrintWalk.h"
@@ -29,10 +29,17 @@ iuiSh_Mch::iuiSh_Mch(const CellEngine& engine, QWidget* parent, const cmcCellCap
                      int32_t initialCellId, int32_t initialIndex, cmcGTex& texts, const std::string& name,
                      const ImageList* images)
     : iuiSh_RowStock(engine, parent, opening, initialCellId, initialIndex, texts, name, images) {
-    if (CurrentPrintWalk().active)
-        site_ = CurrentPrintWalk().site;
-    else if (opening && opening->cell)
-        site_ = opening->cell->index;
+    if (opening && opening->cell) site_ = opening->cell->index;
+}
+
+void iuiSh_Mch::SetPrintWalk(const PrintWalk* walk) {
+    walk_ = walk;
+    if (Walk().active) site_ = Walk().site;
+}
+
+const PrintWalk& iuiSh_Mch::Walk() const {
+    static const PrintWalk idle;
+    return walk_ ? *walk_ : idle;
 }
 
 std::string iuiSh_Mch::SetParams(const std::string& params) {
@@ -50,7 +57,7 @@ std::string iuiSh_Mch::SetParams(const std::string& params) {
 void iuiSh_Mch::SetRowDirective(const std::string& text) {
     if (text.starts_with("Only_Print")) {
         // Lines only a printed sheet shows.
-        if (!CurrentPrintWalk().active) SkipLinesOf(Lines(), text, std::string("Only_Print").size());
+        if (!Walk().active) SkipLinesOf(Lines(), text, std::string("Only_Print").size());
     } else if (text.starts_with("LoopFrom") && text.find(' ') == std::string::npos) {
         if (GetPrinter()) {
             // Paper shows the site's entries and no row for a new one.
@@ -60,7 +67,7 @@ void iuiSh_Mch::SetRowDirective(const std::string& text) {
         } else if (kind_ == 'C' && ShowsScanSelectionBank()) {
             const int32_t bank = ScanSelectionBank();
             const int32_t chosen =
-                IsValidBank(bank) ? std::max(GetBankChannelCount(CurrentImage(), bank), 0) : 0;
+                IsValidBank(bank) ? std::max(GetBankChannelCount(Engine().Host().Image(), bank), 0) : 0;
             // An empty bank shows no channel row at all.
             if (chosen == 0) ++Lines().skip;
             StartChannelLoop(chosen);
@@ -82,16 +89,16 @@ int32_t iuiSh_Mch::PoolCount() const {
 }
 
 int32_t iuiSh_Mch::SiteFirstRow(int32_t site) const {
-    return GetSiteFirstChannel(CurrentImage(), site);
+    return GetSiteFirstChannel(Engine().Host().Image(), site);
 }
 
 int32_t iuiSh_Mch::SiteCount(int32_t site) const {
-    return GetSiteChannelCount(CurrentImage(), site);
+    return GetSiteChannelCount(Engine().Host().Image(), site);
 }
 
 std::string iuiSh_Mch::GetTitle() const {
     // The site's header belongs to the printed walk over the sites.
-    if (!CurrentPrintWalk().sitePass) return std::string();
+    if (!Walk().sitePass) return std::string();
     char number[16];
     std::snprintf(number, sizeof number, "%3d", site_ + 1);
     return Texts().GetTextLine("GI_AppInd_RptSheet_Printer_Head", 0) + " (Site:" + number + ")";
@@ -107,8 +114,9 @@ std::string iuiSh_Mch::Caption() const {
 
 void iuiSh_Mch::RefreshCaption() {
     if (!TitleLabel() || !Style().title) return;
+    const cmcEeprom& image = Engine().Host().Image();
     const int32_t left = std::max(
-        MaxFittingCount(kCategoryRepeater, kPoolRows - GetTotalSiteChannels(CurrentImage()), site_), 0);
+        MaxFittingCount(image, kCategoryRepeater, kPoolRows - GetTotalSiteChannels(image), site_), 0);
     char text[64];
     std::snprintf(text, sizeof text, " - Site:%3d  (Left CH - %4d)", site_ + 1, left);
     ShowCaption(" " + *Style().title + text);

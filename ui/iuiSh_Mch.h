@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/PrintWalk.h"
 #include "ui/iuiSh_RowStock.h"
 
 #include <cstdint>
@@ -14,6 +15,10 @@ public:
     iuiSh_Mch(const CellEngine& engine, QWidget* parent, const cmcCellCapsule* opening, int32_t initialCellId,
               int32_t initialIndex, cmcGTex& texts, const std::string& name,
               const ImageList* images = nullptr);
+
+    // A sheet built for the printer follows the job's walk: its site, the
+    // lines only paper shows and the site's header.
+    void SetPrintWalk(const PrintWalk* walk);
 
     std::string SetParams(const std::string& params) override;
     void SetRowDirective(const std::string& text) override;
@@ -45,9 +50,12 @@ protected:
 
 private:
     void RefreshCaption();
+    // The printer's walk; an idle one on the screen.
+    const PrintWalk& Walk() const;
 
     char kind_ = 0;
     int32_t site_ = 0;
     int32_t count_ = 0;
     int32_t firstIndex_ = 0;
+    const PrintWalk* walk_ = nullptr;
 };

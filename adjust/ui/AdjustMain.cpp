@@ -142,11 +142,13 @@ std::unique_ptr<::iuiTree> indMain::CreateTree(QWidget* parent, const std::strin
                                           cuiMain::document_.WorkingImage());
 }
 
-std::unique_ptr<cuiSheet> indMain::CreateSheet(QWidget* parent, const std::string& definition) {
+std::unique_ptr<cuiSheet> indMain::CreateSheet(QWidget* parent, const std::string& definition,
+                                               const PrintWalk* walk) {
     const SheetDefinition d = SheetDefinition::Split(definition);
-    if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition);
+    if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition, walk);
     auto sheet = std::make_unique<adj::iuiSh_Mch>(InstalledCellEngine(), parent, nullptr, 0, 0, *gGTex,
                                                   d.name, treeImages_);
+    sheet->SetPrintWalk(walk);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
     return sheet;

@@ -44,7 +44,8 @@ public:
     bool HoldClose() override;
 
     // The program's menus, tree and channel-pool sheets.
-    std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition) override;
+    std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition,
+                                          const PrintWalk* walk = nullptr) override;
     std::unique_ptr<::cuiMenu> CreateMenu(const CellEngine& engine, QWidget* root,
                                           const std::string& key) override;
     std::unique_ptr<::iuiTree> CreateTree(QWidget* parent, const std::string& key) override;
@@ -75,7 +76,7 @@ private:
     AdjustAutomation& automation_;
     ScopedAdjustManager useManager_;
     adj::datClipCh adjustClipboard_;
-    adj::PopupOpener adjustPopups_;
+    adj::PopupOpener adjustPopups_{host_};
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<InputWatch> inputWatch_;
 };

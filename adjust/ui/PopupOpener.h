@@ -7,6 +7,7 @@ namespace adj {
 // the shared lists and text editor.
 class PopupOpener : public ProgramPopupOpener {
 public:
+    using ProgramPopupOpener::ProgramPopupOpener;
     void OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* texts, int32_t value, int32_t firstDigit,
                         int32_t lastDigit, int32_t style, int32_t markStyle,
                         const std::string& dialogKey) override;

@@ -1,7 +1,6 @@
 #include "adjust/ui/iuiSh_Mch.h"
 
 #include "adjust/AdjustVocabulary.h"
-#include "image/CurrentImage.h"
 
 #include <cstdio>
 
@@ -20,7 +19,7 @@ int32_t iuiSh_Mch::SiteFirstRow(int32_t) const {
 }
 
 int32_t iuiSh_Mch::SiteCount(int32_t site) const {
-    return GetSiteRange(CurrentImage(), site).count;
+    return GetSiteRange(Engine().Host().Image(), site).count;
 }
 
 int32_t iuiSh_Mch::RowAfterRemoval(int32_t row, int32_t, int32_t) const {

@@ -1,6 +1,7 @@
 #include "adjust/ui/iuiWinAd.h"
 
 #include "adjust/AdjustManager.h"
+#include "cells/CellEngine.h"
 #include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
 #include "foundation/Placement.h"
@@ -124,7 +125,7 @@ iuiWinAd::~iuiWinAd() {
     }
     delete form_.data();
     if (gEvMan) gEvMan->Send(evRedrawSheet);
-    InstalledWindow().ScheduleWarningCheck();
+    engine_.Host().Window().ScheduleWarningCheck();
     // Close dropped the flag already; a window opened since then holds it now.
     if (gEnviron && !closed_) gEnviron->AdWindowFlag = 0;
     if (gEvMan) gEvMan->Send(evRefreshMenusAndToolBar);

@@ -220,7 +220,7 @@ void HomeRepeater(CellFrame& f) {
     const int32_t home = f.row.siteMarkPos;
     if (f.row.programmed) {
         f.Show(IsHomeRepeater(home) ? conv::Format("%2d", home) : std::string());
-        if (f.IsEnter()) InstalledWindow().OpenRepeaterSettings(f.request);
+        if (f.IsEnter()) f.host.Window().OpenRepeaterSettings(f.request);
     }
     f.SetError(GetSiteChannelCount(f.image, f.index) == 0 || !IsHomeRepeater(home));
 }

@@ -90,31 +90,31 @@ void SaveCommand(AppManager& app) {
 
 struct NamedCommand {
     const char* cell;
-    void (*run)(AppManager& app);
+    void (*run)(AppManager& app, WindowCommands& window);
 };
 
 constexpr NamedCommand kFileCommands[] = {
-    {"CL_Menu_File_New", [](AppManager& app) { app.NewFile(); }},
-    {"CL_Menu_File_Open", [](AppManager& app) { app.OpenDialog(); }},
-    {"CL_Menu_File_Save", SaveCommand},
-    {"CL_Menu_File_SaveAs", [](AppManager& app) { app.SaveAsDialog(); }},
-    {"CL_Menu_File_Exit", [](AppManager&) { InstalledWindow().CloseMainForm(); }},
-    {"CL_Menu_Clone_Read", [](AppManager& app) { app.CloneRead(); }},
-    {"CL_Menu_Clone_Write", [](AppManager& app) { app.CloneWrite(); }},
-    {"CL_Menu_Clone_Info", [](AppManager& app) { app.ReadCloneInfo(); }},
+    {"CL_Menu_File_New", [](AppManager& app, WindowCommands&) { app.NewFile(); }},
+    {"CL_Menu_File_Open", [](AppManager& app, WindowCommands&) { app.OpenDialog(); }},
+    {"CL_Menu_File_Save", [](AppManager& app, WindowCommands&) { SaveCommand(app); }},
+    {"CL_Menu_File_SaveAs", [](AppManager& app, WindowCommands&) { app.SaveAsDialog(); }},
+    {"CL_Menu_File_Exit", [](AppManager&, WindowCommands& window) { window.CloseMainForm(); }},
+    {"CL_Menu_Clone_Read", [](AppManager& app, WindowCommands&) { app.CloneRead(); }},
+    {"CL_Menu_Clone_Write", [](AppManager& app, WindowCommands&) { app.CloneWrite(); }},
+    {"CL_Menu_Clone_Info", [](AppManager& app, WindowCommands&) { app.ReadCloneInfo(); }},
 };
 
 void FileCommand(CellFrame& f) {
     if (!f.IsEnter()) return;
     const std::string name = form::CellNameOf(f);
     for (const NamedCommand& c : kFileCommands)
-        if (name == c.cell) c.run(App());
+        if (name == c.cell) c.run(App(), f.host.Window());
 }
 
 void PrintCommand(CellFrame& f) {
     const bool current = form::CellNameOf(f) == "CL_Menu_File_Print_Current";
-    if (f.IsEnter()) InstalledWindow().Print(current ? 0 : 1);
-    if (current) f.SetMenuState(CellFrame::kMenuDisabled, !InstalledWindow().IsOpenSheetPrintable());
+    if (f.IsEnter()) f.host.Window().Print(current ? 0 : 1);
+    if (current) f.SetMenuState(CellFrame::kMenuDisabled, !f.host.Window().IsOpenSheetPrintable());
 }
 
 // One item per recent file: its text beside its number, the full path opened.
@@ -135,8 +135,8 @@ void RecentFile(CellFrame& f) {
 // as the menu is about to show: the entry must be in it before it does.
 void EditTop(CellFrame& f) {
     if (!f.IsEnter()) return;
-    if (InstalledWindow().MainMenuSubItemCount(kEditMenuCommand) == 0 && gEvMan)
-        gEvMan->SendText(evBuildMenuItems, InstalledWindow().MainMenuContext(), kEditMenuCommand,
+    if (f.host.Window().MainMenuSubItemCount(kEditMenuCommand) == 0 && gEvMan)
+        gEvMan->SendText(evBuildMenuItems, f.host.Window().MainMenuContext(), kEditMenuCommand,
                          "GI_PMenu_NoItem");
 }
 
@@ -145,11 +145,11 @@ void ViewCommand(CellFrame& f) {
     if (f.cellId == cellid::CL_Menu_View_FontSize) {
         if (f.IsEnter()) {
             env.FontSizePercentage = f.index;
-            InstalledWindow().CloseSheetCmd();
+            f.host.Window().CloseSheetCmd();
         }
         Check(f, f.index == env.FontSizePercentage);
     } else {
-        if (f.IsEnter()) InstalledWindow().ToggleToolBar();
+        if (f.IsEnter()) f.host.Window().ToggleToolBar();
         Check(f, env.ToolbarVisible != 0);
     }
 }
@@ -165,7 +165,7 @@ void PortCommand(CellFrame& f) {
         }
         Check(f, f.index == env.ComPort);
     } else if (name == "CL_Menu_Port_Usb") {
-        if (f.IsEnter()) InstalledWindow().SelectComPort();
+        if (f.IsEnter()) f.host.Window().SelectComPort();
         Check(f, env.ComPort > 4);
     } else {
         if (f.IsEnter()) env.ComSpeedHigh = f.index;
@@ -192,7 +192,7 @@ void HelpContents(CellFrame& f) {
 
 void CallSheet(CellFrame& f) {
     if (f.IsEnter() && f.cell.argument && !f.cell.argument->empty())
-        InstalledWindow().OpenSheet(*f.cell.argument);
+        f.host.Window().OpenSheet(*f.cell.argument);
 }
 
 // ---- warning checks ----
@@ -364,7 +364,7 @@ bool IsNewEntry(const CellFrame& f) {
 
 void PopupNoItem(CellFrame& f) {
     Disable(f, true);
-    f.SetMenuState(CellFrame::kMenuHidden, InstalledWindow().MainMenuSubItemCount(kEditMenuCommand) != 1);
+    f.SetMenuState(CellFrame::kMenuHidden, f.host.Window().MainMenuSubItemCount(kEditMenuCommand) != 1);
 }
 
 void DisableLikeCopy(CellFrame& f) {

@@ -95,6 +95,7 @@ protected:
 
     void Paint(std::string_view text, int32_t visible, int32_t perLine, int32_t lines) {
         cmcCellCapsule r;
+        r.host = &h.host;
         r.canvas = &canvas;
         r.cellRect = &rect;
         PaintTextCell(r, text, visible, perLine, lines, true);
@@ -218,6 +219,7 @@ TEST_P(AdjustPastLengthTest, PastTheVisibleLengthIsOliveWithLargeGlyphsOrTheEnd)
     auto paint = [&](std::string_view text) {
         convtest::RecordingCanvas canvas;
         cmcCellCapsule r;
+        r.host = &h.host;
         r.canvas = &canvas;
         r.cellRect = &rect;
         PaintTextCell(r, text, 1, 2, 1, false);

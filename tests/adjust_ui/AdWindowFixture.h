@@ -6,7 +6,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
-#include "image/CurrentImage.h"
+#include "cells/CellHost.h"
 #include "platform/Screen.h"
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "ui/cuiGrid.h"
@@ -26,7 +26,6 @@ class AdWindowFixture : public AdjustLinkFixture {
 protected:
     AdWindowFixture() {
         plat::SetScreen(&screen);
-        SetCurrentImage(&workspace.work);
         mainForm.setGeometry(340, 600, 600, 300);
         mainForm.show();
     }
@@ -34,7 +33,6 @@ protected:
         if (window) window->Close();
         Settle();
         plat::SetScreen(nullptr);
-        SetCurrentImage(nullptr);
     }
 
     // What the manager does on a request for the monitor; the window, or
@@ -75,6 +73,7 @@ protected:
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
     ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedHostPart<cmcEeprom> useImage{adj::AdjustCellEngine().Host().image, &workspace.work};
     adj::ScopedAdjustManager useMan{&automation};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;

@@ -9,6 +9,7 @@
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustProgram.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
@@ -446,7 +447,7 @@ TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
     run.start();
     QTimer script;
     QObject::connect(&script, &QTimer::timeout, [&] {
-        auto* main = dynamic_cast<cuiMain*>(&InstalledWindow());
+        auto* main = dynamic_cast<cuiMain*>(&InstalledCellEngine().Host().Window());
         if (run.elapsed() > 60000) {
             ADD_FAILURE() << "the program still runs at step " << step;
             QCoreApplication::exit(99);

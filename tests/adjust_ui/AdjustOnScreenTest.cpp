@@ -5,6 +5,8 @@
 // the offscreen platform.
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
@@ -188,7 +190,7 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
     Settle();
     QTest::keyClick(sheet.Grid(), Qt::Key_Return);
     Settle();
-    auto* popups = dynamic_cast<ProgramPopupOpener*>(&Popups());
+    auto* popups = dynamic_cast<ProgramPopupOpener*>(&InstalledCellEngine().Host().Popups());
     ASSERT_NE(popups, nullptr);
     cuiFlector* list = popups->LastOpened();
     ASSERT_NE(list, nullptr);

@@ -10,6 +10,7 @@
 #include "adjust/ui/AdjustMain.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -199,10 +200,10 @@ protected:
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     StartAdjust();
     ForEachModel({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, [&](adj::indMain& window, TForm1& form) {
-        auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+        auto* program = dynamic_cast<ProgramPopupOpener*>(&InstalledCellEngine().Host().Popups());
         ASSERT_NE(program, nullptr);
         WalkingOpener opener(*program);
-        ScopedPopupOpener walking(&opener);
+        ScopedHostPart<PopupOpener> walking(InstalledCellEngine().Host().popups, &opener);
 
         std::set<std::string> opened;
         for (QTreeWidgetItemIterator it(window.Tree()->View()); *it; ++it) {
@@ -316,7 +317,7 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
     };
     StartAdjust();
     ForEachModel({0}, [&](adj::indMain& window, TForm1&) {
-        auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+        auto* program = dynamic_cast<ProgramPopupOpener*>(&InstalledCellEngine().Host().Popups());
         ASSERT_NE(program, nullptr);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.cell);
@@ -393,7 +394,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         ForEachModel({c.model}, [&](adj::indMain& window, TForm1&) {
-            auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+            auto* program = dynamic_cast<ProgramPopupOpener*>(&InstalledCellEngine().Host().Popups());
             ASSERT_NE(program, nullptr);
             window.OpenSheet(adjtest::BankSheetLink(0));
             Settle();
@@ -511,7 +512,7 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
     };
     StartAdjust();
     ForEachModel({1}, [&](adj::indMain& window, TForm1&) {
-        auto* program = dynamic_cast<ProgramPopupOpener*>(&Popups());
+        auto* program = dynamic_cast<ProgramPopupOpener*>(&InstalledCellEngine().Host().Popups());
         ASSERT_NE(program, nullptr);
         window.OpenSheet(adjtest::BankSheetLink(0));
         Settle();

@@ -4,9 +4,9 @@
 // program's cell engine installed.
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
@@ -16,14 +16,8 @@
 namespace adjtest {
 
 struct SheetScope {
-    SheetScope() {
-        image.SetSize(148298);
-        SetCurrentImage(&image);
-    }
-    ~SheetScope() {
-        SetCurrentImage(nullptr);
-        gEvMan = oldBus;
-    }
+    SheetScope() { image.SetSize(148298); }
+    ~SheetScope() { gEvMan = oldBus; }
     SheetScope(const SheetScope&) = delete;
     SheetScope& operator=(const SheetScope&) = delete;
 
@@ -34,6 +28,7 @@ struct SheetScope {
     cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
     cmcEeprom image;
     ScopedCellEngine engine{adj::AdjustCellEngine()};
+    ScopedHostPart<cmcEeprom> useImage{adj::AdjustCellEngine().Host().image, &image};
 };
 
 } // namespace adjtest

@@ -3,6 +3,8 @@
 // for every pass that packs, and the window's requests handed to a window
 // when there is one.
 #include "app/DocumentWindow.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -138,21 +140,22 @@ using apptest::RecordingWindow;
 // nothing counted, and the answers are those of an empty window.
 TEST_F(DocumentTest, HandsTheWindowsRequestsToItsWindowAndDoesWithoutOne) {
     CloningDocument& doc = StartWithData();
+    CellHost& host = InstalledCellEngine().Host();
     cmcCellCapsule request;
     struct Case {
         std::function<void()> request;
         std::vector<std::string> heard;
     };
     const Case cases[] = {
-        {[&] { InstalledWindow().Print(1); }, {"Print 1"}},
-        {[&] { InstalledWindow().OpenSheet("[St_Common]GI_Sheet_X"); }, {"OpenSheet [St_Common]GI_Sheet_X"}},
-        {[&] { InstalledWindow().CloseSheetCmd(); }, {"CloseSheetCmd"}},
-        {[&] { InstalledWindow().OpenRepeaterSettings(request); }, {"OpenRepeaterSettings"}},
-        {[&] { InstalledWindow().ScheduleWarningCheck(); }, {"ScheduleWarningCheck"}},
-        {[&] { InstalledWindow().SelectComPort(); }, {"SelectComPort"}},
+        {[&] { host.Window().Print(1); }, {"Print 1"}},
+        {[&] { host.Window().OpenSheet("[St_Common]GI_Sheet_X"); }, {"OpenSheet [St_Common]GI_Sheet_X"}},
+        {[&] { host.Window().CloseSheetCmd(); }, {"CloseSheetCmd"}},
+        {[&] { host.Window().OpenRepeaterSettings(request); }, {"OpenRepeaterSettings"}},
+        {[&] { host.Window().ScheduleWarningCheck(); }, {"ScheduleWarningCheck"}},
+        {[&] { host.Window().SelectComPort(); }, {"SelectComPort"}},
         {[&] { doc.OpenCloneInformation(); }, {"OpenCloneInformation"}},
-        {[&] { InstalledWindow().ToggleToolBar(); }, {"ToggleToolBar"}},
-        {[&] { InstalledWindow().CloseMainForm(); }, {"CloseMainForm"}},
+        {[&] { host.Window().ToggleToolBar(); }, {"ToggleToolBar"}},
+        {[&] { host.Window().CloseMainForm(); }, {"CloseMainForm"}},
         {[&] { doc.SetFileName(Documents() + "/x.icf"); }, {"UpdateTitle"}},
         {[&] { ASSERT_EQ(doc.SaveFile(Documents() + "/y.icf"), 0); },
          {"Busy", "UpdateTitle", "UpdateTitle", "NotBusy"}},
@@ -161,22 +164,22 @@ TEST_F(DocumentTest, HandsTheWindowsRequestsToItsWindowAndDoesWithoutOne) {
 
     for (const Case& c : cases)
         c.request();
-    EXPECT_FALSE(InstalledWindow().IsOpenSheetPrintable());
-    EXPECT_EQ(InstalledWindow().MainMenuSubItemCount(20), -1);
-    EXPECT_EQ(InstalledWindow().MainMenuContext(), 0);
+    EXPECT_FALSE(host.Window().IsOpenSheetPrintable());
+    EXPECT_EQ(host.Window().MainMenuSubItemCount(20), -1);
+    EXPECT_EQ(host.Window().MainMenuContext(), 0);
     EXPECT_EQ(doc.DataWarningCount(), 0);
 
     RecordingWindow window;
     doc.SetWindow(&window);
-    ScopedWindowCommands useWindow(&window);
+    ScopedHostPart<WindowCommands> useWindow(host.window, &window);
     for (const Case& c : cases) {
         window.calls.clear();
         c.request();
         EXPECT_EQ(window.calls, c.heard);
     }
-    EXPECT_TRUE(InstalledWindow().IsOpenSheetPrintable());
-    EXPECT_EQ(InstalledWindow().MainMenuSubItemCount(20), 21);
-    EXPECT_EQ(InstalledWindow().MainMenuContext(), 0x4D4D);
+    EXPECT_TRUE(host.Window().IsOpenSheetPrintable());
+    EXPECT_EQ(host.Window().MainMenuSubItemCount(20), 21);
+    EXPECT_EQ(host.Window().MainMenuContext(), 0x4D4D);
     EXPECT_EQ(doc.DataWarningCount(), 2) << "the errors of the tree's check stop a write, warnings do not";
 
     // Maker mode rebuilds the tree and puts its panel up.

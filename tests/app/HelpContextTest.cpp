@@ -1,10 +1,10 @@
 // The help context of a cell, looked up in the help texts' topic and context
 // tables.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/CellVocabulary.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cloning/SettingsLists.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -105,7 +105,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
         SCOPED_TRACE(c.cell);
         CloningDocument& doc = StartWithHelp(kHelp);
         cmcFCache layouts;
-        const ScopedLayoutCache useLayouts(&layouts);
+        const ScopedHostPart<cmcFCache> useLayouts(InstalledCellEngine().Host().layouts, &layouts);
         gEnviron->ModelType = c.model;
         doc.WorkingImage().SetByte(c.address, c.function);
         EXPECT_EQ(ContextOf(doc, c.cell), c.context);
@@ -119,7 +119,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
 TEST_F(HelpContextTest, TheShippedTablesAnswerForTheCellsOnScreen) {
     CloningDocument& doc = Start();
     cmcFCache layouts;
-    const ScopedLayoutCache useLayouts(&layouts);
+    const ScopedHostPart<cmcFCache> useLayouts(InstalledCellEngine().Host().layouts, &layouts);
     const std::regex cellName("CL_[A-Za-z0-9_]+");
     int cells = 0;
     for (const char* sheet :

@@ -2,7 +2,6 @@
 // indActiveCell::Execute on the model's start-up data and the shipped overlay.
 #include "CellHarness.h"
 #include "cells/CellFrame.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcFCache.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"

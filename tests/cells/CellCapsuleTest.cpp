@@ -1,3 +1,4 @@
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -162,7 +163,7 @@ TEST(cmcCellCapsule, MouseChoiceCountsAsEnter) {
 TEST(PopupOpener, WithoutAHostOpeningIsFatal) {
     cmcCellCapsule r;
     try {
-        Popups().OpenList(r, 1, 0, nullptr, "GI_Sheet_Sel_OnOff");
+        CellHost{}.Popups().OpenList(r, 1, 0, nullptr, "GI_Sheet_Sel_OnOff");
         FAIL() << "no fatal error";
     } catch (const plat::FatalError& e) {
         EXPECT_STREQ(e.what(), "No pop-up host for the list GI_Sheet_Sel_OnOff");
@@ -171,19 +172,19 @@ TEST(PopupOpener, WithoutAHostOpeningIsFatal) {
 
 TEST(PopupOpener, RecordingDoubleKeepsEachCallWithItsRequest) {
     RecordingPopupOpener rec;
-    ScopedPopupOpener scope(&rec);
+    PopupOpener& opener = rec;
     cmcCellObj cell;
     cmcCellCapsule r;
     r.cell = &cell;
     r.bank = 4;
     r.key = 13;
 
-    Popups().OpenList(r, 2, 7, Fake<cmcGTex>(1), "GI_Sheet_Sel_Pwr");
+    opener.OpenList(r, 2, 7, Fake<cmcGTex>(1), "GI_Sheet_Sel_Pwr");
     r.key = 0;
-    Popups().OpenChannelList(r, 10, nullptr, "GI_Sheet_Sel_ScanCHSel", "Bank 1");
-    Popups().OpenBitsEditor(r, nullptr, 0x55, 1, 8, 3, 1, "GI_Sheet_Sel_Bits");
-    Popups().OpenTextEditor(r, nullptr, "ABC", true, 12);
-    Popups().OpenCharEditor(r, 14, 5, 7, std::vector<uint8_t>(35, 1));
+    opener.OpenChannelList(r, 10, nullptr, "GI_Sheet_Sel_ScanCHSel", "Bank 1");
+    opener.OpenBitsEditor(r, nullptr, 0x55, 1, 8, 3, 1, "GI_Sheet_Sel_Bits");
+    opener.OpenTextEditor(r, nullptr, "ABC", true, 12);
+    opener.OpenCharEditor(r, 14, 5, 7, std::vector<uint8_t>(35, 1));
 
     using K = RecordingPopupOpener::Kind;
     const auto& log = rec.Log();

@@ -23,6 +23,7 @@ namespace {
 
 using celltest::CellHarness;
 using celltest::FatalText;
+using celltest::HarnessHost;
 using celltest::Outcome;
 
 int32_t CloningId(const char* name) {
@@ -82,12 +83,14 @@ struct SecondProgram {
 
     ProgramProfile profile = Profile();
     CellVocabulary vocabulary{kCategories, kCells};
-    CellEngine engine{vocabulary, Numbers(), [](CellCaseTable& table) {
+    CellEngine engine{vocabulary, Numbers(),
+                      [](CellCaseTable& table) {
                           static constexpr std::string_view kShared[] = {"CL_CloneInfo_Revision"};
                           table.Take(CloningCellCases(), kShared);
                           table.Add(kText, ShowEnter);
                           table.Add(kFreqR, Nothing);
-                      }};
+                      },
+                      HarnessHost()};
 };
 
 // Bank 0 holds channel rows 0..2 of the current model, all empty; row 3 is new.

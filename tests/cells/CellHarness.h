@@ -8,12 +8,13 @@
 //
 //     celltest::CellHarness h(4);             // a PMR model
 //     h.OpenBank(0);
-//     SetBankChannelCount(CurrentImage(), 0, 3);
+//     SetBankChannelCount(h.Image(), 0, 3);
 //     auto out = h.Key({2, 128, 1}, '5');   // a digit on the transmit frequency
 //     EXPECT_EQ(out.request.jumpCell, 127);
 #include "ConvFixture.h"
 #include "cells/CellCases.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -23,7 +24,6 @@
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImageUnpacking.h"
 #include "image/RowEdit.h"
@@ -43,6 +43,12 @@
 #include <vector>
 
 namespace celltest {
+
+// The host a harness fills with its doubles: the one of the engine the cells
+// run in when it is made. A second program's engine in a test works with it too.
+inline CellHost& HarnessHost() {
+    return InstalledCellEngine().Host();
+}
 
 // Help requests as the viewer saw them, each with the help file set at the time.
 class RecordingHelp : public plat::HelpViewer {
@@ -104,7 +110,6 @@ public:
         gEvMan->AddListener(&CellHarness::OnEvent, this);
         app.WorkingImage().SetSize(layout::kImageSize);
         app.ReferenceImage().SetSize(layout::kImageSize);
-        SetCurrentImage(&app.WorkingImage());
         SetProgramClipboard(&clip);
         oldApp_ = gAppManager;
         gAppManager = &app;
@@ -118,7 +123,6 @@ public:
         plat::SetMessageBoxes(nullptr);
         gAppManager = oldApp_;
         SetProgramClipboard(nullptr);
-        SetCurrentImage(nullptr);
         gEvMan->RemoveListener(&CellHarness::OnEvent, this);
         gEvMan = nullptr;
         bus_.reset();
@@ -224,17 +228,20 @@ public:
     // The colour of a cell's text before a call; grey after it when the cell greys.
     static constexpr ColorValue kInk = 0x123456;
 
+    // The host of the engine the cells run in, which the harness fills with its doubles.
+    CellHost& host = HarnessHost();
     RecordingAppManager app;
-    ScopedWindowCommands useWindow{&app};
+    ScopedHostPart<cmcEeprom> useImage{host.image, &app.WorkingImage()};
+    ScopedHostPart<WindowCommands> useWindow{host.window, &app};
     plat::ScriptedMessageBox boxes;
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
     RecordingHelp help;
     RecordingClipboard clipboard;
     datClipCh clip;
     // The main window's layout cache, from which the list cells read their lists.
     cmcFCache lists;
-    ScopedLayoutCache useLists{&lists};
+    ScopedHostPart<cmcFCache> useLists{host.layouts, &lists};
     // Set for the calls in a grid: greying shows in its font colour.
     std::unique_ptr<convtest::RecordingCanvas> canvas = std::make_unique<convtest::RecordingCanvas>();
 

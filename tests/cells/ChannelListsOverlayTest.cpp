@@ -1,6 +1,5 @@
 // The shipped overlay holds every key that the channel row cells read, each
 // list as a pop-up sheet with the values its column stores.
-#include "cells/LayoutCache.h"
 #include "cells/ListConv.h"
 #include "cells/cloning/ChannelCells.h"
 #include "cells/cmcCellObj.h"

@@ -1,5 +1,6 @@
 #include "cells/CodeConv.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "image/ImageLayout.h"
@@ -255,8 +256,10 @@ TEST(ConvDigitSetCell, ATypedDigitPutsTheCaretAtTheEnd) {
 
 TEST(ConvDigitSetCell, EnterOpensTheBitFieldEditorWithTheDigitsFromColumnOne) {
     RecordingPopupOpener popups;
-    ScopedPopupOpener scope(&popups);
+    CellHost host;
+    host.popups = &popups;
     Request q = Request::Key(kEnter);
+    q.r.host = &host;
     int32_t value = 0x21; // digit 3, and bit 0 which is no digit
     EXPECT_EQ(ConvDigitSetCell(q.r, value, 1, 7, 2, "GI_Sheet_Bits", q.out), 0);
     EXPECT_EQ(q.out, kPopup);

@@ -95,8 +95,8 @@ private:
 } // namespace convtest
 
 #include "cells/CellCanvas.h"
+#include "cells/CellHost.h"
 #include "foundation/indEnviron.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 #include "tests/image/ScopedModel.h"
@@ -104,19 +104,26 @@ private:
 namespace convtest {
 
 // The program's settings (for the current model) and a working image, as the
-// program has them while cells run.
+// program has them while cells run, with a host that holds the image: the
+// requests a test hands to the converters carry it (Run), and the test puts
+// its pop-up opener and layouts in it.
 class ProgramState {
 public:
     explicit ProgramState(int32_t model = 0) : model_(model) {
         image.SetSize(layout::kImageSize);
-        SetCurrentImage(&image);
+        host.image = &image;
     }
-    ~ProgramState() { SetCurrentImage(nullptr); }
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
 
     indEnviron& Env() { return model_.Env(); }
+    // The request as an engine over the host would run it.
+    cmcCellCapsule& Run(cmcCellCapsule& request) {
+        request.host = &host;
+        return request;
+    }
     cmcEeprom image;
+    CellHost host;
 
 private:
     testimage::ScopedModel model_;

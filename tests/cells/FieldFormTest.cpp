@@ -16,6 +16,7 @@
 namespace {
 
 using celltest::CellHarness;
+using celltest::HarnessHost;
 
 // The cell whose case the tests stand in for: an id without a field of its own.
 constexpr const char* kStandInCell = "CL_Comm_EmerIn";
@@ -214,12 +215,14 @@ struct OtherProgram {
                                              "CL_SetM_BeepLev", "CL_KDisp_PwrSW", "CL_USetM_MicGain"};
 
     CellVocabulary vocabulary{kCategories, kCells};
-    CellEngine engine{vocabulary, CellFrameNumbers{}, [](CellCaseTable& table) {
+    CellEngine engine{vocabulary, CellFrameNumbers{},
+                      [](CellCaseTable& table) {
                           static constexpr std::string_view kShared[] = {"CL_Comm_Scrm_GroupCode",
                                                                          "CL_SetM_BeepLev", "CL_KDisp_PwrSW",
                                                                          "CL_USetM_MicGain"};
                           table.Take(CloningCellCases(), kShared);
-                      }};
+                      },
+                      HarnessHost()};
 };
 
 TEST(FieldFormTest, RowsServeAnotherProgramByName) {

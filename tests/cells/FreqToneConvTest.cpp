@@ -1,8 +1,8 @@
 #include "cells/FreqToneConv.h"
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "image/datCh.h"
@@ -57,6 +57,7 @@ protected:
     }
     Request With(Request q) {
         q.r.cell = &cell;
+        state.Run(q.r);
         return q;
     }
 };
@@ -202,9 +203,9 @@ protected:
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kToneLists};
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};
     cmcCellObj cell;
     PickedItem picked;
 
@@ -223,6 +224,7 @@ protected:
     Request With(Request q) {
         q.r.cell = &cell;
         q.r.texts = &overlay.Table();
+        state.Run(q.r);
         return q;
     }
     Request Pick(int32_t listCell, int32_t value) { return With(picked.Pick(listCell, value)); }

@@ -1,8 +1,8 @@
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "tests/support/RecordingPopupOpener.h"
@@ -47,14 +47,21 @@ class KeyConvTest : public ::testing::Test {
 protected:
     celltest::ScopedOverlay overlay{kKeyLists};
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    CellHost host;
+    ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
     PickedItem picked;
 
     // The request of a list item picked in the pop-up.
-    Request Pick(int32_t listCell, int32_t value) { return picked.Pick(listCell, value, &overlay.Table()); }
-    Request Key(int32_t key) { return Request::Key(key, &overlay.Table()); }
+    Request Pick(int32_t listCell, int32_t value) {
+        return Hosted(picked.Pick(listCell, value, &overlay.Table()));
+    }
+    Request Key(int32_t key) { return Hosted(Request::Key(key, &overlay.Table())); }
+    Request Hosted(Request q) {
+        q.r.host = &host;
+        return q;
+    }
 };
 
 TEST(KeyOption, IdsAndTheirHighLowBits) {
@@ -181,7 +188,7 @@ TEST_F(KeyConvTest, AbcCodesAreTypedOrPickedThroughTwoLists) {
     } cases[] = {{"off", 0, "Off"}, {"17", 17, "17"}, {"99", 32, "32"}, {"Of 5", 5, "5"}, {"xyz", 9, "9"}};
     for (const Case& c : cases) {
         int32_t value = 9;
-        Request q = Request::Commit(c.text, &overlay.Table());
+        Request q = Hosted(Request::Commit(c.text, &overlay.Table()));
         EXPECT_EQ(ConvRxAbcCodeCell(q.r, value, q.out), 1) << c.text;
         EXPECT_EQ(value, c.value) << c.text;
         EXPECT_EQ(q.r.displayText, c.shown) << c.text;

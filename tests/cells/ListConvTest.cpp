@@ -1,8 +1,8 @@
 #include "cells/ListConv.h"
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "foundation/cmcEvMan.h"
@@ -53,15 +53,22 @@ class ListConvTest : public ::testing::Test {
 protected:
     celltest::ScopedOverlay overlay{kLists};
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    CellHost host;
+    ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
     PickedItem picked;
 
     // The request of a list item picked in the pop-up.
-    Request Pick(int32_t listCell, int32_t value) { return picked.Pick(listCell, value, &overlay.Table()); }
-    Request Key(int32_t key) { return Request::Key(key, &overlay.Table()); }
-    Request Commit(const std::string& text) { return Request::Commit(text, &overlay.Table()); }
+    Request Pick(int32_t listCell, int32_t value) {
+        return Hosted(picked.Pick(listCell, value, &overlay.Table()));
+    }
+    Request Key(int32_t key) { return Hosted(Request::Key(key, &overlay.Table())); }
+    Request Commit(const std::string& text) { return Hosted(Request::Commit(text, &overlay.Table())); }
+    Request Hosted(Request q) {
+        q.r.host = &host;
+        return q;
+    }
 };
 
 TEST_F(ListConvTest, ShowsTheItemTextOfTheValue) {
@@ -91,7 +98,7 @@ TEST_F(ListConvTest, SpaceAndBackspaceStepInScreenOrderAndWrap) {
         EXPECT_EQ(v, c.value) << c.start;
         EXPECT_EQ(q.out, 0);
     }
-    Request noGrid = Request::NoGrid(kSpace, &overlay.Table());
+    Request noGrid = Hosted(Request::NoGrid(kSpace, &overlay.Table()));
     int32_t v = 0;
     EXPECT_EQ(ConvSelCell(noGrid.r, "L", v, noGrid.out), 0);
     EXPECT_EQ(v, 0);
@@ -321,7 +328,7 @@ TEST_F(ListConvTest, UserSetEnableCellsEditOneBitCountedFromTheTop) {
 }
 
 TEST_F(ListConvTest, WithoutALayoutCacheAListIsFatal) {
-    ScopedLayoutCache none(nullptr);
+    host.layouts = nullptr;
     Request q = Key(0);
     int32_t v = 0;
     EXPECT_NE(celltest::FatalText([&] { ConvSelCell(q.r, "L", v, q.out); }).find("layout cache"),

@@ -391,7 +391,8 @@ TEST_F(RepeaterTest, EntryColumnsOnTheChannelLists) {
     EXPECT_EQ(h.Image().GetByte(PoolEntry(row) + 8), 0x20);
     // A stored power 0 is shown and offered as 3.
     h.Image().SetByte(PoolEntry(row) + 8, 0x00);
-    EXPECT_EQ(h.Display({kCatRpt, 350, row}).text, LayoutCache().Text(ltrkeys::kRfPwr, kFlex0, 3));
+    EXPECT_EQ(h.Display({kCatRpt, 350, row}).text,
+              InstalledCellEngine().Host().Layouts().Text(ltrkeys::kRfPwr, kFlex0, 3));
     h.Key({kCatRpt, 350, row}, 13);
     ASSERT_FALSE(h.Popups().Log().empty());
     EXPECT_EQ(h.Popups().Log().back().currentValue, 3);

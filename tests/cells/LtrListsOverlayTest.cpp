@@ -1,7 +1,6 @@
 // The shipped overlay holds every key the LTR cells read, in a form their
 // converters can use: a missing key ends the program for a user, and a list
 // without a value its cell stores shows "error".
-#include "cells/LayoutCache.h"
 #include "cells/cloning/LtrCells.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"

@@ -2,7 +2,6 @@
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/cmcEeprom.h"
 #include "tests/support/ManualScheduler.h"
 
@@ -31,7 +30,6 @@ class RowRangeTest : public ::testing::Test {
 protected:
     RowRangeTest() {
         image_.SetSize(148298);
-        SetCurrentImage(&image_);
         sched_.Install();
         bus_ = std::make_unique<cmcEvMan>();
         gEvMan = bus_.get();
@@ -45,7 +43,6 @@ protected:
         gEvMan = nullptr;
         bus_.reset();
         sched_.Advance(1);
-        SetCurrentImage(nullptr);
     }
 
     cmcEeprom image_;
@@ -61,7 +58,7 @@ TEST_F(RowRangeTest, BankRanges) {
         {0, {0, 0, 2, 3}}, {1, {1, 3, 2, 0}}, {2, {2, 3, 7, 5}}, {3, {3, 8, 7, 0}}, {128, {}}, {-1, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GetBankRange(c.bank), c.range) << c.bank;
+        EXPECT_EQ(GetBankRange(image_, c.bank), c.range) << c.bank;
 }
 
 TEST_F(RowRangeTest, SiteRanges) {
@@ -70,7 +67,7 @@ TEST_F(RowRangeTest, SiteRanges) {
         RowRange range;
     } cases[] = {{0, {0, 0, 3, 4}}, {1, {1, 4, 5, 2}}, {128, {}}, {-1, {}}};
     for (const Case& c : cases)
-        EXPECT_EQ(GetSiteRange(c.site), c.range) << c.site;
+        EXPECT_EQ(GetSiteRange(image_, c.site), c.range) << c.site;
 }
 
 // Counts that promise more rows than the tables hold: every range ends where
@@ -88,13 +85,13 @@ TEST_F(RowRangeTest, RangesPastTheTablesEndAtTheirLastRow) {
         for (int32_t site = 2; site < 128; ++site)
             image_.SetByte(kSiteCounts + site, 255);
         for (int32_t bank : {0, 1, 2, 127}) {
-            const RowRange r = GetBankRange(bank);
+            const RowRange r = GetBankRange(image_, bank);
             EXPECT_EQ(r.first, GetBankFirstChannel(image_, bank)) << c.bank0 << " " << bank;
             EXPECT_EQ(r.last, GetBankLastChannel(image_, bank)) << c.bank0 << " " << bank;
             EXPECT_LE(r.last, 511);
         }
         for (int32_t site : {0, 1, 2, 9, 10, 127}) {
-            const RowRange r = GetSiteRange(site);
+            const RowRange r = GetSiteRange(image_, site);
             EXPECT_EQ(r.first, GetSiteFirstChannel(image_, site)) << int(c.site0) << " " << site;
             EXPECT_EQ(r.last, GetSiteLastChannel(image_, site)) << int(c.site0) << " " << site;
             EXPECT_LE(r.last, 2559);
@@ -102,8 +99,8 @@ TEST_F(RowRangeTest, RangesPastTheTablesEndAtTheirLastRow) {
     }
     image_.SetWord(kBankCounts + 0, 500);
     image_.SetWord(kBankCounts + 2, 12);
-    EXPECT_EQ(GetBankRange(1), (RowRange{1, 500, 511, 12}));
-    EXPECT_EQ(GetBankRange(2), (RowRange{2, 512, 511, 5}));
+    EXPECT_EQ(GetBankRange(image_, 1), (RowRange{1, 500, 511, 12}));
+    EXPECT_EQ(GetBankRange(image_, 2), (RowRange{2, 512, 511, 5}));
 }
 
 TEST_F(RowRangeTest, BankCountsAsStored) {
@@ -125,21 +122,21 @@ TEST_F(RowRangeTest, BankFreeFollowsTheSecondBank) {
 }
 
 TEST_F(RowRangeTest, CurrentRangesComeFromTheOpenSheet) {
-    EXPECT_EQ(GetCurrentBankRange(), RowRange{});
-    EXPECT_EQ(GetCurrentSiteRange(), RowRange{});
+    EXPECT_EQ(GetCurrentBankRange(image_), RowRange{});
+    EXPECT_EQ(GetCurrentSiteRange(image_), RowRange{});
 
     OpenSheet bankSheet{evQueryBank, 2}, siteSheet{evQuerySite, 1};
     bus_->AddListener(&Answer, &bankSheet);
     bus_->AddListener(&Answer, &siteSheet);
-    EXPECT_EQ(GetCurrentBankRange(), (RowRange{2, 3, 7, 5}));
-    EXPECT_EQ(GetCurrentSiteRange(), (RowRange{1, 4, 5, 2}));
+    EXPECT_EQ(GetCurrentBankRange(image_), (RowRange{2, 3, 7, 5}));
+    EXPECT_EQ(GetCurrentSiteRange(image_), (RowRange{1, 4, 5, 2}));
 
     // A sheet answering with a number that is no bank gives zeros.
     bankSheet.number = 300;
-    EXPECT_EQ(GetCurrentBankRange(), RowRange{});
+    EXPECT_EQ(GetCurrentBankRange(image_), RowRange{});
 
     gEvMan = nullptr;
-    EXPECT_EQ(GetCurrentBankRange(), RowRange{});
+    EXPECT_EQ(GetCurrentBankRange(image_), RowRange{});
 }
 
 } // namespace

@@ -21,12 +21,13 @@ struct Parsed {
     int32_t columns = 0;
 };
 
-Parsed ParseLines(const std::vector<std::string>& cellLines) {
+Parsed ParseLines(const std::vector<std::string>& cellLines, const cmcEeprom* image = nullptr) {
     std::vector<std::string> overlay{"#S_Cells"};
     overlay.insert(overlay.end(), cellLines.begin(), cellLines.end());
     overlay.push_back("#End_Of_Ovl");
     convtest::Table table(overlay);
     SheetLineParser parser;
+    parser.image = image;
     parser.Parse(*table.get(), "S_Cells", [&](const std::string& d) { parser.Directive(d); });
     Parsed out;
     for (const clsSheeRowAtr& row : parser.rows) {
@@ -68,7 +69,7 @@ TEST(SheetLinesTest, DirectivesAndLoops) {
     for (const DirectiveCase& c : kDirectiveCases) {
         convtest::ProgramState state(c.model);
         state.image.SetByte(layout::kDisplayForm, c.displayForm);
-        EXPECT_EQ(ParseLines(c.cells).lines, c.rows) << c.name;
+        EXPECT_EQ(ParseLines(c.cells, &state.image).lines, c.rows) << c.name;
     }
 }
 

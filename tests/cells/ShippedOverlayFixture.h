@@ -2,7 +2,8 @@
 // Tests over the overlay that ships beside the program: the keys the code
 // reads must be there, and every pop-up list must hold the values its cells
 // store, or a user's program ends on a missing key.
-#include "cells/LayoutCache.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cloning/SettingsLists.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
@@ -92,7 +93,7 @@ protected:
 
     cmcGTex texts;
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    ScopedHostPart<cmcFCache> useCache{InstalledCellEngine().Host().layouts, &cache};
 
 private:
     // The items of the list's sheet by value, after checking that the sheet

@@ -2,7 +2,6 @@
 // read, in a form they can use: a missing key or a list without the values
 // its converter stores ends the program for a user.
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/Segchar.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"

@@ -1,5 +1,6 @@
 #include "cells/TextCell.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/RadioFont.h"
 #include "cells/cmcCellObj.h"
 #include "tests/support/RecordingPopupOpener.h"
@@ -26,7 +27,7 @@ class EditTextCellTest : public ::testing::Test {
 protected:
     ProgramState state;
     RecordingPopupOpener popups;
-    ScopedPopupOpener scope{&popups};
+    ScopedHostPart<PopupOpener> scope{state.host.popups, &popups};
 };
 
 TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
@@ -49,7 +50,7 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
             field.fill('#');
             Request q = Request::Commit(c.text);
             q.r.mode = mode;
-            EXPECT_EQ(EditTextCell(q.r, field.data(), 12, c.zeroTerminated, q.out), 1) << c.text;
+            EXPECT_EQ(EditTextCell(state.Run(q.r), field.data(), 12, c.zeroTerminated, q.out), 1) << c.text;
             EXPECT_EQ(Field(field), c.field) << c.text;
             EXPECT_EQ(q.r.displayText, c.shown) << c.text;
             EXPECT_EQ(q.out, 0);
@@ -60,7 +61,7 @@ TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
 TEST_F(EditTextCellTest, ShowsTheFieldUpToItsFirstZeroByte) {
     std::array<uint8_t, 12> field{'A', 'B', 0, 'C', ' '};
     Request q = Request::Key();
-    EXPECT_EQ(EditTextCell(q.r, field.data(), 12, false, q.out), 0);
+    EXPECT_EQ(EditTextCell(state.Run(q.r), field.data(), 12, false, q.out), 0);
     EXPECT_EQ(q.r.displayText, "AB");
     EXPECT_EQ(field[3], 'C');
 }
@@ -79,7 +80,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
         field.fill(' ');
         std::copy_n("NAME", 4, field.begin());
         Request q = Request::Key(c.key);
-        EXPECT_EQ(EditTextCell(q.r, field.data(), 12, false, q.out), 0);
+        EXPECT_EQ(EditTextCell(state.Run(q.r), field.data(), 12, false, q.out), 0);
         EXPECT_EQ(q.out, c.opens ? kPopup : 0) << c.key;
         ASSERT_EQ(popups.Log().size(), c.opens ? 1u : 0u) << c.key;
         if (!c.opens) continue;
@@ -92,7 +93,7 @@ TEST_F(EditTextCellTest, EnterBackspaceAndPrintableKeysOpenTheTextEditor) {
     Request noGrid = Request::NoGrid(kEnter);
     std::array<uint8_t, 12> field{};
     popups.ClearLog();
-    EditTextCell(noGrid.r, field.data(), 12, false, noGrid.out);
+    EditTextCell(state.Run(noGrid.r), field.data(), 12, false, noGrid.out);
     EXPECT_TRUE(popups.Log().empty());
 }
 
@@ -106,7 +107,7 @@ TEST_F(EditTextCellTest, WithACanvasTheTextIsPaintedInsteadOfShown) {
     Request q = Request::Key();
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    EditTextCell(q.r, field.data(), 24, false, q.out);
+    EditTextCell(state.Run(q.r), field.data(), 24, false, q.out);
     EXPECT_EQ(q.r.displayText, "");
     EXPECT_FALSE(canvas.fills.empty());
     for (const auto& f : canvas.fills) {
@@ -139,7 +140,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
     // 6 characters: (62 - 2) / 6 = 10 wide; height 16; each dot 2 x 2.
-    PaintTextCell(q.r, "!", 6, 6, 1, true);
+    PaintTextCell(state.Run(q.r), "!", 6, 6, 1, true);
     // '!' is dot rows 0 to 4 and 6 of the middle column; the character is centred
     // vertically, one pixel below the cell's top.
     const int32_t rows[] = {0, 1, 2, 3, 4, 6};
@@ -160,7 +161,7 @@ TEST_F(PaintTextCellTest, EachDotIsARectangleOfTheCharacterCell) {
 TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOutOtherwise) {
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     Request q = Painting();
-    PaintTextCell(q.r, "!!", 1, 2, 1, false);
+    PaintTextCell(state.Run(q.r), "!!", 1, 2, 1, false);
     ASSERT_EQ(canvas.fills.size(), 12u);
     EXPECT_EQ(canvas.fills.front().color, canvas.fontColor);
     EXPECT_EQ(canvas.fills.back().color, 0x008080u);
@@ -169,7 +170,7 @@ TEST_F(PaintTextCellTest, CharactersPastTheFieldAreOliveWithLargeGlyphsAndLeftOu
     RecordingCanvas small;
     Request s = Painting();
     s.r.canvas = &small;
-    PaintTextCell(s.r, "!!", 1, 2, 1, false);
+    PaintTextCell(state.Run(s.r), "!!", 1, 2, 1, false);
     EXPECT_FALSE(small.fills.empty());
     for (const auto& f : small.fills)
         EXPECT_EQ(f.color, small.fontColor);
@@ -183,7 +184,7 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
         Request q = Painting();
         q.r.canvas = &c;
         q.r.markFlags.printing = true;
-        PaintTextCell(q.r, "!", 1, 1, 1, false);
+        PaintTextCell(state.Run(q.r), "!", 1, 1, 1, false);
         ASSERT_FALSE(c.fills.empty());
         EXPECT_EQ(c.fills[0].color, ink);
         EXPECT_EQ(c.brush, 0xABCDEFu);
@@ -193,7 +194,7 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
 TEST_F(PaintTextCellTest, NothingIsDrawnWithoutACanvas) {
     Request q = Request::Key();
     q.r.cellRect = &rect;
-    PaintTextCell(q.r, "!", 1, 1, 1, true); // must not touch any canvas
+    PaintTextCell(state.Run(q.r), "!", 1, 1, 1, true); // must not touch any canvas
     EXPECT_TRUE(canvas.fills.empty());
 }
 
@@ -226,15 +227,15 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         q.r.cell = &cell;
         q.r.mode = cmcCellCapsule::kModePick;
         q.r.editText = dots;
-        EXPECT_EQ(UserCharCell(q.r, q.out), 1);
+        EXPECT_EQ(UserCharCell(state.Run(q.r), q.out), 1);
         EXPECT_EQ(state.image.GetByte(c.byte), c.value) << c.model << c.large;
         EXPECT_EQ(state.image.GetByte(94246 + 24 * 3 + 23), c.model == 5 && !c.large ? 0 : 0xEE);
 
         RecordingPopupOpener popups;
-        ScopedPopupOpener scope(&popups);
+        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        EXPECT_EQ(UserCharCell(e.r, e.out), 0);
+        EXPECT_EQ(UserCharCell(state.Run(e.r), e.out), 0);
         EXPECT_EQ(e.out, kPopup);
         ASSERT_EQ(popups.Log().size(), 1u);
         const auto& o = popups.Log()[0];
@@ -257,7 +258,7 @@ TEST(UserCharCell, AShortAnswerLeavesTheRemainingDotsClear) {
     q.r.cell = &cell;
     q.r.mode = cmcCellCapsule::kModePick;
     q.r.editText = "01"; // dots (0, 0) and (1, 0): the top row's first two
-    EXPECT_EQ(UserCharCell(q.r, q.out), 1);
+    EXPECT_EQ(UserCharCell(state.Run(q.r), q.out), 1);
     EXPECT_EQ(state.image.GetByte(94246), 0x00);
     EXPECT_EQ(state.image.GetByte(94246 + 1), 0x01);
 }
@@ -267,12 +268,12 @@ TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
         ProgramState state(0);
         state.Env().FontSizePercentage = percent;
         RecordingPopupOpener popups;
-        ScopedPopupOpener scope(&popups);
+        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
         cmcCellObj cell;
         cell.index = 15;
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
-        UserCharCell(e.r, e.out);
+        UserCharCell(state.Run(e.r), e.out);
         ASSERT_EQ(popups.Log().size(), 1u);
         EXPECT_EQ(popups.Log()[0].dotSize, size) << percent;
     }
@@ -290,7 +291,7 @@ TEST(UserCharCell, PaintsItsCharacterFramed) {
     q.r.cell = &cell;
     q.r.canvas = &canvas;
     q.r.cellRect = &rect;
-    UserCharCell(q.r, q.out);
+    UserCharCell(state.Run(q.r), q.out);
     EXPECT_EQ(canvas.fills.size(), 1u);
     EXPECT_EQ(canvas.frames.size(), 1u);
 }

@@ -1,8 +1,8 @@
 #include "cells/TextConv.h"
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
+#include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
-#include "cells/LayoutCache.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
 #include "image/BankSite.h"
@@ -85,7 +85,7 @@ TEST(CountProgrammedInRange, CountsProgrammedChannelsOfTheCurrentModelClass) {
     EXPECT_EQ(CountProgrammedInRange(state.image, 0, 511), 3);
     EXPECT_EQ(CountProgrammedInRange(state.image, 4, 6), 0);
     EXPECT_EQ(CountProgrammedInRange(state.image, 7, 7), 1);
-    EXPECT_EQ(CountProgrammedChannels(), 3);
+    EXPECT_EQ(CountProgrammedChannels(state.image), 3);
     for (auto [first, last] : {std::pair{10, 5}, {-1, 5}, {0, 512}, {512, 512}})
         EXPECT_EQ(CountProgrammedInRange(state.image, first, last), -1) << first << ".." << last;
     EXPECT_EQ(GetBankUsedQty(3), -1);
@@ -155,14 +155,23 @@ protected:
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kScanLists};
     cmcFCache cache;
-    ScopedLayoutCache useCache{&cache};
+    ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
     RecordingPopupOpener popups;
-    ScopedPopupOpener usePopups{&popups};
+    ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};
     datCh record{&state.image};
     PickedItem picked;
 
     // The request of a list item picked in the pop-up.
-    Request Pick(int32_t listCell, int32_t value) { return picked.Pick(listCell, value, &overlay.Table()); }
+    Request Pick(int32_t listCell, int32_t value) {
+        Request q = picked.Pick(listCell, value, &overlay.Table());
+        state.Run(q.r);
+        return q;
+    }
+    Request Key(int32_t key) {
+        Request q = Request::Key(key, &overlay.Table());
+        state.Run(q.r);
+        return q;
+    }
 };
 
 TEST_F(ScanChannelTest, AChannelIsChosenThroughTheModeTheBankAndTheChannelPopUps) {
@@ -213,11 +222,11 @@ TEST_F(ScanChannelTest, EachSelectorHasItsModeListAndItsChannel) {
     for (const Case& c : cases) {
         record.*c.channel = 4;
         int32_t mode = 5;
-        Request shown = Request::Key(0, &overlay.Table());
+        Request shown = Key(0);
         EXPECT_EQ(ConvScanChannelCell(shown.r, record, mode, c.which, shown.out), 0);
         EXPECT_EQ(shown.r.displayText, "1-5ch");
         mode = 0;
-        Request off = Request::Key(0, &overlay.Table());
+        Request off = Key(0);
         ConvScanChannelCell(off.r, record, mode, c.which, off.out);
         EXPECT_EQ(off.r.displayText, c.text0);
         SetScanSelectionBank(2);
@@ -232,7 +241,7 @@ TEST_F(ScanChannelTest, SecondPriorityIsSwitchedByItsMode) {
     Request on = Pick(listcell::Flex0, 5);
     ConvScanChannelCell(on.r, record, mode, 1, on.out);
     EXPECT_TRUE(record.slBitB);
-    Request off = Request::Key(kSpace, &overlay.Table());
+    Request off = Key(kSpace);
     EXPECT_EQ(ConvScanChannelCell(off.r, record, mode, 1, off.out), 1);
     EXPECT_EQ(mode, 0);
     EXPECT_FALSE(record.slBitB);
@@ -245,11 +254,11 @@ TEST_F(ScanChannelTest, SecondPriorityIsSwitchedByItsMode) {
 
 TEST_F(ScanChannelTest, SpaceStepsTheModeListAndEnterOpensIt) {
     int32_t mode = 0;
-    Request q = Request::Key(kSpace, &overlay.Table());
+    Request q = Key(kSpace);
     EXPECT_EQ(ConvScanChannelCell(q.r, record, mode, 0, q.out), 1);
     EXPECT_EQ(mode, 1);
     EXPECT_EQ(q.r.displayText, "Current");
-    Request e = Request::Key(kEnter, &overlay.Table());
+    Request e = Key(kEnter);
     ConvScanChannelCell(e.r, record, mode, 0, e.out);
     EXPECT_EQ(e.out, kPopup);
     ASSERT_EQ(popups.Log().size(), 1u);

@@ -1,5 +1,4 @@
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 
@@ -16,11 +15,7 @@ constexpr int32_t kLtrBitmap = 94188;
 
 class BankSiteTest : public ::testing::Test {
 protected:
-    BankSiteTest() {
-        image.SetSize(layout::kImageSize);
-        SetCurrentImage(&image);
-    }
-    ~BankSiteTest() override { SetCurrentImage(nullptr); }
+    BankSiteTest() { image.SetSize(layout::kImageSize); }
 
     void SetBanks(const std::vector<int32_t>& counts) {
         for (size_t b = 0; b < counts.size(); ++b)
@@ -163,8 +158,8 @@ TEST_F(BankSiteTest, FunctionsGivenAnImageLeaveTheCurrentOneAlone) {
     EXPECT_EQ(GetBankChannelCount(other, 0), 4);
     EXPECT_EQ(GetTotalBankChannels(other), 4);
     EXPECT_TRUE(IsSmarTrunkBank(other, 0));
-    EXPECT_EQ(GetTotalBankChannels(CurrentImage()), 0);
-    EXPECT_FALSE(IsSmarTrunkBank(CurrentImage(), 0));
+    EXPECT_EQ(GetTotalBankChannels(image), 0);
+    EXPECT_FALSE(IsSmarTrunkBank(image, 0));
 }
 
 TEST(PackedDecimal, FourDigitsHighNibbleFirst) {

@@ -1,5 +1,4 @@
 #include "image/DynamicCapacity.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "tests/image/RadioImage.h"
 
@@ -72,11 +71,9 @@ TEST(MaxFittingCount, CountsDownToTheFirstThatFits) {
     EXPECT_EQ(MaxFittingCount(empty.Image(), kCategoryChannel, INT32_MAX, 0), (0xFF7F - 512) / 58);
 }
 
-TEST(FitsDynamicArea, WithoutAnImageAsksTheCurrentImage) {
+TEST(FitsDynamicArea, WithoutATestTheCountIsThisLayers) {
     RadioImage img = WithFree(300, 600);
-    SetCurrentImage(&img.Image());
-    EXPECT_EQ(FitsDynamicArea(kCategoryChannel, 9, 0), 1);
-    EXPECT_EQ(FitsDynamicArea(kCategoryChannel, 10, 0), 0);
-    EXPECT_EQ(MaxFittingCount(kCategoryChannel, 100, kBank127Mode), 5);
-    SetCurrentImage(nullptr);
+    EXPECT_EQ(FitsDynamicArea(img.Image(), kCategoryChannel, 9, 0), 1);
+    EXPECT_EQ(FitsDynamicArea(img.Image(), kCategoryChannel, 10, 0), 0);
+    EXPECT_EQ(MaxFittingCount(img.Image(), kCategoryChannel, 100, kBank127Mode), 5);
 }

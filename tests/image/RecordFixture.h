@@ -1,6 +1,5 @@
 #pragma once
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/cmcEeprom.h"
 
@@ -46,9 +45,7 @@ protected:
             SetBankChannelCount(image, b, 4);
         for (int32_t s = 0; s < layout::kSites; ++s)
             SetSiteChannelCount(image, s, 20);
-        SetCurrentImage(&image);
     }
-    ~RecordTest() override { SetCurrentImage(nullptr); }
 
     cmcEeprom image;
 };

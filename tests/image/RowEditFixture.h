@@ -4,7 +4,6 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/ImageLayout.h"
 #include "image/ImagePacking.h"
 #include "image/ImageUnpacking.h"
@@ -71,7 +70,6 @@ protected:
         LoadStartup(reference);
         Dynamic2Static(reference);
         image = reference;
-        SetCurrentImage(&image);
 
         const int32_t counts[] = {3, 2, 1, 2};
         for (int32_t b = 0; b < 4; ++b)
@@ -113,7 +111,6 @@ protected:
     }
 
     ~RowEditFixture() override {
-        SetCurrentImage(nullptr);
         gGTex = oldTexts;
         gEvMan = oldBus;
         bus.reset();

@@ -374,12 +374,8 @@ TEST_F(datChTest, BankOfChannelCountsRowsFromZero) {
     datCh ch(&image);
     for (const Case& c : cases)
         EXPECT_EQ(ch.BankOfChannel(c.row), c.bank) << c.row;
-    // Without an image of its own a record asks the current image.
-    cmcEeprom other;
-    other.SetSize(layout::kImageSize);
-    SetBankChannelCount(other, 0, 10);
-    SetCurrentImage(&other);
-    EXPECT_EQ(datCh().BankOfChannel(9), 0);
+    // A record without an image holds no bank.
+    EXPECT_EQ(datCh().BankOfChannel(0), 128);
     EXPECT_EQ(ch.BankOfChannel(9), 128);
 }
 
@@ -559,24 +555,24 @@ TEST_F(UsedChannelsTest, CountsAndLastUsedPerBank) {
     SetDword(image, S(8, 0), 150000000);
     SetDword(image, S(10, 0), 150000000);
     image.SetByte(G(20, 0), 4); // bank 5: programmed by its receive ID alone
-    EXPECT_EQ(CountBankUsedChannels(2), 2);
-    EXPECT_EQ(LastUsedInBank(2), 3);
-    EXPECT_EQ(CountBankUsedChannels(5), 1);
-    EXPECT_EQ(LastUsedInBank(5), 1);
-    EXPECT_EQ(CountBankUsedChannels(3), 0);
-    EXPECT_EQ(LastUsedInBank(3), 0);
-    EXPECT_EQ(CountBankUsedChannels(128), 0);
-    EXPECT_EQ(CountAllUsedChannels(), 3);
+    EXPECT_EQ(CountBankUsedChannels(image, 2), 2);
+    EXPECT_EQ(LastUsedInBank(image, 2), 3);
+    EXPECT_EQ(CountBankUsedChannels(image, 5), 1);
+    EXPECT_EQ(LastUsedInBank(image, 5), 1);
+    EXPECT_EQ(CountBankUsedChannels(image, 3), 0);
+    EXPECT_EQ(LastUsedInBank(image, 3), 0);
+    EXPECT_EQ(CountBankUsedChannels(image, 128), 0);
+    EXPECT_EQ(CountAllUsedChannels(image), 3);
 }
 
 TEST_F(UsedChannelsTest, CountsThatPassTheTableStopAtItsEnd) {
     SetBankChannelCount(image, 0, 600);
     SetBankChannelCount(image, 1, 65535);
     SetDword(image, S(511, 0), 150000000);
-    EXPECT_EQ(CountBankUsedChannels(0), 1);
-    EXPECT_EQ(LastUsedInBank(0), 512);
-    EXPECT_EQ(CountBankUsedChannels(1), 0);
-    EXPECT_EQ(CountAllUsedChannels(), 1);
+    EXPECT_EQ(CountBankUsedChannels(image, 0), 1);
+    EXPECT_EQ(LastUsedInBank(image, 0), 512);
+    EXPECT_EQ(CountBankUsedChannels(image, 1), 0);
+    EXPECT_EQ(CountAllUsedChannels(image), 1);
 }
 
 } // namespace

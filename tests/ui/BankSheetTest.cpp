@@ -1,8 +1,9 @@
 // The channel-bank sheet over the shipped channel sheets of the ten models:
 // its rows, columns, caption and how it follows the bank's rows.
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/RowRange.h"
 #include "foundation/TextUtil.h"
-#include "image/CurrentImage.h"
 #include "image/DynamicCapacity.h"
 #include "image/ImageLayout.h"
 #include "image/RecordLayout.h"
@@ -72,7 +73,9 @@ TEST_F(BankSheetTest, ShowsTheBanksChannelsAndOneEmptyRowOnEveryModel) {
         EXPECT_EQ(RowIndexes(sheet), (std::vector<int32_t>{-1, -1, first, first + 1, first + 2, first + 3,
                                                            first + 4, first + 5}));
         EXPECT_EQ(sheet.FirstLoopRow(), kFirstRow);
-        EXPECT_EQ(GetCurrentBankRange(), (RowRange{3, first, first + 4, 5})) << "the sheet answers 30";
+        EXPECT_EQ(GetCurrentBankRange(InstalledCellEngine().Host().Image()),
+                  (RowRange{3, first, first + 4, 5}))
+            << "the sheet answers 30";
         const int rx = ColumnOf(sheet, kFirstRow, IsModelLtr() ? "CL_Grp_RxId" : "CL_Mch_FreqR");
         ASSERT_GE(rx, 0);
         // The cursor starts on the first channel's name.
@@ -277,9 +280,10 @@ TEST_F(BankSheetTest, ARowEventOfAnotherPoolLeavesTheSheetAlone) {
     LoadModel(1);
     FillBank(0, 2);
     iuiSh_ChBank& sheet = OpenBank(0);
-    const int32_t sites = GetSiteChannelCount(CurrentImage(), 0);
-    gEvMan->Send(evInsertPoolRow, 0, GetSiteFirstChannel(CurrentImage(), 0));
-    ASSERT_EQ(GetSiteChannelCount(CurrentImage(), 0), sites + 1) << "the document inserted the entry";
+    const int32_t sites = GetSiteChannelCount(InstalledCellEngine().Host().Image(), 0);
+    gEvMan->Send(evInsertPoolRow, 0, GetSiteFirstChannel(InstalledCellEngine().Host().Image(), 0));
+    ASSERT_EQ(GetSiteChannelCount(InstalledCellEngine().Host().Image(), 0), sites + 1)
+        << "the document inserted the entry";
     EXPECT_EQ(sheet.RowCount(), kFirstRow + 3);
     EXPECT_EQ(sheet.ChannelCount(), 2);
 

@@ -137,7 +137,7 @@ protected:
         Settle();
     }
 
-    ProgramPopupOpener popups_;
+    ProgramPopupOpener popups_{InstalledCellEngine().Host()};
 };
 
 // Each class's sheet has every channel column of its class, each in the

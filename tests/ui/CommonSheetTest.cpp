@@ -1,8 +1,9 @@
 // The common sheet's line filters and the channel-pool sheet: a repeater
 // site's entries and the channels of a chosen bank.
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/RowRange.h"
 #include "cells/TextConv.h"
-#include "image/CurrentImage.h"
 #include "tests/ui/KindsFixture.h"
 #include "ui/iuiSh_Common.h"
 #include "ui/iuiSh_Mch.h"
@@ -89,7 +90,8 @@ TEST_F(SiteSheetTest, ShowsTheSitesEntriesAndAnswersForIt) {
     iuiSh_Mch& sheet = OpenSite(2);
     EXPECT_EQ(sheet.Kind(), 'R');
     EXPECT_EQ(RowIndexes(sheet), (std::vector<int32_t>{-1, 5, 6, 7, 8, 9, 10})) << "no printed-only line";
-    EXPECT_EQ(GetCurrentSiteRange(), (RowRange{2, 5, 9, 5})) << "the sheet answers 32";
+    EXPECT_EQ(GetCurrentSiteRange(InstalledCellEngine().Host().Image()), (RowRange{2, 5, 9, 5}))
+        << "the sheet answers 32";
     const std::vector<cmcEvAns> bank = gEvMan->SendWithAnswer(evQueryBank);
     ASSERT_FALSE(bank.empty());
     EXPECT_EQ(bank.front().p1, 0);
@@ -129,12 +131,12 @@ TEST_F(SiteSheetTest, RemovingRowsKeepsTheCursorOnARemainingRow) {
 TEST_F(SiteSheetTest, AnEntryInsertedThroughTheDocumentAddsARow) {
     iuiSh_Mch& sheet = OpenSite(1);
     ASSERT_EQ(sheet.RowCount(), 5);
-    gEvMan->Send(evInsertPoolRow, 1, GetSiteFirstChannel(CurrentImage(), 1));
-    EXPECT_EQ(GetSiteChannelCount(CurrentImage(), 1), 4);
+    gEvMan->Send(evInsertPoolRow, 1, GetSiteFirstChannel(InstalledCellEngine().Host().Image(), 1));
+    EXPECT_EQ(GetSiteChannelCount(InstalledCellEngine().Host().Image(), 1), 4);
     EXPECT_EQ(sheet.RowCount(), 6);
     EXPECT_EQ(RowIndexes(sheet).back(), 2 + 4);
     // Another site's entry leaves it alone.
-    gEvMan->Send(evInsertPoolRow, 2, GetSiteFirstChannel(CurrentImage(), 2));
+    gEvMan->Send(evInsertPoolRow, 2, GetSiteFirstChannel(InstalledCellEngine().Host().Image(), 2));
     EXPECT_EQ(sheet.RowCount(), 6);
 }
 

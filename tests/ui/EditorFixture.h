@@ -2,6 +2,7 @@
 // A sheet on the offscreen screen (see SheetFixture) whose cells open the
 // real pop-up editors, and helpers to find the one open and drive it.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "tests/ui/SheetFixture.h"
 #include "ui/cuiCEdit.h"
@@ -110,7 +111,7 @@ protected:
     cmcGTex texts_;
     cmcGTex* programTexts_ = nullptr;
     EditorOpener editors_;
-    ScopedPopupOpener useEditors_{&editors_};
+    ScopedHostPart<PopupOpener> useEditors_{InstalledCellEngine().Host().popups, &editors_};
 };
 
 } // namespace uitest

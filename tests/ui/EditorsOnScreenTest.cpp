@@ -3,6 +3,7 @@
 // picture shows the editor's frame with its labels or dots where the editor
 // is, not a blank or black window. Under Xvfb the pictures are the X
 // server's; they are kept in $TOLVANE_PNG_DIR when it is set.
+#include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "tests/ui/EditorFixture.h"
 #include "tests/ui/ScreenGrab.h"
@@ -57,7 +58,7 @@ protected:
         EXPECT_LT(Count(shot, [](QColor c) { return c == Qt::black; }), shot.width() * shot.height() / 2);
     }
 
-    ProgramPopupOpener program_;
+    ProgramPopupOpener program_{InstalledCellEngine().Host()};
 };
 
 TEST_F(EditorsOnScreenTest, TheBitFieldEditorShowsItsLabelsBesideTheCell) {

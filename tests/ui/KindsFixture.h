@@ -4,7 +4,7 @@
 // program does, and the real cell engine. Replay pauses are recorded
 // instead of slept.
 #include "cells/CellEngine.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellHost.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -94,7 +94,7 @@ protected:
     // What the main window provides the cells with.
     datClipCh clip_;
     cmcFCache lists_;
-    ScopedLayoutCache useLists_{&lists_};
+    ScopedHostPart<cmcFCache> useLists_{InstalledCellEngine().Host().layouts, &lists_};
     plat::RecordingSleep sleeps_;
     plat::ScopedSleeper sleeper_{&sleeps_};
     ImageList images_ = MakeTreeImageList();

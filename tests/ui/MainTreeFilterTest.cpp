@@ -1,6 +1,7 @@
 // The tree after data is reloaded: the nodes each model and mode keep, the
 // bank branch built again, and the selection when its node is gone.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/CellVocabulary.h"
 #include "cells/WindowCommands.h"
 #include "cells/cmcCellObj.h"
@@ -168,14 +169,14 @@ TEST_F(MainWarningListTest, AnErrorInAListedSheetMarksItsNodeUntilMended) {
     const uint8_t ltrBanks = image.GetByte(layout::kLtrBankBitmap);
     image.SetByte(layout::kLtrBankBitmap, 0x80);
     SetSiteChannelCount(image, 0, 0);
-    InstalledWindow().ScheduleWarningCheck();
+    InstalledCellEngine().Host().Window().ScheduleWarningCheck();
     scheduler_.Advance(250);
     EXPECT_EQ(cuiTree::OverlayOf(node), cuiTree::kOverlayError);
     app.MarkWarnings(&errors, nullptr);
     EXPECT_GT(errors, 0);
 
     image.SetByte(layout::kLtrBankBitmap, ltrBanks);
-    InstalledWindow().ScheduleWarningCheck();
+    InstalledCellEngine().Host().Window().ScheduleWarningCheck();
     scheduler_.Advance(250);
     EXPECT_EQ(cuiTree::OverlayOf(node), -1);
 }

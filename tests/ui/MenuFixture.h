@@ -1,5 +1,6 @@
 #pragma once
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "cells/indActiveCell.h"
 #include "foundation/cmcGTex.h"
@@ -72,7 +73,7 @@ protected:
     void Dispatch() { scheduler_.Advance(50); }
 
     MenuWindow window_;
-    ScopedWindowCommands useWindow_{&window_};
+    ScopedHostPart<WindowCommands> useWindow_{InstalledCellEngine().Host().window, &window_};
     cmcGTex texts_;
     ImageList images_ = MakeToolBarImageList();
     QMainWindow form_;

@@ -3,11 +3,12 @@
 // as many rows as the mobile's, and each name is read back from the screen's
 // pixels through the built-in glyphs. Under Xvfb the pictures are kept in
 // $TOLVANE_PNG_DIR when it is set.
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/RadioFont.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "image/datCh.h"
 #include "tests/support/BankFill.h"
 #include "tests/ui/AppFixture.h"
@@ -81,7 +82,7 @@ protected:
         const int32_t nameCol = NameColumn(*sheet);
         EXPECT_GE(nameCol, 0);
         if (nameCol < 0) return seen;
-        const GlyphFormat format = CurrentGlyphFormat(CurrentImage());
+        const GlyphFormat format = CurrentGlyphFormat(InstalledCellEngine().Host().Image());
         for (int32_t row = grid.FixedRows(); row < grid.RowCount(); ++row) {
             const QRect cell = grid.CellRect(nameCol, row);
             if (cell.isEmpty() || cell.bottom() >= grid.viewport()->height()) break;

@@ -1,6 +1,8 @@
 // The list pop-ups as the cells open them from a sheet, with real keys and
 // clicks: where they open, how big they are, what a pick stores and what
 // closes them without one.
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/TextConv.h"
 #include "image/RecordLayout.h"
 #include "platform/Fatal.h"
@@ -97,7 +99,7 @@ protected:
     }
 
     static constexpr int kRow = 3;
-    ProgramPopupOpener popups_;
+    ProgramPopupOpener popups_{InstalledCellEngine().Host()};
     int widthCol_ = -1;
 };
 
@@ -317,9 +319,11 @@ TEST_F(PopupListTest, AChannelListPickIsTheRowInTheBank) {
 TEST_F(PopupListTest, TheEditorsOpenThroughTheProgramsHost) {
     cmcCellCapsule request;
     const std::vector<std::function<void()>> opens = {
-        [&] { Popups().OpenBitsEditor(request, gGTex, 0, 0, 3, 0, 1, ""); },
-        [&] { Popups().OpenTextEditor(request, gGTex, "AB", true, 8); },
-        [&] { Popups().OpenCharEditor(request, 14, 5, 7, std::vector<uint8_t>(35)); },
+        [&] { InstalledCellEngine().Host().Popups().OpenBitsEditor(request, gGTex, 0, 0, 3, 0, 1, ""); },
+        [&] { InstalledCellEngine().Host().Popups().OpenTextEditor(request, gGTex, "AB", true, 8); },
+        [&] {
+            InstalledCellEngine().Host().Popups().OpenCharEditor(request, 14, 5, 7, std::vector<uint8_t>(35));
+        },
     };
     auto shown = [] {
         std::set<QWidget*> windows;
@@ -340,7 +344,7 @@ TEST_F(PopupListTest, TheEditorsOpenThroughTheProgramsHost) {
         Settle();
         EXPECT_EQ(shown(), before);
     }
-    EXPECT_EQ(&Popups(), &popups_);
+    EXPECT_EQ(&InstalledCellEngine().Host().Popups(), &popups_);
 }
 
 } // namespace

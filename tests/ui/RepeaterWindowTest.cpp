@@ -3,8 +3,8 @@
 // the question before edits are dropped, what OK, Cancel, event 21 and Load
 // do, and its placement on a second opening.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cmcCellObj.h"
-#include "image/CurrentImage.h"
 #include "tests/ui/RepeaterFixture.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/TForm1.h"
@@ -81,7 +81,7 @@ protected:
         ASSERT_GE(rx, 0);
         TypeInto(sheet, rx, 1, "4", "51.5");
         TypeInto(sheet, rx, 3, "4", "52.5");
-        ASSERT_EQ(GetSiteChannelCount(CurrentImage(), kSite), 3);
+        ASSERT_EQ(GetSiteChannelCount(InstalledCellEngine().Host().Image(), kSite), 3);
         sheet.SetCurrentCell(rx, 2);
         QApplication::processEvents();
         QAction* remove = nullptr;
@@ -91,7 +91,7 @@ protected:
         boxes_.Expect(GetMultiLineText(*gGTex, "GI_AppMess_Conv_Delete"), plat::IDOK);
         remove->trigger();
         QApplication::processEvents();
-        ASSERT_EQ(GetSiteChannelCount(CurrentImage(), kSite), 2);
+        ASSERT_EQ(GetSiteChannelCount(InstalledCellEngine().Host().Image(), kSite), 2);
     }
     std::string Question() { return GetMultiLineText(*gGTex, "GI_Mess_Confirm_Repeater"); }
 

@@ -2,12 +2,12 @@
 // model's start-up data: which sheets each model's tree offers, and that each
 // one opens from its node with every cell known, clean and readable.
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
-#include "image/CurrentImage.h"
 #include "tests/support/BankFill.h"
 #include "tests/support/OverlayCells.h"
 #include "tests/support/RecordingPopupOpener.h"
@@ -455,7 +455,7 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                 // (never the empty row of a bank, where Enter adds a channel).
                 RecordingPopupOpener asked;
                 {
-                    ScopedPopupOpener scope(&asked);
+                    ScopedHostPart<PopupOpener> scope(InstalledCellEngine().Host().popups, &asked);
                     std::set<int32_t> entered;
                     for (int r = 0; r < sheet->RowCount(); ++r)
                         for (int c = 0; c < sheet->ColCount(); ++c) {
@@ -463,8 +463,10 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                             if (!(cell.flags & cmcCellObj::kFlagS) || !entered.insert(cell.cellId).second)
                                 continue;
                             if (auto* bank = dynamic_cast<iuiSh_ChBank*>(sheet);
-                                bank && cell.index >= GetBankFirstChannel(CurrentImage(), bank->Bank()) +
-                                                          bank->ChannelCount())
+                                bank &&
+                                cell.index >=
+                                    GetBankFirstChannel(InstalledCellEngine().Host().Image(), bank->Bank()) +
+                                        bank->ChannelCount())
                                 continue;
                             cmcCellCapsule request;
                             sheet->PrepareRequest(c, r, request);
@@ -473,7 +475,7 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                         }
                 }
                 if (iuiRptSetWin* window = app.RepeaterWindow()) window->Form()->close();
-                ProgramPopupOpener lists;
+                ProgramPopupOpener lists{InstalledCellEngine().Host()};
                 for (const RecordingPopupOpener::Opened& o : asked.Log()) {
                     if (o.kind != RecordingPopupOpener::Kind::List || !walk.listsShown.insert(o.key).second)
                         continue;

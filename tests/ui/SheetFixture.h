@@ -6,7 +6,7 @@
 // the bank sheet answers it, and the real cell engine. Replay pauses are
 // recorded instead of slept.
 #include "cells/CellEngine.h"
-#include "cells/LayoutCache.h"
+#include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
@@ -154,9 +154,9 @@ protected:
     // What the main window provides the cells with.
     datClipCh clip_;
     cmcFCache lists_;
-    ScopedLayoutCache useLists_{&lists_};
+    ScopedHostPart<cmcFCache> useLists_{InstalledCellEngine().Host().layouts, &lists_};
     RecordingPopupOpener popups_;
-    ScopedPopupOpener usePopups_{&popups_};
+    ScopedHostPart<PopupOpener> usePopups_{InstalledCellEngine().Host().popups, &popups_};
     plat::RecordingSleep sleeps_;
     plat::ScopedSleeper sleeper_{&sleeps_};
     ImageList images_ = MakeTreeImageList();
