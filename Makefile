@@ -1,19 +1,25 @@
 # Entry points: `make test` (sanitized build and every test), `make release`, `make run` (QT4410R),
-# `make run-adjust` (QT4411R), `make bench`, `make fuzz` (every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time).
+# `make run-adjust` (QT4411R), `make bench`, `make fuzz` (every fuzz target for FUZZ_SECONDS, FUZZ_JOBS at a time),
+# `make format` (clang-format on every source file), `make format-check` (fails on a file it would change).
 JOBS ?= $(shell nproc)
 ASAN_DIR := build/asan
 RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 
-.PHONY: all deps test fuzz-smoke fuzz fuzzers release run run-adjust bench format clean
+.PHONY: all deps format-check test fuzz-smoke fuzz fuzzers release run run-adjust bench format clean
 
 all: test
 
 deps:
 	@scripts/install-deps
 
-test: deps
+# A few seconds, run before the long build: a file clang-format would change
+# fails the run at once, with the lines it would change.
+format-check: deps
+	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+test: format-check
 	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@# A failing run ends with its failures gathered, so that they stand at the end of a long log.
@@ -59,7 +65,8 @@ run-adjust: release
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF -DTOLVANE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@for b in $(BENCH_DIR)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@# Every bench runs, whatever the ones before did; the failures are listed at the end.
+	@scripts/run-benches $(BENCH_DIR)/bin
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,7 +1,8 @@
 #include "adjust/AdjustAutomation.h"
 
+#include "adjust/AdjustItems.h"
 #include "adjust/TestChannel.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/TextUtil.h"
@@ -18,18 +19,7 @@ namespace adj {
 
 namespace {
 
-constexpr int kSelect = 64; // selects the item the next code 65 sets
-constexpr int kSetSelected = 65;
-constexpr int kRead = 3; // reads the A/D channel its value names
-constexpr int kChannel = 0;
-constexpr int kEnterAdjust = 2;
-// The A/D channels the procedures read: the band-pass detector and the searched level.
-const uint8_t kDetector = 2;
-constexpr int kSearchSelector = 3;
 constexpr int32_t kReferenceFrequency = 176; // 16-bit, big-endian
-// The signal-strength capture's two readings.
-constexpr int32_t kCaptureFirst = 166;
-constexpr int32_t kCaptureSecond = 165;
 
 // The six swept items, by peak state.
 struct Peak {
@@ -38,12 +28,19 @@ struct Peak {
     bool selected;
     int sender; // item value sender of the result (selected items)
 };
+constexpr Peak PeakOf(const char* cell, int sender = -1) {
+    const int32_t byte = ByteOfCell(cell);
+    return IsSelectedItem(byte) ? Peak{byte, byte, true, sender}
+                                : Peak{CodeOfByte(byte), byte, false, sender};
+}
 constexpr Peak kPeaks[6] = {
-    {19, 84, false, -1}, {20, 85, false, -1}, {88, 88, true, 0},
-    {90, 90, true, 1},   {89, 89, true, 2},   {91, 91, true, 3},
+    PeakOf("CL_Adjust_BpfT1"),    PeakOf("CL_Adjust_BpfT2"),     PeakOf("CL_Adjust_BpfT3", 0),
+    PeakOf("CL_Adjust_BpfT4", 1), PeakOf("CL_Adjust_AUTO02", 2), PeakOf("CL_Adjust_AUTO03", 3),
 };
+// What AUTO05 searches, which the radio sets as a selected item.
+constexpr int kSearchItem = ByteOfCell("CL_Adjust_AUTO05");
 // The items the item value senders set, in sender order.
-constexpr int kSenderItems[5] = {88, 90, 89, 91, 186};
+constexpr int kSenderItems[5] = {kPeaks[2].byte, kPeaks[3].byte, kPeaks[4].byte, kPeaks[5].byte, kSearchItem};
 
 struct SearchItem {
     int code; // the value's code (65 after selecting the item)
@@ -51,56 +48,14 @@ struct SearchItem {
     int32_t target;
     bool selects;
 };
-constexpr SearchItem kSearches[3] = {
-    {6, 97, 170, false}, {kSetSelected, 186, 187, true}, {7, 98, 171, false}};
-constexpr int kSearchItem = 186; // what AUTO05 selects
-
-// The items the cells send by their own code, by image byte.
-struct ItemCode {
-    int32_t byte;
-    int code;
-};
-constexpr ItemCode kItemCodes[] = {{169, 5},
-                                   {164, 9},
-                                   {163, 10},
-                                   {162, 11},
-                                   {102, 16},
-                                   {116, 18},
-                                   {109, 17},
-                                   {123, 27},
-                                   {101, 12},
-                                   {115, 14},
-                                   {108, 13},
-                                   {122, 26},
-                                   {83, 15},
-                                   {193, 8},
-                                   {175, 33},
-                                   {84, 19},
-                                   {85, 20},
-                                   {97, 6},
-                                   {98, 7},
-                                   // The capture's references: only put back when closing.
-                                   {kCaptureFirst, 22},
-                                   {kCaptureSecond, 21}};
-
-// The items code 64 selects and code 65 sets.
-bool IsSelectedItem(int32_t address) {
-    return (address >= 88 && address <= 91) || (address >= 178 && address <= 186);
+constexpr SearchItem SearchOf(const char* cell, const char* target) {
+    const int32_t byte = ByteOfCell(cell);
+    return IsSelectedItem(byte) ? SearchItem{kCodeSetSelected, byte, ByteOfCell(target), true}
+                                : SearchItem{CodeOfByte(byte), byte, ByteOfCell(target), false};
 }
-
-struct Level {
-    int code;
-    int32_t byte;
-    int lowSlopeItem;
-    int highSlopeItem;
-    uint8_t phase[3]; // centre, low, high
-};
-constexpr Level kLevels[4] = {
-    {13, 108, 180, 181, {2, 4, 3}},
-    {14, 115, 182, 183, {5, 7, 6}},
-    {12, 101, 178, 179, {8, 10, 9}},
-    {26, 122, 184, 185, {11, 13, 12}},
-};
+constexpr SearchItem kSearches[3] = {SearchOf("CL_Adjust_AUTO04", "CL_Adjust_AUTO07"),
+                                     SearchOf("CL_Adjust_AUTO05", "CL_Adjust_AUTO08"),
+                                     SearchOf("CL_Adjust_AUTO06", "CL_Adjust_AUTO09")};
 
 int32_t Slope(int levelDifference, int32_t frequencyDifference) {
     if (frequencyDifference <= 0) return 0;
@@ -134,10 +89,9 @@ cmcEeprom& AdjustAutomation::RadioCopy() {
 int32_t AdjustAutomation::SendAdjustCommand(int32_t item) {
     for (int sender = 0; sender < 5; ++sender)
         if (kSenderItems[sender] == item) return SendCommandList(item);
-    for (const ItemCode& c : kItemCodes) {
-        if (c.byte != item) continue;
-        return Send(c.code, ws_.WorkingImage().GetByte(item), nullptr, Store{-1, item, nullptr}) ? 0 : 1;
-    }
+    // The cells send by their own code only; the selected items go through the senders.
+    if (const AdjustItem* c = ItemOfByte(item); c && c->code >= 0)
+        return Send(c->code, ws_.WorkingImage().GetByte(item), nullptr, Store{-1, item, nullptr}) ? 0 : 1;
     return 1;
 }
 
@@ -175,7 +129,7 @@ void AdjustAutomation::StartSweep(Sweep sweep, int32_t) {
         StartSignalCapture();
 }
 
-uint8_t& AdjustAutomation::EditedLevel(int32_t phase) {
+uint8_t& AdjustAutomation::EditedLevel(AdjustPhaseCode phase) {
     for (int group = 0; group < 4; ++group) {
         LevelGroup& g = levels[group];
         if (LevelPhase(group, kCentre) == phase) return g.editedCentre;
@@ -204,7 +158,7 @@ void AdjustAutomation::SendAdjustCommand(int code, int value, uint8_t* target, b
 }
 
 bool AdjustAutomation::Send(int code, int value, uint8_t* readBack, Store store) {
-    indCloneMan& man = ws_.CloneMan();
+    indCloneManAdj& man = ws_.CloneMan();
     if (man.IsBusy() || !ws_.MainFormEnabled()) return false;
     man.SetModel(ws_.ModelWord(), 0);
     man.SetSingle(code, value, readBack);
@@ -214,7 +168,7 @@ bool AdjustAutomation::Send(int code, int value, uint8_t* readBack, Store store)
 }
 
 bool AdjustAutomation::SendList(const ItemEntry* list, Store store, int value) {
-    indCloneMan& man = ws_.CloneMan();
+    indCloneManAdj& man = ws_.CloneMan();
     if (man.IsBusy()) return false;
     man.SetModel(ws_.ModelWord(), 0);
     man.SetItemTable(list);
@@ -239,7 +193,7 @@ bool AdjustAutomation::SendSweepList(int code, int value, uint8_t* readings, boo
     for (int k = 0; k < 4; ++k) {
         listValues_[k] = static_cast<uint8_t>(value + k * step);
         list_[2 * k] = {code, &listValues_[k], nullptr};
-        list_[2 * k + 1] = {kRead, &kDetector, &readings[k]};
+        list_[2 * k + 1] = {kCodeRead, &kReadDetector, &readings[k]};
     }
     list_[8] = ItemEntry{};
     return SendList(list_);
@@ -250,9 +204,9 @@ bool AdjustAutomation::SendSelectedSweepList(int item, int value, uint8_t* readi
     selected_ = static_cast<uint8_t>(item);
     for (int k = 0; k < 4; ++k) {
         listValues_[k] = static_cast<uint8_t>(value + k * step);
-        list_[3 * k] = {kSelect, &selected_, nullptr};
-        list_[3 * k + 1] = {kSetSelected, &listValues_[k], nullptr};
-        list_[3 * k + 2] = {kRead, &kDetector, &readings[k]};
+        list_[3 * k] = {kCodeSelect, &selected_, nullptr};
+        list_[3 * k + 1] = {kCodeSetSelected, &listValues_[k], nullptr};
+        list_[3 * k + 2] = {kCodeRead, &kReadDetector, &readings[k]};
     }
     list_[12] = ItemEntry{};
     return SendList(list_);
@@ -262,22 +216,24 @@ bool AdjustAutomation::SendItemValue(int sender, int value) {
     uint8_t* bytes = itemValues_[sender];
     bytes[0] = static_cast<uint8_t>(kSenderItems[sender]);
     bytes[1] = static_cast<uint8_t>(value);
-    const ItemEntry list[] = {{kSelect, &bytes[0], nullptr}, {kSetSelected, &bytes[1], nullptr}, ItemEntry{}};
+    const ItemEntry list[] = {
+        {kCodeSelect, &bytes[0], nullptr}, {kCodeSetSelected, &bytes[1], nullptr}, ItemEntry{}};
     return SendList(list, Store{-1, kSenderItems[sender], nullptr}, value);
 }
 
 bool AdjustAutomation::SendSelectedValue(int32_t item, int value) {
     restoreValues_[0] = static_cast<uint8_t>(item);
     restoreValues_[1] = static_cast<uint8_t>(value);
-    const ItemEntry list[] = {
-        {kSelect, &restoreValues_[0], nullptr}, {kSetSelected, &restoreValues_[1], nullptr}, ItemEntry{}};
+    const ItemEntry list[] = {{kCodeSelect, &restoreValues_[0], nullptr},
+                              {kCodeSetSelected, &restoreValues_[1], nullptr},
+                              ItemEntry{}};
     return SendList(list, Store{-1, item, nullptr}, value);
 }
 
 bool AdjustAutomation::SendItem(int32_t address, int value) {
     if (IsSelectedItem(address)) return SendSelectedValue(address, value);
-    for (const ItemCode& c : kItemCodes)
-        if (c.byte == address) return Send(c.code, value, nullptr, Store{-1, address, nullptr});
+    if (const AdjustItem* c = ItemOfByte(address); c && c->code >= 0)
+        return Send(c->code, value, nullptr, Store{-1, address, nullptr});
     return false;
 }
 
@@ -288,7 +244,7 @@ bool AdjustAutomation::SendAdReadList() {
         &adSelectorRow_[1], &adSelectorRow_[2],  &adSelectorRow_[3], &adSelectorRow_[7], &adSelectorRow_[8],
         &adSelectorRow_[9], &adSelectorRow_[10], &adSelectorRow_[11]};
     for (int i = 0; i < kAdReadings; ++i)
-        list[i] = {kRead, selectors[i], &adReadings_[i]};
+        list[i] = {kCodeRead, selectors[i], &adReadings_[i]};
     list[kAdReadings] = ItemEntry{};
     return SendList(list);
 }
@@ -390,7 +346,8 @@ void AdjustAutomation::Status(const char* key, int value) {
 // ---------------------------------------------------------------- procedures
 
 bool AdjustAutomation::Running() const {
-    return state_.AdjustPhase != 0 || state_.PeakSearch != kPeakIdle || state_.TargetSearch != kSearchIdle;
+    return state_.AdjustPhase != AdjustPhaseCode::None || state_.PeakSearch != kPeakIdle ||
+           state_.TargetSearch != kSearchIdle;
 }
 
 bool AdjustAutomation::CanStart() const {
@@ -450,8 +407,8 @@ std::vector<std::pair<int32_t, uint8_t>> AdjustAutomation::AbortProcedure() {
     state_.TargetSearch = kSearchIdle;
     chained = 0;
     state_.PreviousValue = 257;
-    state_.AdjustPhase = 0;
-    state_.LevelStep = 0;
+    state_.AdjustPhase = AdjustPhaseCode::None;
+    state_.LevelStep = AdjustStep::Idle;
     return sent;
 }
 
@@ -477,8 +434,8 @@ void AdjustAutomation::EnterAdjustment() {
     BeginProcedure();
     state_.TargetNotReached = {};
     state_.LastLinkSpeed = -1;
-    state_.AdjustPhase = kPhaseEntry;
-    if (!Send(kEnterAdjust, 1, nullptr, {})) state_.AdjustPhase = 0;
+    state_.AdjustPhase = AdjustPhaseCode::Entry;
+    if (!Send(kCodeEnterAdjust, 1, nullptr, {})) state_.AdjustPhase = AdjustPhaseCode::None;
 }
 
 // ---------------------------------------------------------------- peak sweeps
@@ -489,7 +446,8 @@ void AdjustAutomation::StartPeak(int state, bool chain) {
     const Peak& p = kPeaks[state];
     // A chain selects its second item first, for the preset of its first step.
     const int select = chain ? kPeaks[state + 1].code : p.code;
-    const bool sent = p.selected ? Send(kSelect, select, nullptr, {}) : Send(p.code, 0, nullptr, {p.byte});
+    const bool sent =
+        p.selected ? Send(kCodeSelect, select, nullptr, {}) : Send(p.code, 0, nullptr, {p.byte});
     if (!sent) return;
     state_.ValueCounter = 0;
     ranges[state] = {};
@@ -546,7 +504,7 @@ bool AdjustAutomation::StepPeak(int state) {
     const Peak& p = kPeaks[state];
     if (chained && p.selected && state % 2 == 0 && state_.ValueCounter == 0 && state_.PreviousValue == 64) {
         // The chain's second item, selected by the start, goes to the middle first.
-        if (!Send(kSetSelected, 64, nullptr, {kPeaks[state + 1].byte})) return false;
+        if (!Send(kCodeSetSelected, 64, nullptr, {kPeaks[state + 1].byte})) return false;
         state_.PreviousValue = 257;
         return false;
     }
@@ -603,7 +561,7 @@ void AdjustAutomation::StartSearch(int search) {
     const SearchItem& s = kSearches[search];
     const uint8_t saved = ImageByte(s.byte);
     const bool sent =
-        s.selects ? Send(kSelect, kSearchItem, nullptr, {}) : Send(s.code, 0, nullptr, {s.byte});
+        s.selects ? Send(kCodeSelect, kSearchItem, nullptr, {}) : Send(s.code, 0, nullptr, {s.byte});
     if (!sent) return;
     Search& x = searches[search];
     state_.TargetNotReached[search] = 0;
@@ -623,7 +581,7 @@ bool AdjustAutomation::StepSearch(int search) {
     if (toggle == 1) return SearchSend(search);
     if (kSearches[search].selects) {
         // The read moved the radio off the item: select it again before the next probe.
-        if (!Send(kSelect, kSearchItem, nullptr, {})) return false;
+        if (!Send(kCodeSelect, kSearchItem, nullptr, {})) return false;
         SearchEvaluate(search);
         toggle = 1;
         return false;
@@ -646,7 +604,7 @@ bool AdjustAutomation::SearchSend(int search) {
         return true;
     }
     if (state_.ValueCounter == state_.PreviousValue) {
-        if (!Send(kRead, kSearchSelector, &replies[0], {})) return false;
+        if (!Send(kCodeRead, kReadSearchLevel, &replies[0], {})) return false;
         toggle = 0;
         return false;
     }
@@ -694,8 +652,8 @@ void AdjustAutomation::SearchEvaluate(int search) {
 
 // ---------------------------------------------------------------- level procedures
 
-uint8_t AdjustAutomation::LevelPhase(int group, int kind) {
-    return kLevels[group].phase[kind];
+AdjustPhaseCode AdjustAutomation::LevelPhase(int group, int kind) {
+    return kLevelItems[group].kinds[kind].phase;
 }
 
 int32_t AdjustAutomation::SelectedFrequency() {
@@ -703,22 +661,23 @@ int32_t AdjustAutomation::SelectedFrequency() {
 }
 
 void AdjustAutomation::StartLevel(int group, int kind) {
-    const uint8_t phase = LevelPhase(group, kind);
+    const AdjustPhaseCode phase = LevelPhase(group, kind);
     // A cell may have marked its procedure already; any other procedure bars the start.
-    const bool free = state_.AdjustPhase == 0 || (state_.AdjustPhase == phase && state_.LevelStep == 0);
+    const bool free = state_.AdjustPhase == AdjustPhaseCode::None ||
+                      (state_.AdjustPhase == phase && state_.LevelStep == AdjustStep::Idle);
     if (!free || state_.PeakSearch != kPeakIdle || state_.TargetSearch != kSearchIdle || IsDriverBusy() ||
         IsItemPending() || !ws_.MainFormEnabled())
         return;
     BeginProcedure();
-    const Level& l = kLevels[group];
+    const LevelItem& l = kLevelItems[group];
     LevelGroup& g = levels[group];
     const uint8_t level = ImageByte(l.byte);
     const int32_t frequency = SelectedFrequency();
     if (kind == kCentre) {
-        if (!Send(kSelect, l.lowSlopeItem, nullptr, {})) return;
+        if (!Send(kCodeSelect, l.lowSlope, nullptr, {})) return;
         g.editedCentre = level;
         g.centreFrequency = frequency;
-        state_.LevelStep = 1;
+        state_.LevelStep = AdjustStep::ClearLowSlope;
     } else {
         if (!Send(l.code, level, nullptr, {l.byte, l.byte})) return;
         Status(kLevelWaitKey, level);
@@ -730,49 +689,51 @@ void AdjustAutomation::StartLevel(int group, int kind) {
             g.editedHigh = g.highLevel = level;
             g.highFrequency = frequency;
         }
-        state_.LevelStep = 4;
+        state_.LevelStep = AdjustStep::LevelLive;
     }
     state_.AdjustPhase = phase;
 }
 
 bool AdjustAutomation::StepLevel(int group, int kind) {
-    if (state_.AdjustPhase == 0 || state_.AdjustPhase != LevelPhase(group, kind)) return false;
-    const Level& l = kLevels[group];
+    if (state_.AdjustPhase != LevelPhase(group, kind)) return false;
+    const LevelItem& l = kLevelItems[group];
     LevelGroup& g = levels[group];
     uint8_t& level = kind == kCentre ? g.centreLevel : kind == kLow ? g.lowLevel : g.highLevel;
     const uint8_t edited = kind == kCentre ? g.editedCentre : kind == kLow ? g.editedLow : g.editedHigh;
-    const int slopeItem = kind == kHigh ? l.highSlopeItem : l.lowSlopeItem;
+    const int slopeItem = kind == kHigh ? l.highSlope : l.lowSlope;
     switch (state_.LevelStep) {
-    case 1:
-    case 3: {
+    case AdjustStep::ClearLowSlope:
+    case AdjustStep::ClearHighSlope: {
         // The slope cleared in the radio is cleared on the screen too.
-        const int32_t slope = state_.LevelStep == 1 ? l.lowSlopeItem : l.highSlopeItem;
-        if (kind != kCentre || !Send(kSetSelected, 0, nullptr, {slope, slope})) return false;
-        if (++state_.LevelStep == 4) Status(kLevelWaitKey, ImageByte(l.byte));
+        const bool low = state_.LevelStep == AdjustStep::ClearLowSlope;
+        const int32_t slope = low ? l.lowSlope : l.highSlope;
+        if (kind != kCentre || !Send(kCodeSetSelected, 0, nullptr, {slope, slope})) return false;
+        state_.LevelStep = low ? AdjustStep::SelectHighSlope : AdjustStep::LevelLive;
+        if (!low) Status(kLevelWaitKey, ImageByte(l.byte));
         return false;
     }
-    case 2:
-        if (kind != kCentre || !Send(kSelect, l.highSlopeItem, nullptr, {})) return false;
-        state_.LevelStep = 3;
+    case AdjustStep::SelectHighSlope:
+        if (kind != kCentre || !Send(kCodeSelect, l.highSlope, nullptr, {})) return false;
+        state_.LevelStep = AdjustStep::ClearHighSlope;
         return false;
-    case 4:
+    case AdjustStep::LevelLive:
         // Live: the level the user edits goes out once per change.
         if (edited != level && Send(l.code, edited, nullptr, {l.byte, l.byte})) {
             level = edited;
             Status(kLevelWaitKey, level);
         }
         return false;
-    case 5:
+    case AdjustStep::LevelAccepted:
         if (!Send(l.code, level, nullptr, {l.byte, l.byte})) return false;
         if (kind == kCentre) {
-            state_.LevelStep = 0;
-            state_.AdjustPhase = 0;
+            state_.LevelStep = AdjustStep::Idle;
+            state_.AdjustPhase = AdjustPhaseCode::None;
             Status(kLevelDoneKey, level);
             return true;
         }
-        state_.LevelStep = 6;
+        state_.LevelStep = AdjustStep::SelectSlope;
         return false;
-    case 6: {
+    case AdjustStep::SelectSlope: {
         int32_t& slope = kind == kLow ? g.lowSlope : g.highSlope;
         slope = kind == kLow ? Slope(g.centreLevel - g.lowLevel, g.centreFrequency - g.lowFrequency)
                              : Slope(g.highLevel - g.centreLevel, g.highFrequency - g.centreFrequency);
@@ -780,20 +741,20 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
             const int64_t product = static_cast<int64_t>(g.referenceFrequency - g.centreFrequency) * slope;
             g.extrapolated = static_cast<uint8_t>(g.centreLevel + ((product >> 8) & 0xFF));
         }
-        if (!Send(kSelect, slopeItem, nullptr, {})) return false;
-        state_.LevelStep = 7;
+        if (!Send(kCodeSelect, slopeItem, nullptr, {})) return false;
+        state_.LevelStep = AdjustStep::SetSlope;
         return false;
     }
-    case 7: {
+    case AdjustStep::SetSlope: {
         const int32_t slope = kind == kLow ? g.lowSlope : g.highSlope;
-        if (!Send(kSetSelected, slope & 0xFF, nullptr, {slopeItem, slopeItem})) return false;
-        state_.LevelStep = 8;
+        if (!Send(kCodeSetSelected, slope & 0xFF, nullptr, {slopeItem, slopeItem})) return false;
+        state_.LevelStep = AdjustStep::RestoreCentre;
         return false;
     }
-    case 8:
+    case AdjustStep::RestoreCentre:
         if (!Send(l.code, g.centreLevel, nullptr, {l.byte, l.byte})) return false;
-        state_.LevelStep = 0;
-        state_.AdjustPhase = 0;
+        state_.LevelStep = AdjustStep::Idle;
+        state_.AdjustPhase = AdjustPhaseCode::None;
         Status(kSlopeDoneKey, static_cast<int8_t>(ImageByte(slopeItem)));
         return true;
     default:
@@ -804,16 +765,16 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
 // ---------------------------------------------------------------- channel scan
 
 void AdjustAutomation::StepChannelScan() {
-    if (state_.AdjustPhase != kPhaseEntry) return;
+    if (state_.AdjustPhase != AdjustPhaseCode::Entry) return;
     int channel = 1;
     while (channel <= TestChannel::kCount && ReadTestChannel(ws_.WorkingImage(), channel).empty)
         ++channel;
     state_.WorkBytes[0] = static_cast<uint8_t>(channel > TestChannel::kCount ? 1 : channel);
     if (!IsDriverBusy()) {
-        const ItemEntry list[] = {{kChannel, &state_.WorkBytes[0], nullptr}, ItemEntry{}};
+        const ItemEntry list[] = {{kCodeChannel, &state_.WorkBytes[0], nullptr}, ItemEntry{}};
         SendList(list);
     }
-    state_.AdjustPhase = 0;
+    state_.AdjustPhase = AdjustPhaseCode::None;
 }
 
 } // namespace adj

@@ -1,4 +1,5 @@
 #pragma once
+#include "adjust/AdjustItems.h"
 #include "adjust/AdjustLinkHost.h"
 #include "adjust/AdjustManager.h"
 #include "adjust/AdjustWorkspace.h"
@@ -35,8 +36,6 @@ class AdjustAutomation : public AdjustManager, public AdjustLinkHost {
 public:
     static constexpr int kPeakIdle = 7;
     static constexpr int kSearchIdle = 4;
-    static constexpr uint8_t kPhaseEntryRead = 14;
-    static constexpr uint8_t kPhaseEntry = 15;
     static constexpr int kAdReadings = 13;
     // The status line at the end of the band-pass pass "all", which leaves filters 3 and 4 alone.
     static constexpr const char* kBpfAllDoneKey = "GI_AppInd_Sweep_BpfAll_Done";
@@ -116,7 +115,7 @@ public:
     bool StepSweepAuto06() { return StepSearch(2); }
 
     // --- Level procedures (group 0..3, kind centre, low, high) and the channel scan
-    enum LevelKind : int { kCentre = 0, kLow = 1, kHigh = 2 };
+    using enum adj::LevelKind;
     void StartSweepAuto10() { StartLevel(0, kCentre); }
     void StartSweepAuto11() { StartLevel(0, kLow); }
     void StartSweepAuto12() { StartLevel(0, kHigh); }
@@ -143,7 +142,7 @@ public:
     bool StepSweepAuto18() { return StepLevel(3, kHigh); }
     void StepChannelScan();
     // The AdjustPhase value of a level procedure.
-    static uint8_t LevelPhase(int group, int kind);
+    static AdjustPhaseCode LevelPhase(int group, int kind);
 
     // --- AdjustManager: what the cells call
     cmcEeprom& RadioCopy() override;
@@ -158,7 +157,7 @@ public:
     void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) override {
         SendAdjustCommand(code, value, target, readBack);
     }
-    uint8_t& EditedLevel(int32_t phase) override;
+    uint8_t& EditedLevel(AdjustPhaseCode phase) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < kAdReadings ? adReadings_[n] : 0; }
     bool RedrawMaySend() override;
 
@@ -175,7 +174,7 @@ public:
     // --- AdjustLinkHost
     int32_t& LastLinkSpeed() override { return state_.LastLinkSpeed; }
     bool PeakSweepRunning() const override { return state_.PeakSearch != kPeakIdle; }
-    bool EnteringAdjustment() const override { return state_.AdjustPhase == kPhaseEntry; }
+    bool EnteringAdjustment() const override { return state_.AdjustPhase == AdjustPhaseCode::Entry; }
 
     // --- Fields the procedures keep besides State()
     struct BestRange {

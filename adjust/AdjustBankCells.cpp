@@ -59,13 +59,13 @@ void PostSheetChanged() {
 
 void ReceiveFrequency(CellFrame& f) {
     if (!f.ChannelRowTakesInput()) return;
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (record && ConvFrequencyCell(f.request, *record, true, f.result)) StoreFrameRecord(f);
 }
 
 // A transmit word with its top bit set is greyed: the radio does not send on it.
 void TransmitFrequency(CellFrame& f) {
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!record) return;
     if (ConvFrequencyCell(f.request, *record, false, f.result)) StoreFrameRecord(f);
     if (record->flagC & kTxTopBit) f.Grey();
@@ -74,7 +74,7 @@ void TransmitFrequency(CellFrame& f) {
 // The group receive id; the transmit id, while it named the same group,
 // follows it. A stored 0 names no group and shows as nothing.
 void GroupRxId(CellFrame& f) {
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!record) return;
     std::array<uint8_t, 3>& ids = record->display;
     const uint8_t old = ids[kGroupRxId];
@@ -90,7 +90,7 @@ void GroupRxId(CellFrame& f) {
 
 // The group transmit id; "<-" while it names the receive id's group.
 void GroupTxId(CellFrame& f) {
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!record) return;
     std::array<uint8_t, 3>& ids = record->display;
     int32_t value = ids[kGroupTxId];
@@ -115,7 +115,7 @@ bool IsShortForm(int32_t kind) {
 }
 
 void ShortFormCode(CellFrame& f) {
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!record || !IsShortForm(record->kind)) return;
     const bool twoTone = IsName(f, "CL_Mch_2Tone");
     int32_t& value = twoTone ? record->v6 : record->v7;
@@ -130,7 +130,7 @@ void ShortFormCode(CellFrame& f) {
 
 // Bank n's repeater site is site n: the window that opens edits its entries.
 void BankSite(CellFrame& f) {
-    const datCh* record = FrameRecord(f);
+    const datChAdj* record = FrameRecord(f);
     if (!record || !record->InUse()) return;
     f.Show(conv::Format("%2d", f.index));
     if (f.IsEnter()) f.host.Window().OpenRepeaterSettings(f.request);
@@ -147,8 +147,8 @@ bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
     // Only the row right after the last entry: any later one would leave a gap.
     if (f.index != site.count || !StartsInput(f.Key())) return false;
     const int32_t row = GetSiteFirstChannel(f.image, site.site) + f.index;
-    if (!InsertRowWithRoom(f.engine.Numbers(), f.image, true, site.site, row)) return false;
-    f.LoadRequestRow(kindRepeaterPool, f.index);
+    if (!InsertRowWithRoom(f.host.Document(), f.engine.Numbers(), f.image, true, site.site, row)) return false;
+    f.LoadRequestRow(kindAdjRepeaterPool, f.index);
     f.resultFlags |= CellFrame::kFlagRowCounts;
     return true;
 }
@@ -162,7 +162,7 @@ void EntryFrequency(CellFrame& f) {
         f.Show(std::string());
         return;
     }
-    datCh* entry = FrameRecord(f);
+    datChAdj* entry = FrameRecord(f);
     if (!entry) return;
     ChannelFrequencies freq{static_cast<int32_t>(entry->word1), static_cast<int32_t>(entry->word2),
                             entry->InUse(), false};
@@ -193,7 +193,7 @@ const form::ByName<EntrySwitch>& EntrySwitches() {
 }
 
 void EntrySwitchCell(CellFrame& f) {
-    datCh* entry = FrameRecord(f);
+    datChAdj* entry = FrameRecord(f);
     const EntrySwitch* c = EntrySwitches().Find(f);
     if (!entry || !c || f.index >= adj::GetCurrentSiteRange(f.image).count) return;
     int32_t value = (entry->flagE & c->bit) != 0 ? 1 : 0;
@@ -218,19 +218,19 @@ void BankUsedChannels(CellFrame& f) {
 }
 
 void BankName(CellFrame& f) {
-    datCh* bank = FrameRecord(f);
-    if (bank && bank->kind == kindBank) BankNameCell(f, bank->name, StoreBankName);
+    datChAdj* bank = FrameRecord(f);
+    if (bank && bank->kind == kindAdjBank) BankNameCell(f, bank->name, StoreBankName);
 }
 
 // A site is named as the bank of its number.
 void SiteName(CellFrame& f) {
     const int32_t site = adj::GetCurrentSiteRange(f.image).site;
-    datCh bank(&f.image);
-    bank.Load(kindBank, site);
-    if (!bank.CanAccess(kindBank, site)) return;
+    datChAdj bank(&f.image);
+    bank.Load(kindAdjBank, site);
+    if (!bank.CanAccess(kindAdjBank, site)) return;
     if (EditTextCell(f.engine, f.request, bank.name.data(), static_cast<int32_t>(bank.name.size()), false,
                      f.result))
-        bank.Store(kindBank, site);
+        bank.Store(kindAdjBank, site);
 }
 
 } // namespace

@@ -61,7 +61,7 @@ const OptionCell* Find(const CellFrame& f) {
 
 void OptionWordCell(CellFrame& f) {
     const OptionCell* c = Find(f);
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!c || !record) return;
     const uint32_t mask = ((1u << c->width) - 1u) << c->first;
     int32_t value = static_cast<int32_t>((record->optionW & mask) >> c->first);
@@ -91,7 +91,7 @@ void MarkedListItem(CellFrame& f) {
 // The scramble code: none for the fixed scrambler, 1..16 for the rolling
 // one, 1..255 for the others; a stored code above the bound shows as the bound.
 void ScrambleCode(CellFrame& f) {
-    datCh* record = FrameRecord(f);
+    datChAdj* record = FrameRecord(f);
     if (!record) return;
     const uint32_t type = record->optionW >> kScrambleTypeFirst & 3u;
     if (type == kScrambleFixed) {

@@ -8,8 +8,8 @@ namespace adj {
 // fields live in its option words and values (E and G of the row's entries).
 class AdjustChannelFields final : public ChannelRowFields {
 public:
-    explicit AdjustChannelFields(datCh& record) : record_(&record) {}
-    void Bind(datCh& record) { record_ = &record; }
+    explicit AdjustChannelFields(datChAdj& record) : record_(&record) {}
+    void Bind(datChAdj& record) { record_ = &record; }
 
     // Whether this program's record keeps a field at all.
     static bool Keeps(ChField field);
@@ -22,7 +22,7 @@ public:
     std::span<uint8_t> Name() override { return record_->name; }
 
 private:
-    datCh* record_;
+    datChAdj* record_;
 };
 
 } // namespace adj

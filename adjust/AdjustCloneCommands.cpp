@@ -12,24 +12,18 @@
 
 namespace adj {
 
-namespace {
-
-constexpr uint8_t kPhaseNone = 0;
-
-} // namespace
-
 AdjustCloneCommands::AdjustCloneCommands(AdjustDocument& document, ::indCloneMan& manager)
     : AppCloneCommands(document, manager), doc_(document) {}
 
 // Without a main form in the session a read only loads.
 void AdjustCloneCommands::OnReadStarted() {
-    if (doc_.MainFormJoined()) doc_.Automation().State().AdjustPhase = AdjustAutomation::kPhaseEntryRead;
+    if (doc_.MainFormJoined()) doc_.Automation().State().AdjustPhase = AdjustPhaseCode::EntryRead;
 }
 
 void AdjustCloneCommands::OnReadFailed() {
     AdjustState& state = doc_.Automation().State();
-    if (doc_.MainFormJoined() && state.AdjustPhase == AdjustAutomation::kPhaseEntryRead)
-        state.AdjustPhase = kPhaseNone;
+    if (doc_.MainFormJoined() && state.AdjustPhase == AdjustPhaseCode::EntryRead)
+        state.AdjustPhase = AdjustPhaseCode::None;
 }
 
 void AdjustCloneCommands::OnReadTaken(const cmcEeprom& read) {
@@ -40,8 +34,7 @@ void AdjustCloneCommands::OnReadTaken(const cmcEeprom& read) {
 void AdjustCloneCommands::OnReadLoaded() {
     AdjustAutomation& a = doc_.Automation();
     // Only the read the entry started goes on into adjustment: a phase changed meanwhile keeps its own way.
-    if (doc_.MainFormJoined() && a.State().AdjustPhase == AdjustAutomation::kPhaseEntryRead)
-        a.EnterAdjustment();
+    if (doc_.MainFormJoined() && a.State().AdjustPhase == AdjustPhaseCode::EntryRead) a.EnterAdjustment();
 }
 
 bool AdjustCloneCommands::AcceptsWriteRadio() {

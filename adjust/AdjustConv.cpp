@@ -111,13 +111,13 @@ int ConvScaledByteCell(cmcCellCapsule& request, int32_t& value, int32_t& out) {
     return result;
 }
 
-int ConvToneCodeCell(cmcCellCapsule& request, datCh& record, int32_t digitCount, int32_t selector,
+int ConvToneCodeCell(cmcCellCapsule& request, datChAdj& record, int32_t digitCount, int32_t selector,
                      int32_t& out) {
     return ConvToneCode(request, record.code, selector == 1 ? &record.codeMarks : nullptr, record.wildcard,
                         digitCount, out);
 }
 
-int ConvFrequencyCell(cmcCellCapsule& request, datCh& record, bool rx, int32_t& out) {
+int ConvFrequencyCell(cmcCellCapsule& request, datChAdj& record, bool rx, int32_t& out) {
     ChannelFrequencies f{static_cast<int32_t>(record.rxFreq), static_cast<int32_t>(record.txFreq),
                          record.InUse(), (record.flagC & 1) != 0};
     const int changed =
@@ -144,7 +144,7 @@ int ConvMarkFlagsCell(cmcCellCapsule& request, const std::string& menuName, uint
 int32_t CountProgrammedChannelRange(cmcEeprom& image, int32_t first, int32_t last) {
     constexpr int32_t kLastRow = 511;
     if (first < 0 || last > kLastRow || first > last) return -1;
-    datCh row(&image);
+    datChAdj row(&image);
     int32_t used = 0;
     for (int32_t n = first; n <= last; ++n)
         used += row.Load(GetModelClass(), n).InUse();

@@ -42,19 +42,19 @@ void FormatLevelBar(cmcCellCapsule& request, int32_t value, int32_t minimum, int
 // and wrap round. The byte goes back through value in every case.
 int ConvScaledByteCell(cmcCellCapsule& request, int32_t& value, int32_t& out);
 
-class datCh;
+class datChAdj;
 
 // The cell engine's converters on the adjustment program's channel record.
 
 // A five-tone code of the row record: the receive code (selector 1, '+'
 // digits allowed) or the transmit code (selector 0); '*' and 'G' stand for
 // the record's wildcard digit.
-int ConvToneCodeCell(cmcCellCapsule& request, datCh& record, int32_t digitCount, int32_t selector,
+int ConvToneCodeCell(cmcCellCapsule& request, datChAdj& record, int32_t digitCount, int32_t selector,
                      int32_t& out);
 
 // The receive (rx) or transmit frequency of a channel row. A channel not in
 // use shows blank; its first receive frequency becomes its transmit one too.
-int ConvFrequencyCell(cmcCellCapsule& request, datCh& record, bool rx, int32_t& out);
+int ConvFrequencyCell(cmcCellCapsule& request, datChAdj& record, bool rx, int32_t& out);
 
 // Numbered flags first..last: digit keys toggle their number, '0' number 10
 // and 'Z' number 11 (shown as "0" and "Z"); keys count outside a grid too.

@@ -3,7 +3,7 @@
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCloneCommands.h"
 #include "adjust/AdjustImagePasses.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/TextUtil.h"
@@ -33,7 +33,7 @@ public:
 
     cmcEeprom& WorkingImage() override { return doc_.WorkingImage(); }
     cmcEeprom& RadioCopy() override { return doc_.RadioCopy(); }
-    indCloneMan& CloneMan() override { return doc_.AdjustCloneMan(); }
+    indCloneManAdj& CloneMan() override { return doc_.AdjustCloneMan(); }
     bool MainFormEnabled() const override { return doc_.formEnabled_ && doc_.formEnabled_(); }
     bool AdWindowOpen() const override { return gEnviron && gEnviron->AdWindowFlag != 0; }
     int ModelWord() const override { return doc_.ModelCode(); }
@@ -48,7 +48,7 @@ AdjustDocument::AdjustDocument(const ProgramProfile& profile, const CellEngine& 
     radioCopy_.SetSize(Capacity());
     // The commands hold the manager: they go first and come back on the new one.
     cloneCommands_.reset();
-    cloneMan_ = std::make_unique<indCloneMan>();
+    cloneMan_ = std::make_unique<indCloneManAdj>();
     cloneCommands_ = std::make_unique<AdjustCloneCommands>(*this, *cloneMan_);
     workspace_ = std::make_unique<Workspace>(*this);
     automation_ = std::make_unique<AdjustAutomation>(*workspace_);
@@ -61,14 +61,14 @@ int AdjustDocument::Static2Dynamic(cmcEeprom& image, int mode) {
     return adj::Static2Dynamic(image, mode);
 }
 
-void AdjustDocument::Dynamic2Static(cmcEeprom& image) {
-    adj::Dynamic2Static(image, nullptr);
+void AdjustDocument::ExpandStartupData(cmcEeprom& image) {
+    adj::ExpandStartupData(image, nullptr);
 }
 
 void AdjustDocument::AfterLoad(cmcEeprom& image) {
     UnpackDynamicArea(image, &radioCopy_);
     ChangeModel(DetectModelIndex(image, kClassBitOrder), false);
-    NormalizeImage(image, 0);
+    NormalizeImage(image, kNormalizeAfterLoad);
 }
 
 void AdjustDocument::NormalizeImage(cmcEeprom& image, int mode) {
@@ -101,8 +101,8 @@ int AdjustDocument::NewFile() {
     return 0;
 }
 
-indCloneMan& AdjustDocument::AdjustCloneMan() {
-    return static_cast<indCloneMan&>(*cloneMan_);
+indCloneManAdj& AdjustDocument::AdjustCloneMan() {
+    return static_cast<indCloneManAdj&>(*cloneMan_);
 }
 
 void AdjustDocument::JoinMainForm(std::function<bool()> enabled) {

@@ -8,7 +8,7 @@
 namespace adj {
 
 class AdjustAutomation;
-class indCloneMan;
+class indCloneManAdj;
 
 // The adjustment program's document: the cloning program's, with its own
 // layout for packing, unpacking and the start-up data, its normalisation,
@@ -29,7 +29,7 @@ public:
     // Mode 1 (the copy a clone write sends) gets the tolerance limits first,
     // so that they go out with it.
     int Static2Dynamic(cmcEeprom& image, int mode) override;
-    void Dynamic2Static(cmcEeprom& image) override;
+    void ExpandStartupData(cmcEeprom& image) override;
     void AfterLoad(cmcEeprom& image) override;
     void NormalizeImage(cmcEeprom& image, int mode) override;
     bool IsLockedOutNewerData(const cmcEeprom& image) override;
@@ -42,7 +42,7 @@ public:
     int NewFile() override;
 
     cmcEeprom& RadioCopy() { return radioCopy_; }
-    indCloneMan& AdjustCloneMan();
+    indCloneManAdj& AdjustCloneMan();
 
     // The automatic adjustment of the session with the radio: its
     // procedures, its A/D readings and the link's speed.

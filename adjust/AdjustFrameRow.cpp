@@ -8,7 +8,7 @@ namespace {
 } // namespace
 
 bool AdjustFrameRow::Load(cmcEeprom& image, int32_t kind, int32_t n) {
-    record = datCh(&image);
+    record = datChAdj(&image);
     record.Load(kind, n);
     return record.CanAccess(kind, n);
 }
@@ -28,7 +28,7 @@ std::unique_ptr<ProgramRow> MakeAdjustFrameRow() {
     return std::make_unique<AdjustFrameRow>();
 }
 
-datCh* FrameRecord(CellFrame& f) {
+datChAdj* FrameRecord(CellFrame& f) {
     if (!f.programRow || !f.programRowLoaded) return nullptr;
     return &static_cast<AdjustFrameRow&>(*f.programRow).record;
 }

@@ -18,7 +18,7 @@ public:
     bool InUse() const override { return record.InUse(); }
     ChannelRowFields* ChannelFields() override;
 
-    datCh record;
+    datChAdj record;
 
 private:
     AdjustChannelFields fields_{record};
@@ -28,7 +28,7 @@ std::unique_ptr<ProgramRow> MakeAdjustFrameRow();
 
 // The request's row as the frame loaded it; null when the frame has no row
 // (the cell's category has no record, or the row lies outside its tables).
-datCh* FrameRecord(CellFrame& f);
+datChAdj* FrameRecord(CellFrame& f);
 // Writes the frame's record back; nothing without one.
 void StoreFrameRecord(CellFrame& f);
 

@@ -53,7 +53,7 @@ static_assert(layout::Table(62).records == kBanks && layout::Table(62).recordSiz
 // The start-up channel among rows first..end-1: the first channel in use
 // whose receive word's top bit is clear, else the first in use; -1 for none.
 int32_t StartChannel(cmcEeprom& image, int modelClass, int32_t first, int32_t end) {
-    datCh ch(&image);
+    datChAdj ch(&image);
     int32_t inUse = -1;
     for (int32_t n = first; n < end; ++n) {
         if (!ch.Load(modelClass, n).InUse()) continue;
@@ -65,7 +65,7 @@ int32_t StartChannel(cmcEeprom& image, int modelClass, int32_t first, int32_t en
 
 // The first row of a kind that the test picks; -1 for none.
 template <typename Test> int32_t FirstRow(cmcEeprom& image, int32_t kind, int32_t rows, Test test) {
-    datCh row(&image);
+    datChAdj row(&image);
     for (int32_t n = 0; n < rows; ++n)
         if (test(row.Load(kind, n))) return n;
     return -1;
@@ -76,9 +76,9 @@ void Selections(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
     image.Write(kSelections, reference.Data() + kSelections, kSelectionBytes);
     const int32_t first = StartChannel(image, modelClass, 0, kChannelRows);
     if (first >= 0) image.SetWord(kFirstChannel, static_cast<uint16_t>(first));
-    const int32_t scanList = FirstRow(image, 10, 17, [](const datCh& r) { return (r.flagD & 0x0F) != 0; });
+    const int32_t scanList = FirstRow(image, 10, 17, [](const datChAdj& r) { return (r.flagD & 0x0F) != 0; });
     if (scanList >= 0) image.SetByte(kFirstScanList, static_cast<uint8_t>(scanList));
-    const int32_t memory = FirstRow(image, 9, 8, [](const datCh& r) { return HasText(r.text24); });
+    const int32_t memory = FirstRow(image, 9, 8, [](const datChAdj& r) { return HasText(r.text24); });
     if (memory >= 0) image.SetByte(kFirstDigitMemory, static_cast<uint8_t>(memory));
     const int32_t bank = BankOfChannel(image, image.GetWord(kFirstChannel));
     if (bank > 15 && bank < kBanks)
@@ -99,7 +99,7 @@ void Channels(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
     constexpr int32_t kOptionByte = layout::Table(8).offset + 51;
     image.SetByte(kOptionByte, static_cast<uint8_t>((image.GetByte(kOptionByte) & ~0x10) |
                                                     (reference.GetByte(kOptionByte) & 0x10)));
-    datCh ch(&image);
+    datChAdj ch(&image);
     for (int32_t n = 0; n < kChannelRows; ++n) {
         ch.Load(modelClass, n);
         image.Write(kE + 30 * n, reference.Data() + kE + 30 * n, 30);
@@ -121,7 +121,7 @@ struct Place {
 };
 void Rebase(cmcEeprom& image, const cmcEeprom& reference, int32_t kind, int32_t n,
             std::initializer_list<Place> places) {
-    datCh row(&image);
+    datChAdj row(&image);
     row.Load(kind, n);
     for (const Place& p : places)
         image.Write(p.at, reference.Data() + p.at, p.length);
@@ -216,10 +216,10 @@ void UnpackDynamicArea(cmcEeprom& image, cmcEeprom* radioCopy) {
     UnpackImage(image, Packing(), AdjustLayout());
 }
 
-void Dynamic2Static(cmcEeprom& image, cmcEeprom* radioCopy) {
+void ExpandStartupData(cmcEeprom& image, cmcEeprom* radioCopy) {
     if (!IsWorkingLayout(image)) return;
     CopyRadioBlock(image, radioCopy, true);
-    ::Dynamic2Static(image, AdjustLayout());
+    ::ExpandStartupData(image, AdjustLayout());
 }
 
 int FitsDynamicArea(const cmcEeprom& image, int category, int32_t n, int32_t x) {
@@ -232,15 +232,15 @@ int FitsDynamicArea(const cmcEeprom& image, int category, int32_t n, int32_t x) 
 void SetToleranceLimits(cmcEeprom& image, uint8_t dataVersion, int modelClass) {
     if (modelClass != kLmr || !IsWorkingLayout(image)) return;
     const double t = dataVersion <= 0x10 ? 0.03 : 0.02;
-    datCh code(&image);
+    datChAdj code(&image);
     for (int32_t n = 1; n < kTwoToneCodes; ++n) {
-        code.Load(kindTwoTone, n);
+        code.Load(kindAdjTwoTone, n);
         for (int32_t k = 0; k < 2; ++k) {
             const int32_t tone = static_cast<int32_t>(code.doubles[static_cast<size_t>(k)]);
             code.limits[static_cast<size_t>(2 * k)] = Limit(1 - t, tone);
             code.limits[static_cast<size_t>(2 * k + 1)] = Limit(1 + t, tone);
         }
-        code.Store(kindTwoTone, n);
+        code.Store(kindAdjTwoTone, n);
     }
 }
 

@@ -28,7 +28,7 @@ void UnpackDynamicArea(cmcEeprom& image, cmcEeprom* radioCopy = nullptr);
 
 // Full unpacking (a model's start-up data): tables that the data holds as
 // one template record get it in every record.
-void Dynamic2Static(cmcEeprom& image, cmcEeprom* radioCopy = nullptr);
+void ExpandStartupData(cmcEeprom& image, cmcEeprom* radioCopy = nullptr);
 
 // Rebuilds what the image derives from its own channels and from the
 // reference (the model's start-up data): the header, the start-up channel of

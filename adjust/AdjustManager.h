@@ -8,28 +8,70 @@ class cmcEeprom;
 
 namespace adj {
 
-// Which multi-step procedure of the application manager runs (AdjustPhase).
+// Which multi-step procedure of the application manager runs
+// (AdjustState::AdjustPhase). The level procedures are known by their cells'
+// names; which group and kind each is, is the level table's (AdjustItems.h).
 enum class AdjustPhaseCode : uint8_t {
     None = 0,
     SignalCapture = 1,
-    // 2..13: a level procedure.
-    FirstLevel = 2,
-    LastLevel = 13,
-    CloneReadForEntry = 14,
-    EntryPending = 15,
+    Auto10 = 2,
+    Auto12 = 3,
+    Auto11 = 4,
+    ModMC = 5,
+    ModMH = 6,
+    ModML = 7,
+    Auto13 = 8,
+    Auto15 = 9,
+    Auto14 = 10,
+    Auto16 = 11,
+    Auto18 = 12,
+    Auto17 = 13,
+    // The clone read that comes before the radio enters adjustment, then the
+    // entry itself (with the scan for a programmed test channel).
+    EntryRead = 14,
+    Entry = 15,
+};
+
+// Whether phase is a level procedure's: they take the phases from Auto10 to Auto17.
+constexpr bool IsLevelPhase(AdjustPhaseCode phase) {
+    return phase >= AdjustPhaseCode::Auto10 && phase <= AdjustPhaseCode::Auto17;
+}
+
+// The sub-step of the running procedure (AdjustState::LevelStep). The level
+// procedures and the signal-strength capture step through the same byte, each
+// with its own steps.
+enum class AdjustStep : uint8_t {
+    Idle = 0,
+    // A level procedure. A centre level first clears both slopes in the
+    // radio; every kind then sends the level the user edits as it changes,
+    // until the user's second Enter accepts it. A low or high level then
+    // works out its slope and sets it, and the centre level goes back.
+    ClearLowSlope = 1,
+    SelectHighSlope = 2,
+    ClearHighSlope = 3,
+    LevelLive = 4,
+    LevelAccepted = 5,
+    SelectSlope = 6,
+    SetSlope = 7,
+    RestoreCentre = 8,
+    // The capture: each reference is read live until Enter, then sent.
+    CaptureFirstLive = 1,
+    CaptureFirstSend = 2,
+    CaptureSecondLive = 3,
+    CaptureSecondSend = 4,
 };
 
 // The application manager's adjustment state that the cells read and set,
 // with the values it starts with.
 struct AdjustState {
-    uint8_t AdjustPhase = 0;
+    AdjustPhaseCode AdjustPhase = AdjustPhaseCode::None;
     int32_t LastLinkSpeed = -1; // the speed the switch script was last built for; -1 none
     std::array<uint8_t, 6> WorkBytes{1, 1, 1, 1, 1, 1}; // the first: the selected test channel, 1..40
     uint8_t RadioChannel = 1;                           // the test channel the radio was last told
     uint8_t RssiLevel = 1;                              // the signal-strength level, 1..14
     uint8_t RadioRssiLevel = 1;                         // the level the radio was last told
     int32_t CommandResult = 0;                          // cleared before each command or list
-    uint8_t LevelStep = 0;                              // sub-step of the running level procedure
+    AdjustStep LevelStep = AdjustStep::Idle;            // sub-step of the running procedure
     int32_t ValueCounter = 257;                         // the swept value
     int32_t PreviousValue = 257;                        // the value before the sweep
     uint8_t PeakSearch = 7;                             // 7: no peak search runs
@@ -83,7 +125,7 @@ enum class Sweep : uint8_t {
 // operations: the radio copy, the adjustment state, sending an item or a
 // list of them to the radio, starting the automatic procedures, whether the
 // link is free, and the A/D readings. The adjustment link implements it; the
-// cells reach it through gAdjustManager.
+// cells reach it through their host (AdjustCellHost).
 class AdjustManager {
 public:
     virtual ~AdjustManager() = default;
@@ -110,9 +152,9 @@ public:
     // other byte at once; with readBack it takes the radio's answer. Nothing
     // goes out while the link is busy.
     virtual void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) = 0;
-    // The level the user edits for the level procedure of AdjustPhase phase
-    // (2..13); a spare byte for any other phase.
-    virtual uint8_t& EditedLevel(int32_t phase) = 0;
+    // The level the user edits for the level procedure of phase; a spare
+    // byte for any other phase.
+    virtual uint8_t& EditedLevel(AdjustPhaseCode phase) = 0;
     // A/D reading n, in the monitor's row order: battery, noise, SD, LVIN,
     // temperature, TXDET, VOXT, FRQC, T1, T2, DEV, DTCS, SQL; 0 outside 0..12.
     virtual uint8_t AdReading(int32_t n) const = 0;
@@ -121,20 +163,6 @@ public:
     // the user's keys no moment to arrive, so the manager answers false until
     // the form has been free a while, and redraws the sheets then.
     virtual bool RedrawMaySend() { return true; }
-};
-
-extern AdjustManager* gAdjustManager;
-
-// Installs a manager for a scope, putting the previous one back.
-class ScopedAdjustManager {
-public:
-    explicit ScopedAdjustManager(AdjustManager* manager) : old_(gAdjustManager) { gAdjustManager = manager; }
-    ~ScopedAdjustManager() { gAdjustManager = old_; }
-    ScopedAdjustManager(const ScopedAdjustManager&) = delete;
-    ScopedAdjustManager& operator=(const ScopedAdjustManager&) = delete;
-
-private:
-    AdjustManager* old_;
 };
 
 } // namespace adj

@@ -3,6 +3,7 @@
 // of the adjustment bytes), the two menu cells that open the monitor and
 // read it anew, and the view menu's font size (which the open monitor
 // follows) and tool bar. None of them changes the image.
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustCells.h"
 #include "adjust/AdjustManager.h"
 #include "cells/CellFrame.h"
@@ -93,8 +94,9 @@ std::string Physical(Form form, int32_t r) {
 void AdCell(CellFrame& f) {
     int32_t column = 0;
     const int32_t row = FindAdRow(CellName(f), column);
-    if (row < 0 || !gAdjustManager) return;
-    const int32_t r = gAdjustManager->AdReading(row);
+    AdjustManager* automation = Automation(f);
+    if (row < 0 || !automation) return;
+    const int32_t r = automation->AdReading(row);
     if (column == 0)
         f.Show(conv::Format("%3d", r));
     else if (column == 1)
@@ -192,8 +194,8 @@ void ViewAd(CellFrame& f) {
 
 void ViewAdUpdate(CellFrame& f) {
     if (!f.IsEnter()) return;
-    if (AdWindowOpen() && gAdjustManager)
-        gAdjustManager->ReadAdValues();
+    if (AdjustManager* automation = Automation(f); AdWindowOpen() && automation)
+        automation->ReadAdValues();
     else
         OpenAdWindow();
 }

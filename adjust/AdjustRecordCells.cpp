@@ -36,20 +36,20 @@ constexpr int32_t kNacDigits = 3;
 constexpr size_t kHomeRepeater = 2;
 constexpr int32_t kMaxHomeRepeater = 20;
 
-datCh* RecordOf(CellFrame& f, int32_t kind) {
-    datCh* r = FrameRecord(f);
+datChAdj* RecordOf(CellFrame& f, int32_t kind) {
+    datChAdj* r = FrameRecord(f);
     return r && r->kind == kind ? r : nullptr;
 }
 
-datCh* ChannelRecord(CellFrame& f) {
-    datCh* r = FrameRecord(f);
+datChAdj* ChannelRecord(CellFrame& f) {
+    datChAdj* r = FrameRecord(f);
     return r && IsChannelKind(r->kind) ? r : nullptr;
 }
 
 // A list over the bits of mask in one of the record's flag bytes; a pick
 // goes back into those bits alone and the record is stored.
 template <class Store>
-void FlagBitsCell(CellFrame& f, datCh* r, uint8_t datCh::*flags, uint8_t mask, const char* list,
+void FlagBitsCell(CellFrame& f, datChAdj* r, uint8_t datChAdj::*flags, uint8_t mask, const char* list,
                   Store store) {
     if (!r) return;
     const int shift = std::countr_zero(mask);
@@ -67,21 +67,21 @@ int ConvNacNibbles(cmcCellCapsule& request, int32_t& value, int32_t& out) {
 
 // One channel sheet serves every model: the P25 values of a channel are
 // neither shown nor taken on a model without P25.
-datCh* P25ChannelRecord(CellFrame& f) {
+datChAdj* P25ChannelRecord(CellFrame& f) {
     return IsModelP25() ? ChannelRecord(f) : nullptr;
 }
 
 void ChannelRxNac(CellFrame& f) {
-    if (datCh* r = P25ChannelRecord(f)) ReceiveNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
+    if (datChAdj* r = P25ChannelRecord(f)) ReceiveNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
 }
 void ChannelTxNac(CellFrame& f) {
-    if (datCh* r = P25ChannelRecord(f)) TransmitNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
+    if (datChAdj* r = P25ChannelRecord(f)) TransmitNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
 }
 // A channel's unit ID: six hexadecimal digits of its value V10.
 constexpr int32_t kUnitIdDigits = 6;
 
 void ChannelUnitId(CellFrame& f) {
-    datCh* r = P25ChannelRecord(f);
+    datChAdj* r = P25ChannelRecord(f);
     if (!r) return;
     int32_t value = r->v10;
     if (ConvHexNibblesCell(f.request, value, kUnitIdDigits, true, f.result) == 1) {
@@ -91,40 +91,41 @@ void ChannelUnitId(CellFrame& f) {
 }
 
 void NacRowRx(CellFrame& f) {
-    if (datCh* r = RecordOf(f, kindNac))
+    if (datChAdj* r = RecordOf(f, kindAdjNac))
         ReceiveNacCell(f, r->values[0], r->values[1], ConvNacNibbles, StoreFrameRecord);
 }
 void NacRowTx(CellFrame& f) {
-    if (datCh* r = RecordOf(f, kindNac))
+    if (datChAdj* r = RecordOf(f, kindAdjNac))
         TransmitNacCell(f, r->values[0], r->values[1], ConvNacNibbles, StoreFrameRecord);
 }
 void NacRowSelected(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindNac), &datCh::flagD, kNacSelected, tsmlist::kOnOff2Inv,
+    FlagBitsCell(f, RecordOf(f, kindAdjNac), &datChAdj::flagD, kNacSelected, tsmlist::kOnOff2Inv,
                  [&f] { StoreFrameRecord(f); });
 }
 
 // The pool row a site's bit is taken from: the request's own, or for a cell
 // beside the site's rows the site's first; use gets the row and how to store it.
 template <class Use> void OnSiteRow(CellFrame& f, Use use) {
-    if (datCh* r = RecordOf(f, kindRepeaterPool)) {
+    if (datChAdj* r = RecordOf(f, kindAdjRepeaterPool)) {
         use(*r, [&f] { StoreFrameRecord(f); });
         return;
     }
-    datCh first(&f.image);
-    first.Load(kindRepeaterPool, 0);
-    if (first.CanAccess(kindRepeaterPool, 0)) use(first, [&first] { first.Store(kindRepeaterPool, 0); });
+    datChAdj first(&f.image);
+    first.Load(kindAdjRepeaterPool, 0);
+    if (first.CanAccess(kindAdjRepeaterPool, 0))
+        use(first, [&first] { first.Store(kindAdjRepeaterPool, 0); });
 }
 
 // Every row of a site shows and sets its site's bit.
 void SiteAreaBit(CellFrame& f) {
-    OnSiteRow(f, [&f](datCh& r, auto store) {
-        FlagBitsCell(f, &r, &datCh::flagE, kSiteBit, tsmlist::kOnOff2, store);
+    OnSiteRow(f, [&f](datChAdj& r, auto store) {
+        FlagBitsCell(f, &r, &datChAdj::flagE, kSiteBit, tsmlist::kOnOff2, store);
     });
 }
 
 // The repeater rows name the site's bit as the area bar does.
 void RepeaterAreaBit(CellFrame& f) {
-    OnSiteRow(f, [&f](datCh& r, auto) {
+    OnSiteRow(f, [&f](datChAdj& r, auto) {
         f.Show(
             conv::TextsOf(f.request).GetTextLine(ltrkeys::kAreaBitText, (r.flagE & kSiteBit) != 0 ? 1 : 0));
     });
@@ -134,18 +135,18 @@ void RepeaterAreaBit(CellFrame& f) {
 constexpr uint8_t kPowerSaveBit = 0x04;
 
 void ScanListPowerSave(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindScanList), &datCh::flagE, kPowerSaveBit, tsmlist::kOnOff2,
+    FlagBitsCell(f, RecordOf(f, kindAdjScanList), &datChAdj::flagE, kPowerSaveBit, tsmlist::kOnOff2,
                  [&f] { StoreFrameRecord(f); });
 }
 
 // Every scan list shows its text choice, an empty one too.
 void ScanListDisplayText(CellFrame& f) {
-    FlagBitsCell(f, RecordOf(f, kindScanList), &datCh::flagE, kDisplayTextBits, tsmlist::kScanListText,
+    FlagBitsCell(f, RecordOf(f, kindAdjScanList), &datChAdj::flagE, kDisplayTextBits, tsmlist::kScanListText,
                  [&f] { StoreFrameRecord(f); });
 }
 
 void HomeRepeater(CellFrame& f) {
-    datCh* r = ChannelRecord(f);
+    datChAdj* r = ChannelRecord(f);
     if (!r) return;
     int32_t value = r->display[kHomeRepeater];
     if (ConvIntCell(f.request, value, 1, kMaxHomeRepeater, 0, 1, nullptr, true, false, f.result) == 1) {
@@ -158,7 +159,7 @@ void HomeRepeater(CellFrame& f) {
 // A channel's marks through the attribute list (without the cloning
 // program's sixth item); a change only asks the rows to be counted again.
 void ChannelMarks(CellFrame& f) {
-    datCh* r = ChannelRecord(f);
+    datChAdj* r = ChannelRecord(f);
     if (!r || ConvMarkFlagsCell(f.request, chlist::kAtr, r->marks, f.result) != 1) return;
     StoreFrameRecord(f);
     f.resultFlags |= CellFrame::kFlagRowCounts;

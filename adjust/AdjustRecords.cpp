@@ -23,7 +23,7 @@ namespace {
 // (bit 0). Every channel kind spans the 512 rows; from kind 8 on each kind
 // has the bounds of its own table; the repeater entries of a site are never
 // cleared, inserted or deleted row by row.
-constexpr RowLimit kLimits[datCh::kKinds] = {
+constexpr RowLimit kLimits[datChAdj::kKinds] = {
     {0, 0, 0},  {0, 511, 3}, {0, 511, 3}, {0, 511, 3}, {0, 511, 3}, {0, 511, 3}, {0, 0, 0},
     {0, 0, 0},  {0, 15, 3},  {0, 7, 2},   {0, 16, 2},  {0, 39, 2},  {1, 8, 2},   {0, 31, 2},
     {0, 14, 0}, {1, 10, 2},  {0, 9, 2},   {0, 0, 0},   {0, 7, 2},   {0, 31, 2},  {0, 22, 2},
@@ -53,35 +53,35 @@ bool IsShortForm(int32_t kind) {
 
 } // namespace
 
-std::span<const RowLimit> datCh::Limits() {
+std::span<const RowLimit> datChAdj::Limits() {
     return kLimits;
 }
 
 // The kinds whose rows GetMin and GetMax bound by the table.
-bool datCh::Bounded(int32_t kind) {
-    return InTable(kind) && kind != 6 && kind != 7 && kind != kindBank && kind != 26;
+bool datChAdj::Bounded(int32_t kind) {
+    return InTable(kind) && kind != 6 && kind != 7 && kind != kindAdjBank && kind != 26;
 }
 
 // The rows each kind's tables hold; 0 for kinds without rows.
 int32_t TableRows(int32_t kind) {
-    static constexpr int32_t kRows[datCh::kKinds] = {0, 512, 512, 512, 512, 512, 0,  0,    16,
-                                                     8, 17,  40,  11,  32,  15,  11, 0,    128,
-                                                     8, 32,  24,  8,   100, 250, 40, 2560, 0};
-    return datCh::InTable(kind) ? kRows[kind] : 0;
+    static constexpr int32_t kRows[datChAdj::kKinds] = {0, 512, 512, 512, 512, 512, 0,  0,    16,
+                                                        8, 17,  40,  11,  32,  15,  11, 0,    128,
+                                                        8, 32,  24,  8,   100, 250, 40, 2560, 0};
+    return datChAdj::InTable(kind) ? kRows[kind] : 0;
 }
 
-bool datCh::CanAccess(int32_t k, int32_t n) const {
+bool datChAdj::CanAccess(int32_t k, int32_t n) const {
     if (!image || !IsWorkingLayout(*image)) return false;
     if (k == 25) return n >= 0 && PoolRow(n) < TableRows(25);
     return n >= 0 && n < TableRows(k);
 }
 
-int32_t datCh::PoolRow(int32_t n) const {
+int32_t datChAdj::PoolRow(int32_t n) const {
     const int32_t site = adj::GetCurrentSiteRange(*image).site;
     return GetSiteFirstChannel(*image, site) + n;
 }
 
-datCh& datCh::Load(int32_t k, int32_t n) {
+datChAdj& datChAdj::Load(int32_t k, int32_t n) {
     Clear();
     kind = k;
     row = n;
@@ -104,7 +104,7 @@ datCh& datCh::Load(int32_t k, int32_t n) {
     return *this;
 }
 
-void datCh::Store(int32_t k, int32_t n) {
+void datChAdj::Store(int32_t k, int32_t n) {
     if (k == 0) k = kind;
     row = n;
     if (!CanAccess(k, n)) return;
@@ -121,7 +121,7 @@ void datCh::Store(int32_t k, int32_t n) {
     TransferChannel(c, k, n);
 }
 
-void datCh::StoreMarks(int32_t n) {
+void datChAdj::StoreMarks(int32_t n) {
     cmcEeprom& img = *image;
     if (marks & 0x01) img.SetWord(kRefAChannel, static_cast<uint16_t>(n));
     if (marks & 0x02) img.SetWord(kRefBChannel, static_cast<uint16_t>(n));
@@ -136,7 +136,7 @@ void datCh::StoreMarks(int32_t n) {
     }
 }
 
-void datCh::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
+void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.At(kChannelS + 30 * n, 30);
     for (int32_t i = 0; i < 2; ++i) {
         uint32_t& freq = i == 0 ? rxFreq : txFreq;
@@ -223,22 +223,22 @@ void datCh::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Whole(display[2], 2);
 }
 
-void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
+void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
     switch (k) {
-    case kindUserChar:
+    case kindAdjUserChar:
         c.At(kTextHead + 24 * n, 24);
         c.Bytes(text24, 0);
         c.At(kTextBody + 49 * n, 49);
         c.Bytes(block48, 0);
         c.Whole(byteValue, 48);
         break;
-    case kindDigitMemory:
+    case kindAdjDigitMemory:
         c.At(kDigitMemory + 37 * n, 37);
         c.Bytes(text24, 0);
         c.Bytes(digits, 24);
         c.Whole(byteValue, 36);
         break;
-    case kindScanList:
+    case kindAdjScanList:
         c.At(kScanListRec + 34 * n, 34);
         c.Bytes(text24, 0);
         c.Bits(flagD, 24, 0, 4);
@@ -247,7 +247,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Piece(flagE, 1, 25, 6, 1);
         c.Piece(flagE, 2, 24, 4, 1);
         break;
-    case kindTonePair: {
+    case kindAdjTonePair: {
         c.At(kTonePair + 4 * n, 4);
         c.Tone(tone1, 0);
         c.Tone(tone2, 2);
@@ -256,7 +256,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         if (!c.store && selected) flagD |= 0x02;
         break;
     }
-    case kindFiveToneRx:
+    case kindAdjFiveToneRx:
         c.At(kFiveToneRx + 34 * n, 34);
         c.Bytes(code, 0);
         c.Bytes(text24, 4);
@@ -275,7 +275,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.StoreOnly(HasText(text24), 31, 2);
         LoadWildcard(c);
         break;
-    case kindFiveToneTx:
+    case kindAdjFiveToneTx:
         c.At(kFiveToneTxCode + 4 * n, 4);
         c.Bytes(code, 0);
         c.At(kFiveToneTx + 14 * n, 14);
@@ -292,17 +292,17 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.StoreOnly(HasText(name), 13, 5);
         LoadWildcard(c);
         break;
-    case kindUserTone:
+    case kindAdjUserTone:
         c.At(kUserToneEncode + 2 * n, 2);
         c.Word(values[0], 0);
         c.At(kUserToneDecode + 4 * n, 4);
         c.Word(values[1], 0);
         c.Word(values[2], 2);
         break;
-    case kindTwoTone:
+    case kindAdjTwoTone:
         TransferTwoTone(c, n);
         break;
-    case kindBank: {
+    case kindAdjBank: {
         c.At(kBankName + 12 * n, 12);
         c.Bytes(name, 0);
         bool flagged = flagE & 0x08;
@@ -311,7 +311,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         if (!c.store && flagged) flagE |= 0x08;
         break;
     }
-    case kindMskIdGroup:
+    case kindAdjMskIdGroup:
         c.At(kMskIdGroup + 32 * n, 32);
         c.Word(values[0], 0);
         c.Bytes(name, 2);
@@ -319,7 +319,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Bits(values[2], 29, 0, 2);
         c.Piece(bits, 0, 28, 3, 1);
         break;
-    case kindMskCallList:
+    case kindAdjMskCallList:
         c.At(kMskCallAddress + 4 * n, 4);
         if (c.store) {
             uint8_t bcd[2] = {0xFF, 0xFF};
@@ -342,7 +342,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
             if (!c.store && !off) bits |= 0x02;
         }
         break;
-    case kindMskStatus:
+    case kindAdjMskStatus:
         c.At(kMskStatusV + 16 * n, 16);
         c.Bytes(name, 0);
         c.Bits(values[0], 12, 0, 4);
@@ -352,24 +352,24 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Bytes(name2, 0);
         c.Piece(bits, 2, 12, 0, 2);
         break;
-    case kindMskShortText: {
+    case kindAdjMskShortText: {
         c.At(kMskShortText + 12 * n, 12);
         c.Bytes(name, 0);
         c.At(kMskShortTextSel + 2 * n, 1);
         c.Piece(bits, 0, 0, 1, 1);
         break;
     }
-    case kindDigitalIndividual:
+    case kindAdjDigitalIndividual:
         c.At(kDigitalIndId + 16 * n, 16);
         c.Dword(values[0], 0);
         c.Bytes(name, 4);
         break;
-    case kindDigitalGroup:
+    case kindAdjDigitalGroup:
         c.At(kDigitalGrpId + 14 * n, 14);
         c.Word(values[0], 0);
         c.Bytes(name, 2);
         break;
-    case kindNac: {
+    case kindAdjNac: {
         c.At(kNacChannel + 4 * n, 4);
         c.Word(values[0], 0);
         c.Word(values[1], 2);
@@ -378,7 +378,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         if (!c.store && selected) flagD |= 0x01;
         break;
     }
-    case kindRepeaterPool: {
+    case kindAdjRepeaterPool: {
         const int32_t site = adj::GetCurrentSiteRange(*image).site;
         c.At(kPool + 10 * PoolRow(n), 10);
         for (int32_t i = 0; i < 2; ++i) {
@@ -400,7 +400,7 @@ void datCh::Transfer(RecordCodec& c, int32_t k, int32_t n) {
     }
 }
 
-void datCh::LoadWildcard(RecordCodec& c) {
+void datChAdj::LoadWildcard(RecordCodec& c) {
     if (c.store) return;
     c.At(kFiveToneGlobal, 1);
     c.Whole(wildcard, 0);
@@ -409,7 +409,7 @@ void datCh::LoadWildcard(RecordCodec& c) {
 // A two-tone code: its decode options in the five-tone receive table's
 // entry; above row 0 its decode windows, tones and periods and its name
 // entry, which also carries the row for the radio.
-void datCh::TransferTwoTone(RecordCodec& c, int32_t n) {
+void datChAdj::TransferTwoTone(RecordCodec& c, int32_t n) {
     c.At(kFiveToneRx + 34 * n, 34);
     c.Whole(byteValue, 0);
     c.Bits(values[0], 31, 0, 2);
@@ -466,7 +466,7 @@ int32_t BankOfChannel(cmcEeprom& image, int32_t n) {
 int32_t CountBankUsedChannels(cmcEeprom& image, int32_t bank) {
     const int32_t first = GetBankFirstChannel(image, bank);
     const int32_t end = std::min(first + GetBankChannelCount(image, bank), kChannelRows);
-    datCh ch(&image);
+    datChAdj ch(&image);
     int32_t used = 0;
     for (int32_t n = first; n < end; ++n)
         used += ch.Load(GetModelClass(), n).InUse();
@@ -476,7 +476,7 @@ int32_t CountBankUsedChannels(cmcEeprom& image, int32_t bank) {
 int32_t LastUsedChannelInBank(cmcEeprom& image, int32_t bank) {
     const int32_t first = GetBankFirstChannel(image, bank);
     const int32_t end = std::min(first + GetBankChannelCount(image, bank), kChannelRows);
-    datCh ch(&image);
+    datChAdj ch(&image);
     for (int32_t n = end - 1; n >= first; --n)
         if (ch.Load(GetModelClass(), n).InUse()) return n - first + 1;
     return 0;

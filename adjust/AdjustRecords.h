@@ -12,26 +12,27 @@ namespace adj {
 
 // This program's row tables by the kind a cell category names. Its channel
 // kinds are the cloning program's (kindChannelLmr to kindChannelPmrZ); the
-// others are numbered apart from it.
-enum datChKind : int32_t {
-    kindUserChar = 8,
-    kindDigitMemory = 9,
-    kindScanList = 10,
-    kindTonePair = 11,
-    kindFiveToneRx = 12,
-    kindFiveToneTx = 13,
-    kindUserTone = 14,
-    kindTwoTone = 15,
-    kindTwoToneCommon = 16,
-    kindBank = 17,
-    kindMskIdGroup = 18,
-    kindMskCallList = 19,
-    kindMskStatus = 20,
-    kindMskShortText = 21,
-    kindDigitalIndividual = 22,
-    kindDigitalGroup = 23,
-    kindNac = 24,
-    kindRepeaterPool = 25,
+// others are numbered apart from it, and named apart so that neither
+// program's number is taken for the other's.
+enum AdjustRecordKind : int32_t {
+    kindAdjUserChar = 8,
+    kindAdjDigitMemory = 9,
+    kindAdjScanList = 10,
+    kindAdjTonePair = 11,
+    kindAdjFiveToneRx = 12,
+    kindAdjFiveToneTx = 13,
+    kindAdjUserTone = 14,
+    kindAdjTwoTone = 15,
+    kindAdjTwoToneCommon = 16,
+    kindAdjBank = 17,
+    kindAdjMskIdGroup = 18,
+    kindAdjMskCallList = 19,
+    kindAdjMskStatus = 20,
+    kindAdjMskShortText = 21,
+    kindAdjDigitalIndividual = 22,
+    kindAdjDigitalGroup = 23,
+    kindAdjNac = 24,
+    kindAdjRepeaterPool = 25,
 };
 
 // One row of the adjustment program's row tables, decoded: a channel (kinds
@@ -57,7 +58,7 @@ enum datChKind : int32_t {
 //  - a call-list number of 65535 goes back as no digits.
 // A row outside the tables, a kind without rows or an unbound record decodes
 // nothing and is not written.
-class datCh : public RowRecord<datCh> {
+class datChAdj : public RowRecord<datChAdj> {
 public:
     using Text12 = std::array<uint8_t, 12>;
     using Text24 = std::array<uint8_t, 24>;
@@ -65,11 +66,11 @@ public:
     static constexpr int32_t kKinds = 27;
     static constexpr uint32_t kMaxFreq = 799999950;
 
-    datCh() = default;
-    explicit datCh(cmcEeprom* image) : image(image) {}
+    datChAdj() = default;
+    explicit datChAdj(cmcEeprom* image) : image(image) {}
 
     // Clear() zeroes every field but the image; flag byte A keeps bit 0.
-    datCh& Load(int32_t kind, int32_t n);
+    datChAdj& Load(int32_t kind, int32_t n);
     // Kind 0: the record's own kind.
     void Store(int32_t kind, int32_t n);
 
@@ -79,7 +80,7 @@ public:
     static bool Bounded(int32_t kind);
 
     bool InUse() const { return (flagA & 1) != 0; }
-    bool operator==(const datCh&) const = default;
+    bool operator==(const datChAdj&) const = default;
 
     int32_t kind = 0;
     int32_t row = 0;

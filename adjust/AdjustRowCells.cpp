@@ -36,11 +36,11 @@ struct KindRule {
 };
 
 constexpr KindRule kKindRules[] = {
-    {1, Closed::BeyondBank, false},        {3, Closed::BeyondBank, false},
-    {4, Closed::BeyondBank, false},        {5, Closed::BeyondBank, false},
-    {6, Closed::BeyondBank, false},        {7, Closed::BeyondBank, false},
-    {kindFiveToneRx, Closed::Row0, false}, {kindTwoTone, Closed::Row0, false},
-    {kindMskStatus, Closed::Row23, true},  {kindRepeaterPool, Closed::BeyondSite, false},
+    {1, Closed::BeyondBank, false},           {3, Closed::BeyondBank, false},
+    {4, Closed::BeyondBank, false},           {5, Closed::BeyondBank, false},
+    {6, Closed::BeyondBank, false},           {7, Closed::BeyondBank, false},
+    {kindAdjFiveToneRx, Closed::Row0, false}, {kindAdjTwoTone, Closed::Row0, false},
+    {kindAdjMskStatus, Closed::Row23, true},  {kindAdjRepeaterPool, Closed::BeyondSite, false},
 };
 
 bool IsWholeRowItem(Item item) {
@@ -76,8 +76,8 @@ struct Limits {
 
 Limits MoveLimits(const CellFrame& f) {
     if (IsChannelKind(f.recordKind)) return {f.bankRange.first, f.bankRange.last};
-    if (f.recordKind == kindRepeaterPool) return {0, adj::GetCurrentSiteRange(f.image).count - 1};
-    return {datCh::FieldMin(f.recordKind), datCh::FieldMax(f.recordKind)};
+    if (f.recordKind == kindAdjRepeaterPool) return {0, adj::GetCurrentSiteRange(f.image).count - 1};
+    return {datChAdj::FieldMin(f.recordKind), datChAdj::FieldMax(f.recordKind)};
 }
 
 bool CannotMove(const CellFrame& f, Item item) {

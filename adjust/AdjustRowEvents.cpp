@@ -13,10 +13,10 @@ constexpr int32_t kSiteEntries = 20;
 constexpr uint8_t kPositionMark = 0x10;
 
 void MoveRecord(cmcEeprom& image, int32_t kind, int32_t from, int32_t to) {
-    datCh at(&image);
+    datChAdj at(&image);
     at.Load(kind, to);
     const uint8_t kept = at.marks & kPositionMark;
-    datCh moved(&image);
+    datChAdj moved(&image);
     moved.Load(kind, from);
     moved.marks = static_cast<uint8_t>((moved.marks & ~kPositionMark) | kept);
     moved.Store(kind, to);
@@ -33,9 +33,9 @@ int32_t NoTotal(const cmcEeprom&) {
 } // namespace
 
 void CopyChannelKeepFlags(cmcEeprom& image, cmcEeprom& source, int32_t kind, int32_t row, int32_t& change) {
-    datCh own(&image);
+    datChAdj own(&image);
     own.Load(kind, row);
-    datCh from(&source);
+    datChAdj from(&source);
     from.Load(kind, row);
     from.marks = own.marks;
     from.image = &image;
@@ -68,7 +68,7 @@ int32_t HandleRowEvent(const cmcEvent& ev, cmcEeprom& image, cmcEeprom& referenc
     static const RowEventTable pool{kSiteEntries,        layout::kSites, kSiteEntries, GetSiteChannelCount,
                                     SetSiteChannelCount, FirstOfSite,    NoTotal,      ImageInsertRow,
                                     ImageRemoveRow};
-    return HandleRowEventOn(ev, image, reference, channels, modelClass, pool, kindRepeaterPool);
+    return HandleRowEventOn(ev, image, reference, channels, modelClass, pool, kindAdjRepeaterPool);
 }
 
 } // namespace adj

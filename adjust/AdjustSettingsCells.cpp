@@ -69,7 +69,7 @@ void IdValue(CellFrame& f) {
     const std::string name = f.engine.Vocabulary().CellName(f.cellId);
     const auto c = std::ranges::find_if(kIdCells, [&](const IdCell& e) { return name == e.name; });
     if (c == std::end(kIdCells)) return;
-    datCh record(&f.image);
+    datChAdj record(&f.image);
     record.Load(c->kind, f.index);
     int32_t& field = record.values[0];
     int32_t value = field;

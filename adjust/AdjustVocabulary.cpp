@@ -1,5 +1,6 @@
 #include "adjust/AdjustVocabulary.h"
 
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustCells.h"
 #include "adjust/AdjustFrameRow.h"
 #include "adjust/AdjustImagePasses.h"
@@ -24,11 +25,13 @@ namespace adj {
 
 namespace {
 
+#define TOLVANE_ADJUST_KIND(name) kindAdj##name
 const CellVocabulary::Category kCategories[] = {
-    TOLVANE_SHARED_CATEGORIES(kindUserChar),
-    {"CT_Rpt", kindRepeaterPool}, // 25
-    {"CT_ADJ", 0},                // 26
+    TOLVANE_SHARED_CATEGORIES(kindAdjUserChar, TOLVANE_ADJUST_KIND),
+    {"CT_Rpt", kindAdjRepeaterPool}, // 25
+    {"CT_ADJ", 0},                   // 26
 };
+#undef TOLVANE_ADJUST_KIND
 
 // The labels both programs have stand in the cloning program's order, its
 // reserved ids (names holding '[') among them. Left out are the runs this
@@ -635,11 +638,11 @@ CellFrameNumbers AdjustFrameNumbers(const CellVocabulary& v) {
     // The cloning program's cases taken by name read their rows with the
     // cloning program's kind of the same sheet.
     // The channel kinds are the same in both.
-    n.rowRecordKinds.resize(datCh::kKinds);
+    n.rowRecordKinds.resize(datChAdj::kKinds);
     std::iota(n.rowRecordKinds.begin(), n.rowRecordKinds.end(), 0);
     const CellVocabulary& cloning = CloningCellVocabulary();
     for (const CellVocabulary::Category& c : kCategories)
-        if (c.recordKind > 0 && c.recordKind < datCh::kKinds)
+        if (c.recordKind > 0 && c.recordKind < datChAdj::kKinds)
             n.rowRecordKinds[static_cast<size_t>(c.recordKind)] =
                 cloning.CategoryInfo(cloning.CategoryIndex(c.name));
     // Rows move as this program's records, in its own tables.
@@ -655,9 +658,9 @@ const CellVocabulary& AdjustCellVocabulary() {
     return vocabulary;
 }
 
-std::unique_ptr<CellEngine> MakeAdjustCellEngine(CellHost& host) {
+std::unique_ptr<CellEngine> MakeAdjustCellEngine() {
     return std::make_unique<CellEngine>(AdjustCellVocabulary(), AdjustFrameNumbers(AdjustCellVocabulary()),
-                                        FillAdjustCellTable, host);
+                                        FillAdjustCellTable, std::make_unique<AdjustCellHost>());
 }
 
 SiteRange GetSiteRange(const cmcEeprom& image, int32_t site) {

@@ -15,9 +15,9 @@ namespace adj {
 // definitions know the option flags Flag0 to Flag4.
 const CellVocabulary& AdjustCellVocabulary();
 
-// The adjustment program's cell engine over that vocabulary and the host; the
-// host must outlive it.
-std::unique_ptr<CellEngine> MakeAdjustCellEngine(CellHost& host);
+// The adjustment program's cell engine over that vocabulary, built with a
+// host of its own kind (AdjustCellHost).
+std::unique_ptr<CellEngine> MakeAdjustCellEngine();
 
 // The record a repeater-site sheet reads for site s: the site, its first
 // row, the highest row of the sheet and the site's entry count; all zero

@@ -5,7 +5,7 @@ class cmcEeprom;
 
 namespace adj {
 
-class indCloneMan;
+class indCloneManAdj;
 
 // What the automatic adjustment reaches of the program around it: the image
 // the cells edit, the copy of what the radio is known to hold, the clone
@@ -16,7 +16,7 @@ public:
     virtual ~AdjustWorkspace() = default;
     virtual cmcEeprom& WorkingImage() = 0;
     virtual cmcEeprom& RadioCopy() = 0;
-    virtual indCloneMan& CloneMan() = 0;
+    virtual indCloneManAdj& CloneMan() = 0;
     virtual bool MainFormEnabled() const = 0;
     virtual bool AdWindowOpen() const = 0;
     // The model word the radio answers to (model word A of every frame).

@@ -1,9 +1,5 @@
 #include "adjust/imcCloneDrv.h"
 
-#include "foundation/TextUtil.h"
-
-#include <cstdio>
-
 namespace adj {
 
 namespace {
@@ -86,13 +82,15 @@ int imcCloneDrv::TakeEntry() {
 
 int imcCloneDrv::SendItem() {
     const unsigned value = static_cast<unsigned>(value_) & 0xFF;
-    char text[64];
-    std::snprintf(text, sizeof text, "FEFE EE EF E8 %04X %04X %02X %02X %02X FD",
-                  static_cast<unsigned>(ModelA() & 0xFFFF), static_cast<unsigned>(ModelB() & 0xFFFF),
-                  static_cast<unsigned>(code_ & 0xFF), Digit(value >> 4), Digit(value & 0x0F));
     cmcBuff bytes;
     bytes.AppendFill(kFrameLead, CommandLeadIn() > 0 ? CommandLeadIn() : 0);
-    bytes.AppendBuff(HexToBytes(text));
+    AppendFrameHead(bytes, kCmdItem);
+    AppendWord(bytes, ModelA());
+    AppendWord(bytes, ModelB());
+    bytes.Add(static_cast<uint8_t>(code_ & 0xFF));
+    bytes.Add(static_cast<uint8_t>(Digit(value >> 4)));
+    bytes.Add(static_cast<uint8_t>(Digit(value & 0x0F)));
+    bytes.Add(kFrameEnd);
     Send(bytes);
     FrameBuffer().SetSize(0);
     pending_ = false;
@@ -111,9 +109,9 @@ int imcCloneDrv::AwaitReply(bool& progress) {
     const int lo = frame.Size() >= 11 ? DigitValue(f[10]) : -1;
     // The echo of our own frame reads FE EE EF... and fails here; so does an
     // answer to an earlier item, which must not land in this item's byte.
-    const bool accepted = frame.Size() >= 11 && f[0] == kFrameLead && f[1] == 0xEF && f[2] == 0xEE &&
-                          f[3] == 0xE8 && f[4] == (ModelA() >> 8 & 0xFF) && f[5] == (ModelA() & 0xFF) &&
-                          f[8] == (code_ & 0xFF) && hi >= 0 && lo >= 0;
+    const bool accepted = frame.Size() >= 11 && f[0] == kFrameLead && f[1] == kAddrProgram &&
+                          f[2] == kAddrRadio && f[3] == kCmdItem && f[4] == (ModelA() >> 8 & 0xFF) &&
+                          f[5] == (ModelA() & 0xFF) && f[8] == (code_ & 0xFF) && hi >= 0 && lo >= 0;
     if (!accepted) {
         Result()->result = kCloneBadFrame;
         return kAwaitReply;

@@ -24,6 +24,8 @@ public:
     enum ItemState : int { kListEntry = 15, kSendItem = 17, kAwaitReply = 18 };
     static constexpr int kTableSize = 50;
     static constexpr int kListEnd = 0xFF;
+    // The command of an adjustment item's frame, both ways.
+    static constexpr uint8_t kCmdItem = 0xE8;
 
     imcCloneDrv();
 

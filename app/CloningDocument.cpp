@@ -79,7 +79,7 @@ void CloningDocument::ChangeModel(int32_t modelIndex, bool ask) {
         return;
     gEnviron->ModelType = modelIndex;
     LoadInitialFile(modelIndex);
-    Dynamic2Static(reference_);
+    ExpandStartupData(reference_);
     if (ask) {
         ResetWorkingImage();
         SetFileName(std::string());

@@ -68,15 +68,13 @@ cmcGTex& Texts() {
 
 Document::Document(const ProgramProfile& profile, int32_t capacity, const CellEngine& engine,
                    const std::string& programDirectory)
-    : profile_(profile), capacity_(capacity), engine_(engine), programDirectory_(programDirectory),
-      previousManager_(gAppManager) {
+    : profile_(profile), capacity_(capacity), engine_(engine), programDirectory_(programDirectory) {
     gGTex->SetFile(programDirectory_ + profile_.programName + ".OVL");
     if (!profile_.helpOverlay.empty()) gHelpGTex->SetFileName(programDirectory_ + profile_.helpOverlay);
     InitDirectory();
     working_.SetSize(capacity_);
     reference_ = working_;
     gEvMan->AddListener(&Document::OnEventThunk, this);
-    gAppManager = this;
     InitModelInfo();
     cloneMan_ = std::make_unique<indCloneMan>();
     cloneCommands_ = std::make_unique<CloneCommands>(*this, *cloneMan_);
@@ -87,13 +85,16 @@ Document::~Document() {
     cloneMan_.reset();
     gEvMan->RemoveListener(&Document::OnEventThunk, this);
     SetCellHost(nullptr);
-    if (gAppManager == this) gAppManager = previousManager_;
 }
 
 void Document::SetCellHost(CellHost* host) {
     if (host_ && host_->image == &working_) host_->image = nullptr;
+    if (host_ && host_->document == this) host_->document = nullptr;
     host_ = host;
-    if (host_) host_->image = &working_;
+    if (host_) {
+        host_->image = &working_;
+        host_->document = this;
+    }
 }
 
 const CellHost& Document::Host() const {
@@ -118,8 +119,8 @@ int Document::Static2Dynamic(cmcEeprom& image, int mode) {
     return ::Static2Dynamic(image, mode);
 }
 
-void Document::Dynamic2Static(cmcEeprom& image) {
-    ::Dynamic2Static(image);
+void Document::ExpandStartupData(cmcEeprom& image) {
+    ::ExpandStartupData(image);
 }
 
 // --- start-up data ---------------------------------------------------------
@@ -151,7 +152,7 @@ void Document::LoadInitialFile(int32_t modelIndex) {
     // the bytes the file does not hold.
     cmcEeprom image;
     image.SetSize(capacity_);
-    const RangeList areas = CloneAreas(3);
+    const RangeList areas = CloneAreas(kAreaFileOpen);
     cmcIcfFile file;
     SetUpLoad(file, image);
     if (file.Load(path, &areas) != cmcIcfFile::kOk) plat::Fatal("Cannot open '" + path + "'.");
@@ -161,7 +162,7 @@ void Document::LoadInitialFile(int32_t modelIndex) {
 void Document::LoadStartupData() {
     gEnviron->ModelType = ValidModel(gEnviron->ModelType);
     LoadInitialFile(gEnviron->ModelType);
-    Dynamic2Static(reference_);
+    ExpandStartupData(reference_);
     ResetWorkingImage();
     CloseSheet();
     snapshot_ = reference_;
@@ -346,7 +347,7 @@ int Document::OpenFile(const std::string& path) {
     cmcEeprom image;
     image.SetSize(working_.GetSize());
     BusyWindow busy(window_);
-    const RangeList areas = CloneAreas(3);
+    const RangeList areas = CloneAreas(kAreaFileOpen);
     cmcIcfFile file;
     SetUpLoad(file, image);
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
@@ -402,7 +403,7 @@ std::string Document::SaveComment() const {
 
 int Document::SaveFile(const std::string& path) {
     EndEdit();
-    NormalizeImage(working_, 1);
+    NormalizeImage(working_, kNormalizeBeforeWrite);
     if (Static2Dynamic(working_, kPackPlain) != 0) {
         // The partition table of such an image is not its own: storing it would
         // give a file that no radio and no program can use.
@@ -417,7 +418,8 @@ int Document::SaveFile(const std::string& path) {
     file.SetCode2(subCode_);
     file.SetMapRev(kFileFormat);
     file.SetComment(SaveComment());
-    if (file.Save(path, CloneAreas(2)) != cmcIcfFile::kOk) return 1; // the writer has told the user
+    if (file.Save(path, CloneAreas(kAreaFileSave)) != cmcIcfFile::kOk)
+        return 1; // the writer has told the user
 
     RememberDirectory(path);
     SetFileName(path);

@@ -14,6 +14,7 @@
 #include <vector>
 
 class CellEngine;
+struct CellHost;
 class DocumentWindow;
 struct CellHost;
 class cmcIcfFile;
@@ -39,8 +40,7 @@ public:
     static constexpr int32_t kModels = 10;
 
     // Binds the text tables to the profile's overlays in the program's
-    // directory, and makes this the program's application manager. The
-    // program's cell engine must outlive the document.
+    // directory. The program's cell engine must outlive the document.
     Document(const ProgramProfile& profile, int32_t capacity, const CellEngine& engine,
              const std::string& programDirectory = plat::ProgramDirectory());
     ~Document() override;
@@ -54,8 +54,8 @@ public:
 
     // The main window, or none.
     // The host of the program's cell engine, which the program's start gives
-    // the document: the working image is the cells' image while the document
-    // lives.
+    // the document: the working image is the cells' image and this the cells'
+    // document while the document lives.
     void SetCellHost(CellHost* host);
     // That host; an empty one before the document is given one.
     const CellHost& Host() const;
@@ -72,7 +72,7 @@ public:
     // The packing entry: this base packs in the layout of image/.
     int Static2Dynamic(cmcEeprom& image, int mode) override;
     // The reference expansion of a model's start-up data, in the layout of image/.
-    virtual void Dynamic2Static(cmcEeprom& image);
+    virtual void ExpandStartupData(cmcEeprom& image);
     int CheckImage(const cmcEeprom& image, bool strict) override;
     RangeList CloneAreas(int32_t areaType) override;
     int ConfirmSave(bool another) override;
@@ -199,6 +199,5 @@ private:
     void RememberDirectory(const std::string& path);
     std::string SaveComment() const;
 
-    AppManager* previousManager_;
     CellHost* host_ = nullptr;
 };

@@ -36,10 +36,9 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactor
     gHelpGTex = helpTexts_.get();
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
-    host_ = std::make_unique<CellHost>();
-    engine_ = makeEngine(*host_);
+    engine_ = makeEngine();
     document_ = makeDocument(profile, programDirectory, *engine_);
-    document_->SetCellHost(host_.get());
+    document_->SetCellHost(&engine_->Host());
 }
 
 namespace {
@@ -73,7 +72,6 @@ void ProgramGlobals::ReportSettingsFile() {
 ProgramGlobals::~ProgramGlobals() {
     document_.reset();
     engine_.reset();
-    host_.reset();
     gEvMan = nullptr;
     evMan_.reset();
     gHelpGTex = nullptr;

@@ -18,7 +18,7 @@ class cmcEvMan;
 using DocumentFactory = std::function<std::unique_ptr<Document>(
     const ProgramProfile& profile, const std::string& programDirectory, const CellEngine& engine)>;
 // How a program makes its cell engine over the host its start builds.
-using EngineFactory = std::function<std::unique_ptr<CellEngine>(CellHost& host)>;
+using EngineFactory = std::function<std::unique_ptr<CellEngine>()>;
 
 // The cloning program's document and engine.
 DocumentFactory CloningDocumentFactory();
@@ -29,9 +29,9 @@ EngineFactory CloningEngineFactory();
 // engine with its host and the document, built in that order and destroyed
 // in the reverse order, so that
 // the settings are written back last. The profile is the running program's
-// while they live. They need the platform services (timers, screen)
-// installed before. A second instance builds and destroys them as well, but
-// never reads or writes the settings.
+// while they live; the document is the document of the program's cells. They need the platform services
+// (timers, screen) installed before. A second instance builds and destroys them as well, but never reads or
+// writes the settings.
 class ProgramGlobals {
 public:
     ProgramGlobals(const ProgramProfile& profile, const EngineFactory& makeEngine,
@@ -55,7 +55,6 @@ private:
     std::unique_ptr<cmcGTex> texts_;
     std::unique_ptr<cmcHelpGTex> helpTexts_;
     std::unique_ptr<cmcEvMan> evMan_;
-    std::unique_ptr<CellHost> host_;
     std::unique_ptr<CellEngine> engine_;
     std::unique_ptr<Document> document_;
 };

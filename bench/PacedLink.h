@@ -6,7 +6,7 @@
 // through.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustWorkspace.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -37,13 +37,13 @@ public:
     }
     cmcEeprom& WorkingImage() override { return work; }
     cmcEeprom& RadioCopy() override { return radio; }
-    adj::indCloneMan& CloneMan() override { return man; }
+    adj::indCloneManAdj& CloneMan() override { return man; }
     bool MainFormEnabled() const override { return true; }
     bool AdWindowOpen() const override { return adWindowOpen; }
     int ModelWord() const override { return 0x4410; }
 
     cmcEeprom work, radio;
-    adj::indCloneMan man;
+    adj::indCloneManAdj man;
     bool adWindowOpen = false;
 };
 

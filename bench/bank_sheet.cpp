@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -50,12 +51,35 @@ std::string PlainCopy(const std::string& overlay) {
     return copy;
 }
 
+// The rows the bank sheet shows with all 512 channels in its bank: its cell
+// lines outside the channel loop once, the loop's lines once a channel and
+// once more for the empty row that takes a new one.
+int32_t BankRows(const std::string& overlay) {
+    const std::string key = std::string("#") + kBankSheet + "_Cells\n";
+    const size_t at = overlay.find(key);
+    if (at == std::string::npos) plat::Fatal("No bank sheet to count.");
+    std::istringstream lines(overlay.substr(at + key.size()));
+    int32_t outside = 0, body = 0;
+    bool inLoop = false;
+    for (std::string line; std::getline(lines, line) && !line.starts_with("#");) {
+        if (line.starts_with(":(LoopFrom"))
+            inLoop = true;
+        else if (line.starts_with(":(LoopTo"))
+            inLoop = false;
+        else if (!line.starts_with(":"))
+            ++(inLoop ? body : outside);
+    }
+    return outside + body * (layout::kChannelRows + 1);
+}
+
 // The cloning program's globals over a program folder holding the shipped
 // start-up data and overlay (with the plain sheet joined to it), the
 // model's data loaded and bank 0 holding all 512 channels.
 class Program : public bench::ProgramFolder {
 public:
-    Program() : ProgramFolder("bench_bank_sheet", bench::OverlayWith(PlainCopy(bench::ShippedOverlay()))) {
+    Program()
+        : ProgramFolder("bench_bank_sheet", bench::OverlayWith(PlainCopy(bench::ShippedOverlay()))),
+          rows_(BankRows(bench::ShippedOverlay())) {
         gEnviron->ModelType = kModel;
         gEnviron->FontSizePercentage = 100;
         Doc().LoadStartupData();
@@ -69,10 +93,13 @@ public:
 
     // The host as the main window's sheet panel is, shown.
     QWidget& Host() { return host_; }
+    // What both sheets must show for the bench to compare like with like.
+    int32_t Rows() const { return rows_; }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
 private:
+    int32_t rows_;
     cmcFCache lists_;
     QWidget host_;
 };
@@ -94,7 +121,13 @@ template <class Sheet> void Open(benchmark::State& state, const char* name, cons
         sheet->Grid()->viewport()->render(&image);
         benchmark::DoNotOptimize(image.constBits());
         state.PauseTiming();
-        if (sheet->RowCount() != layout::kChannelRows + 2) state.SkipWithError("not the bank's rows");
+        if (sheet->RowCount() != gProgram->Rows()) {
+            const std::string error = "the sheet shows " + std::to_string(sheet->RowCount()) +
+                                      " rows, not the " + std::to_string(gProgram->Rows()) +
+                                      " of a full bank";
+            state.SkipWithError(error.c_str());
+            break;
+        }
         sheet.reset();
         QApplication::processEvents();
         gProgram->Tick();

@@ -57,7 +57,7 @@ BENCHMARK(BM_Unpack);
 void BM_ExpandReference(benchmark::State& state) {
     cmcEeprom image = FullImage();
     for (auto _ : state) {
-        Dynamic2Static(image);
+        ExpandStartupData(image);
         benchmark::ClobberMemory();
     }
 }

@@ -10,8 +10,8 @@
 class cmcCellCapsule;
 
 // What the cells and the row edits need of the application manager: the
-// program's document. The document (app/) implements it; tests install a
-// recording double. What they ask of the window goes through WindowCommands.
+// program's document. The document (app/) implements it and sits in the
+// engine's host; tests put a recording double there. What they ask of the window goes through WindowCommands.
 class AppManager : public virtual ImageDocument {
 public:
     // The reference image (the current model's start-up data, expanded: the
@@ -58,22 +58,6 @@ public:
     virtual int32_t GetCellHelpContext(const cmcCellCapsule& request) = 0;
 };
 
-// The program's application manager; the document sets it while it lives,
-// tests set their double.
-extern AppManager* gAppManager;
-
 // Packs an image in plain mode the way the running program does, through its
-// application manager.
-int PackImage(cmcEeprom& image);
-
-// Installs an application manager for the lifetime of a scope.
-class ScopedAppManager {
-public:
-    explicit ScopedAppManager(AppManager* manager) : old_(gAppManager) { gAppManager = manager; }
-    ~ScopedAppManager() { gAppManager = old_; }
-    ScopedAppManager(const ScopedAppManager&) = delete;
-    ScopedAppManager& operator=(const ScopedAppManager&) = delete;
-
-private:
-    AppManager* old_;
-};
+// document.
+int PackImage(AppManager& document, cmcEeprom& image);

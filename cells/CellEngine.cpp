@@ -179,20 +179,20 @@ void RowEdit(CellFrame& f) {
         r.rangeLast = std::min(r.rangeLast, reach);
         if (r.rangeFirst > r.rangeLast) r.rangeSelected = false;
     }
-    EditCommand(f.engine.Numbers(), command, r, f.row, first, last, bankOrSite);
-    PackImage(f.image);
+    EditCommand(f.host.Document(), f.engine.Numbers(), command, r, f.row, first, last, bankOrSite);
+    PackImage(f.host.Document(), f.image);
 }
 
 // The serial number goes to the clipboard as the information sheet shows it.
 void CopySerialNumber(CellFrame& f) {
     const auto serialNumber = f.engine.Numbers().serialNumber;
-    if (!gAppManager || !serialNumber) return;
-    if (std::optional<std::string> text = serialNumber(gAppManager->InfoBlock().data()))
+    if (!f.host.document || !serialNumber) return;
+    if (std::optional<std::string> text = serialNumber(f.host.document->InfoBlock().data()))
         plat::SystemClipboard().SetText(*text);
 }
 
 void ContextHelp(CellFrame& f) {
-    ShowProgramHelp(f.request, gAppManager ? gAppManager->GetCellHelpContext(f.request) : 0);
+    ShowProgramHelp(f.request, f.host.document ? f.host.document->GetCellHelpContext(f.request) : 0);
     f.handled = true;
 }
 
@@ -310,9 +310,9 @@ void Finish(CellFrame& f, int32_t notify) {
     cmcCellCapsule& r = f.request;
     if (f.recordKind != 0) f.resultFlags |= CellFrame::kFlagRecord;
     if (notify && r.notifyClosure) r.notifyClosure(r, f.resultFlags);
-    if (f.IsUserInput() && gAppManager) {
+    if (f.IsUserInput() && f.host.document) {
         f.host.Window().ScheduleWarningCheck();
-        gAppManager->UpdateModified();
+        f.host.document->UpdateModified();
     }
 }
 
@@ -323,8 +323,8 @@ CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers number
     : vocabulary_(vocabulary), host_(&host), numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
 
 CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
-                       std::function<void(CellCaseTable&)> fillCases)
-    : vocabulary_(vocabulary), ownHost_(std::make_unique<CellHost>()), host_(ownHost_.get()),
+                       std::function<void(CellCaseTable&)> fillCases, std::unique_ptr<CellHost> host)
+    : vocabulary_(vocabulary), ownHost_(std::move(host)), host_(ownHost_.get()),
       numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
 
 const CellCaseTable& CellEngine::Cases() const {

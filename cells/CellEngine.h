@@ -143,9 +143,10 @@ public:
     // fatal then). The vocabulary must outlive the engine.
     CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
                std::function<void(CellCaseTable&)> fillCases, CellHost& host);
-    // An engine with a host of its own, empty until the program fills it in.
+    // An engine that owns its host (a program's start, a test), empty until the
+    // program fills it in; a program that needs more derives its own host.
     CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
-               std::function<void(CellCaseTable&)> fillCases);
+               std::function<void(CellCaseTable&)> fillCases, std::unique_ptr<CellHost> host);
     CellEngine(const CellEngine&) = delete;
     CellEngine& operator=(const CellEngine&) = delete;
 

@@ -1,5 +1,6 @@
 #include "cells/CellHost.h"
 
+#include "cells/AppManager.h"
 #include "cells/PopupOpener.h"
 #include "cells/WindowCommands.h"
 #include "platform/Fatal.h"
@@ -54,6 +55,11 @@ private:
 cmcEeprom& CellHost::Image() const {
     if (!image) plat::Fatal("No current memory image.");
     return *image;
+}
+
+AppManager& CellHost::Document() const {
+    if (!document) plat::Fatal("No application manager.");
+    return *document;
 }
 
 WindowCommands& CellHost::Window() const {

@@ -30,6 +30,9 @@ struct CellHost {
 
     // The working image; asking while there is none is fatal.
     cmcEeprom& Image() const;
+    // The document; fatal with none. A cell that can do without one (it only
+    // shows what the document holds) tests `document` itself.
+    AppManager& Document() const;
     // The main window, or one with no sheet and no menu that does nothing.
     WindowCommands& Window() const;
     // The pop-up opener; opening a pop-up with none is fatal: no window could

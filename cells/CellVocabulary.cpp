@@ -7,14 +7,16 @@
 
 namespace {
 
+#define TOLVANE_CLONING_KIND(name) kind##name
 const CellVocabulary::Category kCategories[] = {
-    TOLVANE_SHARED_CATEGORIES(kindText),
+    TOLVANE_SHARED_CATEGORIES(kindText, TOLVANE_CLONING_KIND),
     {"CT_DIG_Status", kindDigitalStatus}, // 25
     {"CT_Rpt", kindRepeaterPool},         // 26
     {"CT_Ltr_Op", 0},                     // 27
     {"CT_DTMF_Rx", kindDtmfRx},           // 28
     {"CT_MDC_Alias", kindMdcAlias},       // 29
 };
+#undef TOLVANE_CLONING_KIND
 
 // Ids 66, 67 and 701 name no setting. Their names hold a '[', which ends a
 // cell name in a definition, so no definition can ever name them.

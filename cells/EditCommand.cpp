@@ -116,13 +116,13 @@ bool MoveRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, Rows bloc
     return true;
 }
 
-void ClearSelectedRows(cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow) {
+void ClearSelectedRows(AppManager& document, cmcCellCapsule& request, datCh& record, int32_t firstRow,
+                       int32_t lastRow) {
     if (!datCh::FieldFlag(record.kind)) return;
     const Rows rows = Within(Selection(request, record), firstRow, lastRow);
     if (rows.Empty()) return;
     if (ConfirmOkCancel("GI_AppMess_Conv_Clear") != plat::IDOK) return;
-    if (!gAppManager) plat::Fatal("No application manager.");
-    ClearRows(*record.image, gAppManager->ReferenceImage(), record.kind, rows.first, rows.last);
+    ClearRows(*record.image, document.ReferenceImage(), record.kind, rows.first, rows.last);
     Status("GI_AppMess_S_Clear", false);
 }
 
@@ -189,14 +189,15 @@ int32_t UnitCount(const cmcEeprom& image, bool pool, int32_t unit) {
 }
 
 // Inserts as many empty rows as are selected, before the first selected row.
-void InsertRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record, int32_t unit) {
+void InsertRows(AppManager& document, const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record,
+                int32_t unit) {
     const bool pool = IsPoolKind(numbers, record.kind);
     if (!IsChannelKind(record.kind) && !pool) return;
     const Rows rows = Selection(request, record);
     const int32_t at = rows.first;
     const int32_t n = std::min(rows.Count(), pool ? layout::kPoolRows : layout::kChannelRows);
     for (int32_t i = 0; i < n; ++i)
-        if (!InsertRowWithRoom(numbers, *record.image, pool, unit, at)) break;
+        if (!InsertRowWithRoom(document, numbers, *record.image, pool, unit, at)) break;
     request.rangeRequest = true;
     request.rangeFirst = rows.first;
     request.rangeLast = rows.last;
@@ -205,8 +206,8 @@ void InsertRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh&
 
 } // namespace
 
-bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool pool, int32_t unit,
-                       int32_t row) {
+bool InsertRowWithRoom(AppManager& document, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
+                       int32_t unit, int32_t row) {
     if (!RoomForOneMore(numbers, image, pool, unit)) {
         ErrorBox("GI_AppMess_ChErr_Overflow");
         return false;
@@ -215,19 +216,19 @@ bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool p
     if (gEvMan) gEvMan->Send(pool ? evInsertPoolRow : evInsertChannelRow, unit, row);
     // Nobody took the row (no main window, or a row outside the bank or site).
     if (UnitCount(image, pool, unit) != before + 1) return false;
-    if (PackImage(image) != 0) {
+    if (PackImage(document, image) != 0) {
         // The capacity test was too kind: take the row out again rather than
         // keep an image whose dynamic area does not hold its tables.
         gEvMan->Send(pool ? evRemovePoolRow : evRemoveChannelRow, unit, row);
-        PackImage(image);
+        PackImage(document, image);
         ErrorBox("GI_AppMess_ChErr_Overflow");
         return false;
     }
     return true;
 }
 
-datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellCapsule& request,
-                   datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
+datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
+                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
     if (!record.image) return record;
     switch (command) {
     case RowCommand::Copy:
@@ -242,13 +243,13 @@ datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellC
                  command == RowCommand::MoveDown ? 1 : -1, firstRow, lastRow);
         break;
     case RowCommand::Clear:
-        ClearSelectedRows(request, record, firstRow, lastRow);
+        ClearSelectedRows(document, request, record, firstRow, lastRow);
         break;
     case RowCommand::Delete:
         DeleteRows(numbers, request, record, firstRow, lastRow, bankOrSite);
         break;
     case RowCommand::Insert:
-        InsertRows(numbers, request, record, bankOrSite);
+        InsertRows(document, numbers, request, record, bankOrSite);
         break;
     case RowCommand::None:
         break;

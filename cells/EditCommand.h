@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+class AppManager;
 struct CellFrameNumbers;
 class cmcCellCapsule;
 class cmcEeprom;
@@ -23,19 +24,19 @@ enum class RowCommand : uint8_t { None, Copy, Paste, MoveUp, MoveDown, Clear, De
 // to. Answers go back through `rangeRequest`, `rangeFirst`, `rangeLast`,
 // `jumpRequest` and `jumpIndex`; the status line hears of it through event 4.
 // Copy and paste use the program's clipboard (ProgramClipboard), clear the
-// application manager's reference image; insert and delete are carried out
+// document's reference image; insert and delete are carried out
 // by whoever handles events 26 to 29 (HandleRowEvent in the main window).
-datCh& EditCommand(const CellFrameNumbers& numbers, RowCommand command, cmcCellCapsule& request,
-                   datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite);
+datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
+                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite);
 
 // Inserts one empty row at `row` of bank (site, with pool) `unit` through the
 // main window's row event (26, or 28 for pool entries) and repacks the image,
 // when the bank's or site's table, the site's 20 entries and the radio's
-// dynamic area have room for it. When they have not, or the repacked image
+// dynamic area have room for it; the document packs the image. When they have not, or the repacked image
 // would not fit after all, the overflow box is shown and nothing stays
 // inserted. False when no row was inserted (also when nobody took the event).
-bool InsertRowWithRoom(const CellFrameNumbers& numbers, cmcEeprom& image, bool pool, int32_t unit,
-                       int32_t row);
+bool InsertRowWithRoom(AppManager& document, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
+                       int32_t unit, int32_t row);
 
 // Exchanges the rows of bank (site) n with those of bank (site) n + step
 // (step +1 or -1) together with their counts; the moved rows carry their

@@ -6,6 +6,8 @@
 #include "foundation/ProgramProfile.h"
 #include "foundation/cmcGTex.h"
 #include "image/ImageLayout.h"
+#include "image/ImagePacking.h"
+#include "image/ModelPasses.h"
 #include "image/cmcEeprom.h"
 #include "platform/MessageBox.h"
 
@@ -99,7 +101,7 @@ void CloneCommands::CheckInfoReply(dst_CDrv_Result& result) {
     block.fill(0);
     std::memcpy(block.data(), result.payload.Data(),
                 std::min<size_t>(static_cast<size_t>(size), block.size()));
-    if (block[kInfoRevision] > kRevisionMax) result.result = 14;
+    if (block[kInfoRevision] > kRevisionMax) result.result = kCloneNewerRevision;
 }
 
 void CloneCommands::OnReadInfo(dst_CDrv_Result& result) {
@@ -107,7 +109,7 @@ void CloneCommands::OnReadInfo(dst_CDrv_Result& result) {
         OnReadFailed();
         return;
     }
-    RangeList areas = host_.CloneAreas(1);
+    RangeList areas = host_.CloneAreas(kAreaMaker);
     if (!areas.empty()) areas.front().last = CloneAreaEnd(host_.InfoBlock());
     man_.SetImageSize(host_.WorkingImage().GetSize());
     pending_ = std::move(areas);
@@ -121,9 +123,9 @@ void CloneCommands::OnReadInfo(dst_CDrv_Result& result) {
 void CloneCommands::CheckReadImage(dst_CDrv_Result& result) {
     if (result.result != kCloneOk) return;
     if (host_.CheckImage(result.image, true) != 0)
-        result.result = 15;
+        result.result = kCloneBadImage;
     else if (host_.IsLockedOutNewerData(result.image))
-        result.result = 16;
+        result.result = kCloneNewerData;
 }
 
 void CloneCommands::OnReadDone(dst_CDrv_Result& result) {
@@ -160,8 +162,8 @@ void CloneCommands::OnWriteConnected(dst_CDrv_Result& result) {
     if (result.result != kCloneOk || man_.IsBusy()) return;
     cmcEeprom& work = host_.WorkingImage();
     man_.SetImageSize(work.GetSize());
-    host_.NormalizeImage(work, 1);
-    StartWriteJob(work, host_.CloneAreas(host_.IsMakerMode() ? 1 : 0));
+    host_.NormalizeImage(work, kNormalizeBeforeWrite);
+    StartWriteJob(work, host_.CloneAreas(host_.IsMakerMode() ? kAreaMaker : kAreaUserWrite));
 }
 
 bool CloneCommands::StartWriteJob(const cmcEeprom& image, RangeList areas) {
@@ -231,10 +233,10 @@ void AppCloneCommands::OnWriteConnected(dst_CDrv_Result& result) {
     confirmed_ = false;
     cmcEeprom copy = host_.WorkingImage();
     man_.SetImageSize(copy.GetSize());
-    RangeList areas = host_.CloneAreas(host_.IsMakerMode() ? 1 : 0);
-    host_.NormalizeImage(copy, 1);
+    RangeList areas = host_.CloneAreas(host_.IsMakerMode() ? kAreaMaker : kAreaUserWrite);
+    host_.NormalizeImage(copy, kNormalizeBeforeWrite);
     // A copy whose tables did not fit has a partition table that is not its own: never send it.
-    if (host_.Static2Dynamic(copy, 1) != 0 || areas.empty() ||
+    if (host_.Static2Dynamic(copy, kPackCloneWrite) != 0 || areas.empty() ||
         !copy.IsValidRange(layout::kHdrEndAddress, 2)) {
         ShowAreaRefused();
         return;

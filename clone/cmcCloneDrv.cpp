@@ -290,7 +290,7 @@ void cmcCloneDrv::RunStep() {
         case kInfoSend:
         case kReadSend:
         case kWriteSend:
-            SendCommand(state_ == kInfoSend ? 0xE0 : state_ == kReadSend ? 0xE2 : 0xE3);
+            SendCommand(state_ == kInfoSend ? kCmdInfo : state_ == kReadSend ? kCmdRead : kCmdWrite);
             frame_.SetSize(0);
             if (state_ == kWriteSend && !waitGo_) next = kWriteData;
             break;
@@ -326,7 +326,7 @@ void cmcCloneDrv::RunStep() {
                 progress = false;
                 break;
             }
-            static const uint8_t ack[] = {kFrameLead, 0xEF, 0xEE, 0xE6, 0x00};
+            static const uint8_t ack[] = {kFrameLead, kAddrProgram, kAddrRadio, kCmdEndAck, 0x00};
             const bool good = frame.Size() == 5 && std::memcmp(frame.Data(), ack, 5) == 0;
             result_->result = good ? kCloneOk : kCloneBadEndAck;
             next = kDrain;
@@ -394,13 +394,23 @@ bool cmcCloneDrv::RunScriptPiece(int& next) {
     return bytes.Size() > 0;
 }
 
+void cmcCloneDrv::AppendFrameHead(cmcBuff& bytes, uint8_t cmd) {
+    const uint8_t head[] = {kFrameLead, kFrameLead, kAddrRadio, kAddrProgram, cmd};
+    bytes.Append(head, sizeof head);
+}
+
+void cmcCloneDrv::AppendWord(cmcBuff& bytes, int word) {
+    bytes.Add(static_cast<uint8_t>(word >> 8 & 0xFF));
+    bytes.Add(static_cast<uint8_t>(word & 0xFF));
+}
+
 void cmcCloneDrv::SendCommand(int cmd) {
-    char text[64];
-    std::snprintf(text, sizeof text, "FEFE EE EF %02X %04X %04X FD", cmd & 0xFF, modelA_ & 0xFFFF,
-                  modelB_ & 0xFFFF);
     cmcBuff bytes;
     bytes.AppendFill(kFrameLead, cmdLeadIn_ > 0 ? cmdLeadIn_ : 0);
-    bytes.AppendBuff(HexToBytes(text));
+    AppendFrameHead(bytes, static_cast<uint8_t>(cmd));
+    AppendWord(bytes, modelA_);
+    AppendWord(bytes, modelB_);
+    bytes.Add(kFrameEnd);
     Send(bytes);
 }
 
@@ -415,7 +425,8 @@ std::string cmcCloneDrv::EndText() const {
 }
 
 void cmcCloneDrv::SendEndFrame() {
-    cmcBuff bytes = HexToBytes("FEFE EE EF E5");
+    cmcBuff bytes;
+    AppendFrameHead(bytes, kCmdEnd);
     const std::string text = EndText();
     bytes.Append(text.data(), static_cast<int32_t>(text.size()));
     bytes.Add(kFrameEnd);
@@ -433,7 +444,7 @@ void cmcCloneDrv::BuildDataFrame() {
     if (n > range.last - address_ + 1) n = range.last - address_ + 1;
     const int leadIn = frames_ == 0 ? dataLeadInFirst_ : dataLeadInLater_;
     frame_.AppendFill(kFrameLead, leadIn > 0 ? leadIn : 0);
-    frame_.Append("\xFE\xFE\xEE\xEF\xE4", 5);
+    AppendFrameHead(frame_, kCmdData);
     unsigned sum =
         static_cast<unsigned>(address_ >> 8) + static_cast<unsigned>(address_) + static_cast<unsigned>(n);
     Hex2(frame_, static_cast<unsigned>(address_ >> 8));
@@ -523,7 +534,7 @@ bool cmcCloneDrv::ExtractFrame(cmcBuff& frame) {
 }
 
 int cmcCloneDrv::CheckInfoReply(const cmcBuff& frame) {
-    static const uint8_t head[] = {kFrameLead, 0xEF, 0xEE, 0xE1};
+    static const uint8_t head[] = {kFrameLead, kAddrProgram, kAddrRadio, kCmdInfoReply};
     // A reply too short to hold the radio's two words is as bad as any other frame.
     if (frame.Size() < 8 || std::memcmp(frame.Data(), head, 4) != 0) return kCloneBadFrame;
     const uint8_t* d = frame.Data();
@@ -577,9 +588,9 @@ void cmcCloneDrv::ReadData(int& next, bool& progress) {
 int cmcCloneDrv::CheckFrame(const cmcBuff& frame) {
     if (frame.Size() < 12 || frame.Size() > 522) return kCloneBadFrame;
     const uint8_t* d = frame.Data();
-    if (d[0] != kFrameLead || d[1] != 0xEF || d[2] != 0xEE) return kCloneBadFrame;
-    if (d[3] == 0xE4) return CheckDataFrame(frame);
-    if (d[3] == 0xE5) return CheckEndFrame(frame);
+    if (d[0] != kFrameLead || d[1] != kAddrProgram || d[2] != kAddrRadio) return kCloneBadFrame;
+    if (d[3] == kCmdData) return CheckDataFrame(frame);
+    if (d[3] == kCmdEnd) return CheckEndFrame(frame);
     return kCloneBadFrame;
 }
 

@@ -53,6 +53,16 @@ public:
     // A frame opens with lead-in bytes and closes with its end byte.
     static constexpr uint8_t kFrameLead = 0xFE;
     static constexpr uint8_t kFrameEnd = 0xFD;
+    // After the lead the receiver's address, the sender's and the command.
+    static constexpr uint8_t kAddrRadio = 0xEE;
+    static constexpr uint8_t kAddrProgram = 0xEF;
+    static constexpr uint8_t kCmdInfo = 0xE0;
+    static constexpr uint8_t kCmdInfoReply = 0xE1;
+    static constexpr uint8_t kCmdRead = 0xE2;
+    static constexpr uint8_t kCmdWrite = 0xE3;
+    static constexpr uint8_t kCmdData = 0xE4;
+    static constexpr uint8_t kCmdEnd = 0xE5;
+    static constexpr uint8_t kCmdEndAck = 0xE6;
     static constexpr int kFrameLimit = 521;       // bytes a frame in assembly may hold, its first FE included
     static constexpr int32_t kRadioLast = 0xFF7F; // the radio's memory ends here
     static constexpr int kSettleMs = 100;
@@ -112,6 +122,11 @@ protected:
     bool ExtractFrame(cmcBuff& frame);
     // Writes bytes to the port, counting them and expecting them back as echo.
     void Send(const cmcBuff& bytes);
+    // Appends the head of a frame to the radio: the frame's two lead bytes,
+    // the addresses and the command.
+    static void AppendFrameHead(cmcBuff& bytes, uint8_t cmd);
+    // Appends a word, high byte first.
+    static void AppendWord(cmcBuff& bytes, int word);
 
     int Mode() const { return operation_; }
     int StateNow() const { return state_; }

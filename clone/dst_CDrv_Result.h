@@ -9,12 +9,16 @@ enum CloneResult : int {
     kClonePortNotOpened = 2,
     kCloneEchoMismatch = 4,
     kCloneTimeout = 5,
-    kCloneBadFrame = 6,        // bad frame or information reply, refusal byte, end frame text
-    kCloneEndCount = 7,        // end frame count differs from the frames received
-    kCloneMissing = 8,         // requested addresses missing
-    kCloneOutside = 9,         // address outside the image, or not requested
-    kCloneBadEndAck = 10,      // end acknowledgement wrong
-    kCloneBadInfo = 11,        // information reply too short for what it claims
+    kCloneBadFrame = 6,   // bad frame or information reply, refusal byte, end frame text
+    kCloneEndCount = 7,   // end frame count differs from the frames received
+    kCloneMissing = 8,    // requested addresses missing
+    kCloneOutside = 9,    // address outside the image, or not requested
+    kCloneBadEndAck = 10, // end acknowledgement wrong
+    kCloneBadInfo = 11,   // information reply too short for what it claims
+    // The clone commands' refusals of what the radio answered.
+    kCloneNewerRevision = 14,  // the information block is of a revision newer than the program knows
+    kCloneBadImage = 15,       // the image read fails the program's check
+    kCloneNewerData = 16,      // the image read holds data of a newer program, which this one must not take
     kClonePortWriteError = 17, // the port took fewer bytes than it was given
     kClonePortLost = 18        // the port's device went away during the job
 };

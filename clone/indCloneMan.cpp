@@ -39,18 +39,18 @@ enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInU
 // well come from a poor cable, so that code keeps every hint.
 std::vector<int> CheckLines(int code) {
     switch (code) {
-    case 9:
-    case 10:
-    case 15:
+    case kCloneOutside:
+    case kCloneBadEndAck:
+    case kCloneBadImage:
         return {kCheckPower, kCheckComPort, kCheckOtherProgram};
-    case 11:
+    case kCloneBadInfo:
     case 12:
         return {kCheckPower, kCheckCable, kCheckComPort, kCheckOtherProgram, kCheckModel, kCheckVersion};
     case 13:
         return {kCheckRestart, kCheckWait};
-    case 14:
+    case kCloneNewerRevision:
         return {kCheckPower, kCheckModel, kCheckVersion};
-    case 16:
+    case kCloneNewerData:
         return {};
     default:
         return {kCheckPower, kCheckCable, kCheckComPort, kCheckOtherProgram};

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     *gFull = image;
     adj::UnpackDynamicArea(image, gRadioCopy);
     adj::Static2Dynamic(image, 1);
-    adj::Dynamic2Static(*gFull, gRadioCopy);
+    adj::ExpandStartupData(*gFull, gRadioCopy);
     adj::Static2Dynamic(*gFull, 0);
     return 0;
 }

@@ -143,8 +143,8 @@ struct Process {
     // The main window's part: rows inserted and removed, and the open sheet's bank and site.
     static void OnEvent(void* user, const cmcEvent& ev) {
         auto* self = static_cast<Process*>(user);
-        if (gAppManager)
-            HandleRowEvent(ev, gAppManager->WorkingImage(), gAppManager->ReferenceImage(), GetModelClass());
+        if (AppManager* app = self->cells.host.document)
+            HandleRowEvent(ev, app->WorkingImage(), app->ReferenceImage(), GetModelClass());
         if (ev.mode != evModeSentWithAnswer) return;
         if (ev.type == evQueryBank) gEvMan->Answer(self->bank, 0);
         if (ev.type == evQuerySite) gEvMan->Answer(self->site, 0);
@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Same size as what they held: the copies reuse the buffers.
     app.WorkingImage() = process.startup[static_cast<size_t>(model)];
     app.ReferenceImage() = process.startup[static_cast<size_t>(model)];
-    ScopedAppManager useApp(&app);
+    process.cells.host.document = &app;
     process.cells.host.image = &app.WorkingImage();
     datClipCh clip;
     SetProgramClipboard(&clip);
@@ -227,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ~Unbind() {
             SetProgramClipboard(nullptr);
             process.cells.host.image = nullptr;
+            process.cells.host.document = nullptr;
             std::swap(app.WorkingImage(), process.working);
             std::swap(app.ReferenceImage(), process.reference);
         }

@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int m = 0; m < kModels; ++m) {
         cmcEeprom& ref = w.references[static_cast<size_t>(m)];
         BuildStartupImage(ref, m);
-        Dynamic2Static(ref);
+        ExpandStartupData(ref);
     }
     // The open loads into a fresh image, all zeros.
     w.untouched.SetSize(layout::kImageSize);

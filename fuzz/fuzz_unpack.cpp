@@ -52,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int modelClass = model % 5 + 1;
     UnpackImage(image, modelClass, PackingFor(modelClass));
     Static2DynamicInit(image, modelClass);
-    Dynamic2Static(image);
+    ExpandStartupData(image);
     return 0;
 }

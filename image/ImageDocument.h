@@ -38,15 +38,13 @@ public:
     virtual RadioIdentity& Identity() = 0;
 
     // The program's packing: its static tables into the radio's dynamic area,
-    // in its own layout (mode 0 plain, 1 for a clone write). 0 when everything
+    // in its own layout (mode kPackPlain, or kPackCloneWrite for a clone write). 0 when everything
     // fitted; otherwise the image must be neither stored nor sent.
     virtual int Static2Dynamic(cmcEeprom& image, int mode) = 0;
     // 0 when the image is acceptable, 1 otherwise; strict (a freshly read
     // image) also checks the signatures and the model.
     virtual int CheckImage(const cmcEeprom& image, bool strict) = 0;
-    // The ranges of an area type (0 user clone write, 1 maker write and
-    // clone read, 2 file save, 3 file open and start-up data, 5 repeater
-    // file), ended by {1, 0}.
+    // The ranges of an area type (CloneAreaType), ended by {1, 0}.
     virtual RangeList CloneAreas(int32_t areaType) = 0;
 
     // The question before unsaved data is dropped: 6 Yes, 7 No, 2 Cancel.

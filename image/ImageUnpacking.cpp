@@ -125,11 +125,11 @@ void UnpackImage(cmcEeprom& image, const ImagePacking& repack, const layout::Lay
     MergeBank127(image, n, repack, layout);
 }
 
-void Dynamic2Static(cmcEeprom& image) {
-    Dynamic2Static(image, layout::CloningLayout());
+void ExpandStartupData(cmcEeprom& image) {
+    ExpandStartupData(image, layout::CloningLayout());
 }
 
-void Dynamic2Static(cmcEeprom& image, const layout::LayoutProfile& layout) {
+void ExpandStartupData(cmcEeprom& image, const layout::LayoutProfile& layout) {
     if (!LoadPtbl(image)) return;
     uint8_t* bytes = image.Data();
     const int32_t n = PtblEntryCount(image);

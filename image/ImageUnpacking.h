@@ -25,8 +25,8 @@ void UnpackImage(cmcEeprom& image, const ImagePacking& repack, const layout::Lay
 
 // The reference expansion of a model's start-up data: tables that hold one
 // template record in the file get it in every record.
-void Dynamic2Static(cmcEeprom& image);
-void Dynamic2Static(cmcEeprom& image, const layout::LayoutProfile& layout);
+void ExpandStartupData(cmcEeprom& image);
+void ExpandStartupData(cmcEeprom& image, const layout::LayoutProfile& layout);
 
 // Banks (sites) at which the running total of the counts passes the channel
 // table (the repeater pool) get count 0, and so does every later one.

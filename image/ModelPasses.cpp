@@ -55,7 +55,7 @@ public:
           options_(options) {}
 
     void Run() {
-        if (mode_ == 0) {
+        if (mode_ == kNormalizeAfterLoad) {
             if (options_)
                 options_->unpack(img_, ref_, cls_, mode_);
             else
@@ -84,12 +84,12 @@ public:
             if (cls_ == kPmrZ) PmrZRecords();
         }
         SortIndexes();
-        if (!options_ && mode_ == 1 && IsLmrFamily(cls_)) TwoToneWindows();
+        if (!options_ && mode_ == kNormalizeBeforeWrite && IsLmrFamily(cls_)) TwoToneWindows();
         // Cleared before packing, so that the radio part written or saved never carries it.
         p_[layout::kNewerDataByte] = 0;
         FromRef(layout::kNewerDataByte + 1);
         // A pack that does not fit leaves the image for the writer's own pack to refuse.
-        if (mode_ == 1) (void)pack_(img_);
+        if (mode_ == kNormalizeBeforeWrite) (void)pack_(img_);
     }
 
 private:
@@ -169,7 +169,7 @@ private:
                 if (firstInUse < 0) firstInUse = row;
                 if (home < 0 && ch.grpByte2 != 0) home = row;
                 if (plain < 0 && !ch.rxFreqTopBit) plain = row;
-                if (ltr && mode_ == 1) {
+                if (ltr && mode_ == kNormalizeBeforeWrite) {
                     TakeHomeRepeater(ch, b);
                     ch.StoreSelf();
                 }
@@ -178,7 +178,7 @@ private:
             if (!ltr || home < 0) home = firstInUse;
             const int32_t chosen = plain >= 0 ? plain : home;
             if (chosen >= 0) img_.SetWord(t.Record(b), static_cast<uint16_t>(chosen - first));
-            if (ltr && mode_ == 0 && home >= 0) GiveHomeRepeater(ch.Load(cls_, home), b);
+            if (ltr && mode_ == kNormalizeAfterLoad && home >= 0) GiveHomeRepeater(ch.Load(cls_, home), b);
         }
     }
 
@@ -521,9 +521,9 @@ bool CheckModelCodes(uint16_t code1, uint16_t code2, int& result) {
 RangeList CloneAreasFor(int areaType) {
     constexpr int32_t kRadioEnd = layout::kDynamicEnd - 1;
     switch (areaType) {
-    case 0:
+    case kAreaUserWrite:
         return {{0x100, kRadioEnd}, kRangeListEnd};
-    case 5:
+    case kAreaRepeaterFile:
         return {{0, 0xD6}, kRangeListEnd};
     default:
         return {{0, kRadioEnd}, kRangeListEnd};

@@ -43,9 +43,13 @@ int DetectModelIndex(const cmcEeprom& image, std::span<const ClassBit> order);
 // "GI_Sys_LockoutNewerData".
 bool IsLockedOutNewerData(const cmcEeprom& image, const std::string& lockoutText, const ImagePacking& pack);
 
+// The modes of the normalisation.
+constexpr int kNormalizeAfterLoad = 0;
+constexpr int kNormalizeBeforeWrite = 1;
+
 // The normalisation; reference = the model's reference image (initial file expanded); modelIndex 0..9 gives
-// class and form factor (an index outside 0..9 counts as 0). Mode 0 after loading (the image is unpacked
-// first), 1 before writing (the image is packed last). Both pack with the caller's packing.
+// class and form factor (an index outside 0..9 counts as 0). Mode kNormalizeAfterLoad (the image is
+// unpacked first) or kNormalizeBeforeWrite (the image is packed last). Both pack with the caller's packing.
 void NormalizeImage(cmcEeprom& image, const cmcEeprom& reference, int modelIndex, int mode,
                     const ImagePacking& pack);
 

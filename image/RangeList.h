@@ -27,3 +27,13 @@ inline std::span<const AddressRange> RangesInUse(const RangeList& list, int32_t 
     }
     return std::span<const AddressRange>(list.data(), n);
 }
+
+// The areas of the image a clone job, a file or the repeater file covers
+// (the area types of CloneAreas).
+enum CloneAreaType : int32_t {
+    kAreaUserWrite = 0,    // a clone write outside maker mode
+    kAreaMaker = 1,        // a clone write in maker mode, and every clone read
+    kAreaFileSave = 2,     // a clone data file saved
+    kAreaFileOpen = 3,     // a clone data file opened, the start-up data
+    kAreaRepeaterFile = 5, // the repeater file
+};

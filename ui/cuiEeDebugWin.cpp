@@ -1,6 +1,8 @@
 #include "ui/cuiEeDebugWin.h"
 
 #include "cells/AppManager.h"
+#include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
@@ -29,7 +31,7 @@ constexpr int kButtonMargin = 5;
 
 cuiEeDebugWin::cuiEeDebugWin(const CellEngine& engine, QWidget* owner, const std::string& caption,
                              cmcGTex& texts, const std::string& sheetName, const cuiSheet::ImageList* images)
-    : owner_(owner) {
+    : host_(engine.Host()), owner_(owner) {
     gEvMan->AddListener(&cuiEeDebugWin::OnEventThunk, this);
 
     form_ = new QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -102,8 +104,8 @@ void cuiEeDebugWin::Redraw() {
 }
 
 void cuiEeDebugWin::SelectAddress(intptr_t address) {
-    if (!sheet_ || !gAppManager) return;
-    if (address < 0 || address >= gAppManager->WorkingImage().GetSize()) return;
+    if (!sheet_ || !host_.document) return;
+    if (address < 0 || address >= host_.document->WorkingImage().GetSize()) return;
     const int32_t a = static_cast<int32_t>(address);
     const int32_t col = (a % kBytesPerRow) * 2 + kLeadingCols;
     const int32_t row = a / kBytesPerRow + kLeadingRows;

@@ -12,6 +12,7 @@
 #include <string>
 
 class CellEngine;
+struct CellHost;
 class cmcGTex;
 struct cmcEvent;
 
@@ -52,6 +53,7 @@ private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
 
+    CellHost& host_;
     QPointer<QWidget> owner_;
     QPointer<QDialog> form_;
     QPointer<QFrame> panel_;

@@ -80,8 +80,10 @@ void cuiGrid::SetTopRow(int row) {
 void cuiGrid::ScrollTo(int leftCol, int topRow) {
     const int oldLeft = geometry_.LeftCol();
     const int oldTop = geometry_.TopRow();
-    const bool moved = geometry_.SetLeftCol(leftCol) | geometry_.SetTopRow(topRow);
-    if (!moved) return;
+    // Both are set, whichever of them moves.
+    const bool movedCol = geometry_.SetLeftCol(leftCol);
+    const bool movedRow = geometry_.SetTopRow(topRow);
+    if (!movedCol && !movedRow) return;
     SyncScrollBars();
     ShowScrolledFrom(oldLeft, oldTop);
     NoteTopLeft();

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int32_t kRepeaterFormat = 3;
-constexpr int32_t kRepeaterArea = 5;
 constexpr char kDialogKey[] = "GI_Sys_Dialog_FOpenRpt";
 constexpr char kComment[] = "Repeater Data";
 
@@ -58,7 +57,7 @@ int indMain::ExportRepeaterFile(const std::string& path, int32_t site) {
     file.SetCode2(document_.SubCode());
     file.SetMapRev(kRepeaterFormat);
     file.SetComment(kComment);
-    if (file.Save(path, document_.CloneAreas(kRepeaterArea)) != cmcIcfFile::kOk) return 1;
+    if (file.Save(path, document_.CloneAreas(kAreaRepeaterFile)) != cmcIcfFile::kOk) return 1;
     document_.UseFolderOf(path);
     repeaterFileName_ = path;
     return 0;
@@ -84,7 +83,7 @@ int indMain::ImportRepeaterFile(const std::string& path, int32_t site) {
     file.SetCode2(0);
     file.SetOnMapRev([](int32_t rev) { return rev == kRepeaterFormat; });
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
-    const RangeList area = document_.CloneAreas(kRepeaterArea);
+    const RangeList area = document_.CloneAreas(kAreaRepeaterFile);
     if (const int coverage = file.CheckCoverage(&area); coverage != cmcIcfFile::kOk) {
         ShowFileErrorMessage(coverage, FileProblem{path, 0});
         return 1;

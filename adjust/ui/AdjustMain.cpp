@@ -1,12 +1,13 @@
 #include "adjust/ui/AdjustMain.h"
 
 #include "adjust/AdjustAutomation.h"
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustDocument.h"
-#include "adjust/indCloneMan.h"
-#include "adjust/ui/cuiMenu.h"
-#include "adjust/ui/iuiRptSetWin.h"
-#include "adjust/ui/iuiSh_Mch.h"
-#include "adjust/ui/iuiTree.h"
+#include "adjust/indCloneManAdj.h"
+#include "adjust/ui/cuiMenuAdj.h"
+#include "adjust/ui/iuiRptSetWinAdj.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
+#include "adjust/ui/iuiTreeAdj.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
 #include "foundation/Globals.h"
@@ -40,9 +41,9 @@ AdjustDocument& AdjustDocOf(Document& document) {
 } // namespace
 
 // Sees every key and button press of the application before its widget does.
-class indMain::InputWatch : public QObject {
+class indMainAdj::InputWatch : public QObject {
 public:
-    explicit InputWatch(indMain& owner) : owner_(owner) {
+    explicit InputWatch(indMainAdj& owner) : owner_(owner) {
         if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
     }
     ~InputWatch() override {
@@ -60,25 +61,27 @@ protected:
     }
 
 private:
-    indMain& owner_;
+    indMainAdj& owner_;
 };
 
 // --- the application manager -----------------------------------------------
 
-indMain::indMain(Document& document)
+indMainAdj::indMainAdj(Document& document)
     : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()),
-      useManager_(&automation_), adjustPopups_(document.Engine()) {
+      adjustPopups_(document.Engine()) {
+    adjustHost_ = dynamic_cast<AdjustCellHost*>(&host_);
+    if (adjustHost_) adjustHost_->automation = &automation_;
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
     // Registered after the window's own listener, so heard before it: the
     // automatic adjustment steps before any event is handled.
-    gEvMan->AddListener(&indMain::OnEventThunk, this);
+    gEvMan->AddListener(&indMainAdj::OnEventThunk, this);
     inputWatch_ = std::make_unique<InputWatch>(*this);
 }
 
-indMain::~indMain() {
+indMainAdj::~indMainAdj() {
     inputWatch_.reset();
-    gEvMan->RemoveListener(&indMain::OnEventThunk, this);
+    gEvMan->RemoveListener(&indMainAdj::OnEventThunk, this);
     // The A/D window reads through this manager: it goes first, now, as the
     // event loop that would have deleted it later has ended.
     if (adWindow_) {
@@ -88,18 +91,19 @@ indMain::~indMain() {
     doc_.JoinMainForm({});
     // The window's parts still live until the base goes: they keep a clipboard.
     SetProgramClipboard(&clipboard_);
+    if (adjustHost_ && adjustHost_->automation == &automation_) adjustHost_->automation = nullptr;
 }
 
-bool indMain::MainFormEnabled() const {
+bool indMainAdj::MainFormEnabled() const {
     const QMainWindow* form = Form();
     return form && form->isEnabled();
 }
 
-bool indMain::AdWindowOpen() const {
+bool indMainAdj::AdWindowOpen() const {
     return gEnviron && gEnviron->AdWindowFlag != 0;
 }
 
-bool indMain::OnFormInput(QEvent& event) {
+bool indMainAdj::OnFormInput(QEvent& event) {
     if (event.type() == QEvent::KeyPress && static_cast<QKeyEvent&>(event).isAutoRepeat()) {
         // A key held down, or one whose release went to a box that closed on
         // its press: the repeats of Enter would start a procedure again and
@@ -111,10 +115,10 @@ bool indMain::OnFormInput(QEvent& event) {
     return false;
 }
 
-bool indMain::HoldClose() {
+bool indMainAdj::HoldClose() {
     // A clone read, write or information query keeps the form locked to its end, as in the cloning program.
-    const indCloneMan& link = doc_.AdjustCloneMan();
-    if (link.IsBusy() && link.OperationNow() != indCloneMan::kOpAdjust) return false;
+    const indCloneManAdj& link = doc_.AdjustCloneMan();
+    if (link.IsBusy() && link.OperationNow() != indCloneManAdj::kOpAdjust) return false;
     QPointer<QMainWindow> form = form_;
     return automation_.StopForClose([this, form] {
         // From inside the last transfer's completion: the form closes once the event loop has it back.
@@ -124,51 +128,51 @@ bool indMain::HoldClose() {
     });
 }
 
-void indMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
+void indMainAdj::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
     // The window owns itself and ends when it is closed.
     repeaterWindow_ =
-        new adj::iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
-                              *gGTex, kRepeaterSheet, treeImages_, request);
+        new adj::iuiRptSetWinAdj(Engine(), form_, gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
+                                 *gGTex, kRepeaterSheet, treeImages_, request);
 }
 
-std::unique_ptr<::cuiMenu> indMain::CreateMenu(const CellEngine& engine, QWidget* root,
-                                               const std::string& key) {
-    return std::make_unique<adj::cuiMenu>(engine, root, *gGTex, key);
+std::unique_ptr<::cuiMenu> indMainAdj::CreateMenu(const CellEngine& engine, QWidget* root,
+                                                  const std::string& key) {
+    return std::make_unique<adj::cuiMenuAdj>(engine, root, *gGTex, key);
 }
 
-std::unique_ptr<::iuiTree> indMain::CreateTree(QWidget* parent, const std::string& key) {
-    return std::make_unique<adj::iuiTree>(parent, *gGTex, key, treeImages_,
-                                          cuiMain::document_.WorkingImage());
+std::unique_ptr<::iuiTree> indMainAdj::CreateTree(QWidget* parent, const std::string& key) {
+    return std::make_unique<adj::iuiTreeAdj>(parent, *gGTex, key, treeImages_,
+                                             cuiMain::document_.WorkingImage());
 }
 
-std::unique_ptr<cuiSheet> indMain::CreateSheet(QWidget* parent, const std::string& definition,
-                                               const PrintWalk* walk) {
+std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::string& definition,
+                                                  const PrintWalk* walk) {
     const SheetDefinition d = SheetDefinition::Split(definition);
     if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition, walk);
     auto sheet =
-        std::make_unique<adj::iuiSh_Mch>(Engine(), parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
+        std::make_unique<adj::iuiSh_MchAdj>(Engine(), parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
     sheet->SetPrintWalk(walk);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
     return sheet;
 }
 
-void indMain::UpdateTitle() {
+void indMainAdj::UpdateTitle() {
     if (!form_) return;
     form_->setWindowTitle(plat::ToQString(gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0)));
 }
 
-void indMain::RemoveTreeNodes(int kind) {
+void indMainAdj::RemoveTreeNodes(int kind) {
     if (kind > kLastTreeFlag) return;
     cuiMain::RemoveTreeNodes(kind);
 }
 
-void indMain::OnEventThunk(void* user, const cmcEvent& ev) {
-    static_cast<indMain*>(user)->OnEvent(ev);
+void indMainAdj::OnEventThunk(void* user, const cmcEvent& ev) {
+    static_cast<indMainAdj*>(user)->OnEvent(ev);
 }
 
-void indMain::OnEvent(const cmcEvent& ev) {
+void indMainAdj::OnEvent(const cmcEvent& ev) {
     // The pass itself stands still while an item waits or the link is busy;
     // what follows is handled whatever the link does.
     automation_.StepPass();
@@ -176,7 +180,7 @@ void indMain::OnEvent(const cmcEvent& ev) {
     if (ev.type == evDataReloaded) FilterTree();
 }
 
-void indMain::FilterTree() {
+void indMainAdj::FilterTree() {
     if (!tree_) return;
     QTreeWidget* view = tree_->View();
     const std::string before = cuiTree::LinkOf(view->currentItem());
@@ -202,7 +206,7 @@ void indMain::FilterTree() {
     gEvMan->Send(evRefreshCaption);
 }
 
-void indMain::OpenAdWindow() {
+void indMainAdj::OpenAdWindow() {
     if (!form_) return;
     iuiWinAd* opened =
         ToggleAdWindow(Engine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex, treeImages_,
@@ -215,7 +219,7 @@ void indMain::OpenAdWindow() {
     if (opened) adWindow_ = opened;
 }
 
-iuiWinAd* indMain::AdWindow() const {
+iuiWinAd* indMainAdj::AdWindow() const {
     return adWindow_ && !adWindow_->IsClosed() ? adWindow_.data() : nullptr;
 }
 

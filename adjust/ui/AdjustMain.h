@@ -1,7 +1,7 @@
 #pragma once
 #include "adjust/AdjustClipboard.h"
 #include "adjust/AdjustManager.h"
-#include "adjust/ui/PopupOpener.h"
+#include "adjust/ui/AdjustPopupOpener.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "ui/cuiMain.h"
 
@@ -13,27 +13,28 @@
 namespace adj {
 
 class AdjustAutomation;
+struct AdjustCellHost;
 class AdjustDocument;
 
 // The adjustment program's application manager: the main window of the
 // cloning program's framework with the program's title alone and five tree
 // flags. The document's automatic adjustment takes its steps on every bus
 // event before anything else happens to it; the window joins the session
-// with the form's answer to whether it takes input, and the cells reach the
-// automation as the adjustment manager while the window is up.
+// with the form's answer to whether it takes input, and puts the automation
+// in its cell host while the window is up.
 //
 // A close request while a procedure or an adjustment transfer runs is held
 // until the automation has ended it; the form then closes by itself. A held
 // Enter acts once: its repeats start nothing on the form. The user's own key
 // or click on the form lets drawing send to the radio again after a failure.
-class indMain : public cuiMain {
+class indMainAdj : public cuiMain {
 public:
     // The A/D monitor window's name: its placement record and its close request.
     static constexpr const char* kAdWindowName = iuiWinAd::kName;
 
     // The document must be the adjustment program's.
-    explicit indMain(Document& document);
-    ~indMain() override;
+    explicit indMainAdj(Document& document);
+    ~indMainAdj() override;
 
     // The program's title alone: the data is never a file of the user's.
     void UpdateTitle() override;
@@ -74,9 +75,10 @@ private:
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
-    ScopedAdjustManager useManager_;
-    adj::datClipCh adjustClipboard_;
-    adj::PopupOpener adjustPopups_;
+    // The window's cell host, when it is the adjustment program's.
+    AdjustCellHost* adjustHost_ = nullptr;
+    adj::datClipChAdj adjustClipboard_;
+    adj::AdjustPopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<InputWatch> inputWatch_;
 };

@@ -10,7 +10,7 @@ namespace adj {
 
 ProgramMakers AdjustProgramMakers() {
     return {MakeAdjustCellEngine, MakeAdjustDocument, [](Document& document) -> std::unique_ptr<cuiMain> {
-                return std::make_unique<indMain>(document);
+                return std::make_unique<indMainAdj>(document);
             }};
 }
 

@@ -1,5 +1,6 @@
 #include "adjust/ui/iuiWinAd.h"
 
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustManager.h"
 #include "cells/CellEngine.h"
 #include "cells/WindowCommands.h"
@@ -111,7 +112,7 @@ iuiWinAd::iuiWinAd(const CellEngine& engine, QWidget* parent, const std::string&
     if (parent_ && parent_->window()->windowHandle() && form_->windowHandle())
         form_->windowHandle()->setTransientParent(parent_->window()->windowHandle());
     if (gEnviron) gEnviron->AdWindowFlag = 1;
-    if (gAdjustManager) gAdjustManager->ReadAdValues();
+    if (AdjustManager* automation = Automation(engine_)) automation->ReadAdValues();
     if (gEvMan) gEvMan->AddListener(&iuiWinAd::OnEventThunk, this);
     // A main form that goes without a word on the bus takes the window too.
     if (parent_) connect(parent_, &QObject::destroyed, this, [this] { Close(); });
@@ -190,7 +191,8 @@ bool iuiWinAd::MainFormEnabled() const {
 }
 
 void iuiWinAd::OnUpdate() {
-    if (MainFormEnabled() && gAdjustManager) gAdjustManager->ReadAdValues();
+    if (AdjustManager* automation = Automation(engine_); MainFormEnabled() && automation)
+        automation->ReadAdValues();
 }
 
 void iuiWinAd::OnCloseButton() {

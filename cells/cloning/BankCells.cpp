@@ -152,8 +152,7 @@ int32_t RemovableRows(const CellFrame& f, int32_t first, int32_t count) {
 // New rows come from the reference image after the bank's last row, and
 // removed rows go from its end; the banks after it move with them.
 void ResizeBank(CellFrame& f, int32_t first, int32_t count, int32_t delta) {
-    if (!gAppManager) plat::Fatal("No application manager.");
-    cmcEeprom& reference = gAppManager->ReferenceImage();
+    cmcEeprom& reference = f.host.Document().ReferenceImage();
     const int32_t kind = GetModelClass();
     int32_t change = 0;
     for (int32_t i = 0; i < delta; ++i)
@@ -202,7 +201,7 @@ void BankCount(CellFrame& f) {
     EditBankCount(f);
     // The capacity test reads what packing leaves in the header, so the next
     // evaluation must find it up to date.
-    PackImage(f.image);
+    PackImage(f.host.Document(), f.image);
 }
 
 // ---- LTR banks ----

@@ -32,4 +32,4 @@ void RegisterDebugCells(CellCaseList& list);        // the memory-image dump
 CellFrameNumbers CloningFrameNumbers();
 
 // The cloning program's engine over the host; the host must outlive it.
-std::unique_ptr<CellEngine> MakeCloningCellEngine(CellHost& host);
+std::unique_ptr<CellEngine> MakeCloningCellEngine();

@@ -50,8 +50,8 @@ CellFrameNumbers CloningFrameNumbers() {
     return n;
 }
 
-std::unique_ptr<CellEngine> MakeCloningCellEngine(CellHost& host) {
+std::unique_ptr<CellEngine> MakeCloningCellEngine() {
     return std::make_unique<CellEngine>(
         CloningCellVocabulary(), CloningFrameNumbers(),
-        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, host);
+        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, std::make_unique<CellHost>());
 }

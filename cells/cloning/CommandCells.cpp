@@ -40,9 +40,8 @@ namespace {
 // The Edit menu's command is its cell's id.
 constexpr int32_t kEditMenuCommand = cellid::CL_Menu_Edit_Top;
 
-AppManager& App() {
-    if (!gAppManager) plat::Fatal("No application manager.");
-    return *gAppManager;
+AppManager& App(const CellFrame& f) {
+    return f.host.Document();
 }
 
 indEnviron& Env() {
@@ -109,7 +108,7 @@ void FileCommand(CellFrame& f) {
     if (!f.IsEnter()) return;
     const std::string name = form::CellNameOf(f);
     for (const NamedCommand& c : kFileCommands)
-        if (name == c.cell) c.run(App(), f.host.Window());
+        if (name == c.cell) c.run(App(f), f.host.Window());
 }
 
 void PrintCommand(CellFrame& f) {
@@ -122,7 +121,7 @@ void PrintCommand(CellFrame& f) {
 void RecentFile(CellFrame& f) {
     indEnviron& env = Env();
     const std::string entry = env.Recent.Get(f.index, env.CurrentDirectory);
-    if (f.IsEnter() && !entry.empty()) App().OpenFile(env.Recent.Get(f.index, ""));
+    if (f.IsEnter() && !entry.empty()) App(f).OpenFile(env.Recent.Get(f.index, ""));
     f.SetMenuState(CellFrame::kMenuDisabled, entry.empty());
     f.SetMenuState(CellFrame::kMenuHidden, entry.empty() && f.index != 0);
     if (entry.empty()) return;
@@ -177,7 +176,7 @@ void PortCommand(CellFrame& f) {
 void ModelChoice(CellFrame& f) {
     // The ten model cells stand in model order in both programs' tables.
     const int32_t model = f.cellId - f.engine.Vocabulary().CellIndex("CL_Model_Lmr");
-    if (f.IsEnter()) App().ChangeModel(model, true);
+    if (f.IsEnter()) App(f).ChangeModel(model, true);
     Check(f, Env().ModelType == model);
 }
 
@@ -274,12 +273,12 @@ void CheckLtrRepeaters(CellFrame& f) {
 
 // ---- the radio's information block ----
 
-const uint8_t* Info() {
-    return App().InfoBlock().data();
+const uint8_t* Info(const CellFrame& f) {
+    return App(f).InfoBlock().data();
 }
 
 void InfoModel(CellFrame& f) {
-    const uint8_t* info = Info();
+    const uint8_t* info = Info(f);
     const int32_t handheld = (info[51] & 4) != 0 ? 1 : 0;
     const int32_t tenKey = (info[51] & 8) != 0 ? 1 : 0;
     const uint8_t* bits = info + 125;
@@ -298,7 +297,7 @@ void InfoModel(CellFrame& f) {
 }
 
 void InfoRevision(CellFrame& f) {
-    const uint8_t revision = Info()[34];
+    const uint8_t revision = Info(f)[34];
     f.Show(conv::Format("%d.%d", revision >> 4, revision & 15));
 }
 
@@ -308,7 +307,7 @@ void InfoComment(CellFrame& f) {
     std::array<uint8_t, 16> text{};
     // By name: the adjustment program shows the comments under its own ids.
     const int32_t offset = form::CellNameOf(f) == "CL_CloneInfo_Comment1" ? 2 : 18;
-    std::copy_n(Info() + offset, text.size(), text.begin());
+    std::copy_n(Info(f) + offset, text.size(), text.begin());
     const int32_t key = f.request.key;
     f.request.key = 0;
     ConvTextCell(f.request, text.data(), static_cast<int32_t>(text.size()), f.result);
@@ -316,7 +315,7 @@ void InfoComment(CellFrame& f) {
 }
 
 void InfoOption(CellFrame& f) {
-    const uint8_t* info = Info();
+    const uint8_t* info = Info(f);
     std::string text;
     auto add = [&](const char* key) { text += Line(f, key, 0) + "\n"; };
     if (info[50] & 32) add((info[50] & 16) ? "GI_Mess_CloneInfo_Opt_Kx25" : "GI_Mess_CloneInfo_Opt_Kx24");
@@ -338,15 +337,15 @@ void InfoOption(CellFrame& f) {
 }
 
 void InfoOverVoltage(CellFrame& f) {
-    if (Info()[53] & 32) f.Show(Line(f, "GI_Mess_CloneInfo_OverVolt", 0));
+    if (Info(f)[53] & 32) f.Show(Line(f, "GI_Mess_CloneInfo_OverVolt", 0));
 }
 
 void InfoSerial(CellFrame& f) {
-    f.Show(FormatSerialNumber(Info()).value_or(" "));
+    f.Show(FormatSerialNumber(Info(f)).value_or(" "));
 }
 
 void InfoChecksum(CellFrame& f) {
-    const std::optional<uint32_t> sum = InfoHexAt(Info(), 60, 4);
+    const std::optional<uint32_t> sum = InfoHexAt(Info(f), 60, 4);
     f.Show(sum ? conv::Format("$%04X", *sum) : " ");
 }
 

@@ -32,8 +32,7 @@ void DumpByte(CellFrame& f) {
     const int32_t a = static_cast<int32_t>(address);
     const uint8_t value = f.image.GetByte(a);
     f.Show(conv::Format("%02X", value));
-    if (!gAppManager) plat::Fatal("No application manager.");
-    const cmcEeprom& snapshot = gAppManager->Snapshot();
+    const cmcEeprom& snapshot = f.host.Document().Snapshot();
     // A byte the snapshot does not hold has changed as much as one that differs.
     f.SetWarning(!snapshot.IsValidAddress(a) || snapshot.GetByte(a) != value);
 }

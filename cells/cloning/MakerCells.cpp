@@ -61,8 +61,8 @@ constexpr form::Row kRows[] = {
 };
 // clang-format on
 
-bool MakerMode() {
-    return gAppManager && gAppManager->IsMakerMode();
+bool MakerMode(const CellFrame& f) {
+    return f.host.document && f.host.document->IsMakerMode();
 }
 
 // ---- the DTCS decoder's setting: the byte counts from 11 ----
@@ -115,7 +115,7 @@ constexpr form::Row kSquelchLevels[] = {
 // clang-format on
 
 void SquelchLevel(CellFrame& f) {
-    if (!MakerMode()) return;
+    if (!MakerMode(f)) return;
     form::RowCase<kSquelchLevels>(f);
 }
 
@@ -163,7 +163,7 @@ int32_t BoundOf(const cmcEeprom& image, Bound b) {
 // choose: the cell shows its byte and takes no input.
 void ThresholdCell(CellFrame& f) {
     const Threshold* t = form::Index<kThresholds>().Find(f);
-    if (!t || !MakerMode()) return;
+    if (!t || !MakerMode(f)) return;
     const int32_t low = BoundOf(f.image, t->low);
     const int32_t high = BoundOf(f.image, t->high);
     if (low > high) {
@@ -207,7 +207,7 @@ double Volts(const cmcEeprom& image, Bound b) {
 
 void BandCell(CellFrame& f) {
     const Band* band = form::Index<kBands>().Find(f);
-    if (!band || !MakerMode()) return;
+    if (!band || !MakerMode(f)) return;
     f.Show(conv::Format("[%3.2fV] - [%3.2fV]", Volts(f.image, band->top), Volts(f.image, band->bottom)));
 }
 

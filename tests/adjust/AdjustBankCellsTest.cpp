@@ -93,7 +93,7 @@ TEST_F(AdjustBankCellsTest, ABankCountGrowsAndShrinksOnlyOverEmptyRows) {
     EXPECT_EQ(GetBankChannelCount(h.Image(), 0), 5);
     EXPECT_EQ(GetBankFirstChannel(h.Image(), 1), 5);
 
-    adj::datCh row(&h.Image());
+    adj::datChAdj row(&h.Image());
     row.Load(GetModelClass(), 2);
     row.flagA |= 1;
     row.rxFreq = row.txFreq = 146520000;
@@ -166,7 +166,7 @@ TEST_F(AdjustBankCellsTest, TheGroupReceiveIdTakesTheTransmitIdAlongWhileTheyAre
     const CellAddress rxId{Category("CT_Mch"), Id("CL_Grp_RxId"), row};
     SetBankChannelCount(h.Image(), 0, 8);
     // Cells of a channel not in use send their input to its frequency.
-    adj::datCh channel(&h.Image());
+    adj::datChAdj channel(&h.Image());
     channel.Load(GetModelClass(), row);
     channel.flagA |= 1;
     channel.rxFreq = channel.txFreq = 146520000;
@@ -197,7 +197,7 @@ TEST_F(AdjustBankCellsTest, TheGroupTransmitIdIsByte1AndShowsAnArrowWhileItEqual
     const int32_t at = kGroupIds + kGroupBytes * row;
     const CellAddress txId{Category("CT_Mch"), Id("CL_Grp_TxId"), row};
     SetBankChannelCount(h.Image(), 0, 4);
-    adj::datCh channel(&h.Image());
+    adj::datChAdj channel(&h.Image());
     channel.Load(GetModelClass(), row);
     channel.flagA |= 1;
     channel.rxFreq = channel.txFreq = 146520000;
@@ -221,7 +221,7 @@ TEST_F(AdjustBankCellsTest, TheTwoToneCodeAndSecondReceiveDigitsKeepTheirBytesOt
     const int32_t row = 1;
     const int32_t at = kOptions + kOptionBytes * row;
     SetBankChannelCount(h.Image(), 0, 3);
-    adj::datCh channel(&h.Image());
+    adj::datChAdj channel(&h.Image());
     channel.Load(GetModelClass(), row);
     channel.flagA |= 1;
     channel.rxFreq = channel.txFreq = 146520000;
@@ -400,7 +400,7 @@ TEST_F(AdjustBankCellsTest, UsedChannelsCountTheRecordsInUse) {
     SetBankChannelCount(h.Image(), 0, 3);
     SetBankChannelCount(h.Image(), 1, 2);
     constexpr int32_t kGroupBytes = 133966;
-    adj::datCh record(&h.Image());
+    adj::datChAdj record(&h.Image());
     for (int32_t row = 0; row < 5; ++row) {
         h.Image().SetByte(kGroupBytes + 6 * row, row == 1 ? 5 : 0);
         record.Load(GetModelClass(), row);
@@ -424,7 +424,7 @@ TEST_F(AdjustBankCellsTest, ChannelMarksGoWhereTheRecordKeepsThemAndOnlyRecount)
     SetBankChannelCount(h.Image(), 0, 3);
     const CellAddress at{Category("CT_Mch"), Id("CL_Mch_Atr"), 2};
     h.Image().SetByte(kBankFlags, 0);
-    adj::datCh record(&h.Image());
+    adj::datChAdj record(&h.Image());
     record.Load(GetModelClass(), 2);
     record.flagA |= 1;
     record.rxFreq = record.txFreq = 146520000;

@@ -1,7 +1,8 @@
 #pragma once
 // The adjustment program's cells run as the program runs them: in its cell
-// engine, its shipped overlay as the text table, and a recording
-// double for the adjustment side of the application manager.
+// engine, its shipped overlay as the text table, and a recording double for
+// the automation in its host.
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustManager.h"
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellEngine.h"
@@ -17,7 +18,11 @@ namespace adjtest {
 
 class AdjustCellFixture : public ::testing::Test {
 protected:
-    AdjustCellFixture() { man.workingImage = &h.Image(); }
+    AdjustCellFixture() {
+        man.workingImage = &h.Image();
+        adj::AdjustHost(h.cells.engine).automation = &man;
+    }
+    ~AdjustCellFixture() override { adj::AdjustHost(h.cells.engine).automation = nullptr; }
 
     static int32_t Id(const std::string& name) { return adj::AdjustCellVocabulary().CellIndex(name); }
     static int32_t Category(const std::string& name) {
@@ -39,7 +44,6 @@ protected:
     ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     celltest::CellHarness h{0, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine};
     adj::RecordingAdjustManager man;
-    adj::ScopedAdjustManager useMan{&man};
 };
 
 } // namespace adjtest

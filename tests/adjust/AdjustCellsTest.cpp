@@ -203,30 +203,30 @@ TEST_F(AdjustItemTest, ALoneProgrammedChannelStaysWhicheverWayItSteps) {
 }
 
 TEST_F(AdjustItemTest, EnterOnALevelItemStartsItOnlyWhenIdleAndAcceptsTheLevelAtSubStepFour) {
-    man.State().AdjustPhase = 2;
+    man.State().AdjustPhase = adj::AdjustPhaseCode::Auto10;
     h.Key(Adj("CL_Adjust_AUTO13"), 13);
-    EXPECT_EQ(man.State().AdjustPhase, 2);
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::Auto10);
     EXPECT_TRUE(man.calls.empty());
 
-    man.State().LevelStep = 4;
+    man.State().LevelStep = adj::AdjustStep::LevelLive;
     h.Commit(Adj("CL_Adjust_AUTO10"), "77");
-    EXPECT_EQ(man.EditedLevel(2), 77);
+    EXPECT_EQ(man.EditedLevel(adj::AdjustPhaseCode::Auto10), 77);
     h.Key(Adj("CL_Adjust_AUTO10"), 13);
-    EXPECT_EQ(man.State().LevelStep, 5);
+    EXPECT_EQ(man.State().LevelStep, adj::AdjustStep::LevelAccepted);
 
     man.State() = adj::AdjustState();
     h.Commit(Adj("CL_Adjust_AUTO13"), "50");
-    EXPECT_EQ(man.EditedLevel(8), 0); // dropped: the procedure does not wait on it
+    EXPECT_EQ(man.EditedLevel(adj::AdjustPhaseCode::Auto13), 0); // dropped: the procedure does not wait on it
     h.Key(Adj("CL_Adjust_AUTO13"), 13);
     // The procedure marks itself running once its first command is out, not the cell.
-    EXPECT_EQ(man.State().AdjustPhase, 0);
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(CallsOf("StartSweep"),
               (std::vector<Call>{{"StartSweep", static_cast<int32_t>(adj::Sweep::Auto13), 101}}));
 }
 
 TEST_F(AdjustItemTest, ALevelBarShowsTheDrivenByteOnlyWhileItsProcedureRuns) {
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO10_Bar")).text, "Press Enter to start");
-    man.State().AdjustPhase = 2;
+    man.State().AdjustPhase = adj::AdjustPhaseCode::Auto10;
     Byte(108) = 255;
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO10_Bar")).text, "[####################]");
 }
@@ -245,7 +245,7 @@ TEST_F(AdjustItemTest, ThreeEntersCaptureTwoReadingsAndSendThemAsReferences) {
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO01_Bar")).text, "RSSI S1 Level");
     man.driverBusy = true;
     h.Key(Adj("CL_Adjust_AUTO01"), 13); // waits for the link
-    EXPECT_EQ(man.State().AdjustPhase, 1);
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture);
     man.driverBusy = false;
     const auto last = h.Display(Adj("CL_Adjust_AUTO01"));
     EXPECT_TRUE(last.flags & 0x20);
@@ -254,8 +254,8 @@ TEST_F(AdjustItemTest, ThreeEntersCaptureTwoReadingsAndSendThemAsReferences) {
     for (const Call& c : CallsOf("SendCode"))
         if (c.value != 3) sends.push_back(c);
     EXPECT_EQ(sends, (std::vector<Call>{{"SendCode", 22, 90}, {"SendCode", 21, 40}}));
-    EXPECT_EQ(man.State().AdjustPhase, 0);
-    EXPECT_EQ(man.State().LevelStep, 0);
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::None);
+    EXPECT_EQ(man.State().LevelStep, adj::AdjustStep::Idle);
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO01_Bar")).text, "Press Enter to start");
 }
 
@@ -380,7 +380,7 @@ TEST_F(AdjustOtherCellsTest, TheFileAndCloneCommandsRunTheManagersOperationsOnEn
         EXPECT_EQ(h.app.Count(c.call), 1) << c.cell;
     }
     // The read itself marks the adjustment state; the menu cell only starts it.
-    EXPECT_EQ(man.State().AdjustPhase, 0);
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::None);
 }
 
 TEST_F(AdjustOtherCellsTest, AModelCellIsCheckedForItsOwnModelAndChangesToIt) {

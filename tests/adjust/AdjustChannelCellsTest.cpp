@@ -30,7 +30,7 @@ protected:
         h.OpenBank(0);
         SetBankChannelCount(h.Image(), 0, 1);
         kind = GetModelClass();
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(kind, 0);
         record.flagA |= 1;
         record.rxFreq = 146520000;
@@ -40,7 +40,7 @@ protected:
     }
 
     uint32_t OptionWord() {
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(kind, 0);
         return record.optionW;
     }
@@ -102,7 +102,7 @@ TEST_F(AdjustScrambleCodeTest, FollowsTheScramblerType) {
     const CellAddress at{Category("CT_Mch"), Id("CL_Mch_Scrm_Code"), 0};
     for (const ScrambleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(kind, 0);
         record.optionW = (record.optionW & ~(3u << 17)) | c.type << 17;
         record.v1 = c.stored;

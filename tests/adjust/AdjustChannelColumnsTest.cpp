@@ -64,7 +64,7 @@ protected:
         std::memset(bytes + kE + 8, 0, 6);
         for (int32_t list = 0; list < 17; ++list)
             bytes[kFirstScanBitmap + 64 * list] &= 0x7F;
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(GetModelClass(), 0);
         record.flagA |= 1;
         record.rxFreq = record.txFreq = 146520000;

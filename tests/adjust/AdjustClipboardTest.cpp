@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(AdjustClipboardTest, APlainPasteKeepsBitsThreeAndFourOfThePositionOnly) {
-    adj::datClipCh adjust;
+    adj::datClipChAdj adjust;
     PasteAcrossBanks(adjust);
     EXPECT_EQ(RxFreq(0), Freq(5));
     EXPECT_TRUE(IsBankFlagB(image, 0)) << "the second bank bit travels with the row";

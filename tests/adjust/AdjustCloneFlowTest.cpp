@@ -7,7 +7,7 @@
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCloneCommands.h"
 #include "adjust/TestChannel.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "image/BankSite.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/app/RecordingWindow.h"
@@ -26,8 +26,6 @@
 namespace {
 
 using adjtest::AdjustDocumentFixture;
-
-constexpr uint8_t kPhaseEntryRead = adj::AdjustAutomation::kPhaseEntryRead;
 
 struct Timed {
     uint64_t at;
@@ -79,7 +77,7 @@ public:
     }
 
     void Run() {
-        adj::indCloneMan& man = AdjustDoc().AdjustCloneMan();
+        adj::indCloneManAdj& man = AdjustDoc().AdjustCloneMan();
         for (int t = 0; t < 600000 && man.IsBusy(); t += 2) {
             sim.Pump();
             scheduler_.Advance(2);
@@ -158,7 +156,7 @@ TEST_F(AdjustCloneFlowTest, AReadLeadsIntoAdjustmentOnTheFirstProgrammedTestChan
         image.SetByte(93822, static_cast<uint8_t>(image.GetByte(93822) & ~1));
     });
     doc.CloneRead();
-    EXPECT_EQ(automation->State().AdjustPhase, kPhaseEntryRead);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
     Run();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
@@ -180,7 +178,7 @@ TEST_F(AdjustCloneFlowTest, AReadLeadsIntoAdjustmentOnTheFirstProgrammedTestChan
     ASSERT_NE(readEnd, nullptr);
     EXPECT_GE(entry->at - readEnd->at, 250u);
     EXPECT_EQ(Items(), (std::vector<std::pair<int, int>>{{2, 1}, {0, 3}}));
-    EXPECT_EQ(automation->State().AdjustPhase, 0);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
     // After the read at 38400 the entry goes at 9600 again.
     EXPECT_EQ(entry->entry.baud, 9600);
     // The radio copy holds what the radio holds.
@@ -199,13 +197,13 @@ TEST_F(AdjustCloneFlowTest, WithoutAMainFormAReadOnlyLoads) {
     doc.JoinMainForm({});
     ASSERT_FALSE(doc.MainFormJoined());
     doc.CloneRead();
-    EXPECT_EQ(automation->State().AdjustPhase, 0);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
     Run();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_GT(Frames("E4", true), 0);
     EXPECT_EQ(Items(), (std::vector<std::pair<int, int>>{}));
-    EXPECT_EQ(automation->State().AdjustPhase, 0);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_TRUE(std::equal(sim.Memory().begin(), sim.Memory().end(), doc.RadioCopy().Data()));
 }
 
@@ -213,11 +211,11 @@ TEST_F(AdjustCloneFlowTest, AReadWhosePhaseChangedMeanwhileOnlyLoads) {
     adj::AdjustDocument& doc = Start(5, 5);
     doc.CloneRead();
     // Whatever took the phase over keeps it: the read does not enter adjustment.
-    automation->State().AdjustPhase = 1;
+    automation->State().AdjustPhase = adj::AdjustPhaseCode::SignalCapture;
     Run();
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_TRUE(std::equal(sim.Memory().begin(), sim.Memory().end(), doc.RadioCopy().Data()));
-    EXPECT_EQ(automation->State().AdjustPhase, 1);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture);
     EXPECT_TRUE(Items().empty());
 }
 
@@ -245,11 +243,11 @@ TEST_P(AFailedRead, ShowsOneBoxChangesNothingAndLocksNothingOut) {
     EXPECT_EQ(boxes_.Log()[0].caption, Text("GI_Sys_AppTitle_ADJ"));
     EXPECT_TRUE(doc.WorkingImage().IsEqual(work));
     EXPECT_TRUE(doc.RadioCopy().IsEqual(radio));
-    EXPECT_EQ(automation->State().AdjustPhase, 0);
+    EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_TRUE(Items().empty());
     // The level procedures start again.
     automation->StartSweepAuto10();
-    EXPECT_NE(automation->State().AdjustPhase, 0);
+    EXPECT_NE(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AFailedRead,

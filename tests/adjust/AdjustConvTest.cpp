@@ -163,7 +163,7 @@ using convtest::PickedItem;
 struct ChannelRow {
     testimage::ScopedModel model{0};
     cmcEeprom image;
-    adj::datCh record;
+    adj::datChAdj record;
     ChannelRow() {
         image.SetSize(layout::kImageSize);
         record.image = &image;
@@ -203,7 +203,7 @@ TEST(AdjustConvTest, FrequencyTypedShownAndCopied) {
 
 TEST(AdjustConvTest, ToneCodesWithMarksAndWildcards) {
     ChannelRow row;
-    adj::datCh code(&row.image);
+    adj::datChAdj code(&row.image);
     code.Load(12, 2);
     code.wildcard = 14;
     Request typed = Request::Commit("1+*G3f");
@@ -213,7 +213,7 @@ TEST(AdjustConvTest, ToneCodesWithMarksAndWildcards) {
     EXPECT_EQ(code.code[0], 0x10);
     EXPECT_EQ(code.code[1], 0xEE);
     // The transmit code takes no '+'.
-    adj::datCh tx(&row.image);
+    adj::datChAdj tx(&row.image);
     tx.Load(13, 0);
     Request noPlus = Request::Commit("12+3");
     adj::ConvToneCodeCell(noPlus.r, tx, 8, 0, noPlus.out);

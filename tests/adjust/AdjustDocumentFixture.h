@@ -39,7 +39,7 @@ protected:
         const std::string path = std::string(TOLVANE_BIN_DIR) + "/" +
                                  gGTex->GetTextLine(adj::AdjustProfile().startupFileKey, model);
         EXPECT_EQ(file.Load(path), cmcIcfFile::kOk) << path;
-        if (expand) adj::Dynamic2Static(image);
+        if (expand) adj::ExpandStartupData(image);
         return image;
     }
 };

@@ -60,10 +60,10 @@ TEST_P(AdjustFailureTest, OneBoxNothingRunningTheBytesBackNoFurtherFrame) {
 
     EXPECT_EQ(boxes.Log().size(), 1u);
     const adj::AdjustState& s = automation.State();
-    EXPECT_EQ(s.AdjustPhase, 0);
+    EXPECT_EQ(s.AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(s.PeakSearch, Automation::kPeakIdle);
     EXPECT_EQ(s.TargetSearch, Automation::kSearchIdle);
-    EXPECT_EQ(s.LevelStep, 0);
+    EXPECT_EQ(s.LevelStep, adj::AdjustStep::Idle);
     EXPECT_TRUE(s.RedrawSendsHeld); // drawing the items sends nothing more until the user acts
     EXPECT_FALSE(man.IsBusy());
     EXPECT_EQ(LogSize(), failedAt);
@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PortGoneInTheScan",
                     [](Automation& m) { m.EnterAdjustment(); },
                     -1,
-                    [](const Automation& m, const cmcEeprom&) { return m.State().AdjustPhase == 0; },
+                    [](const Automation& m, const cmcEeprom&) {
+                        return m.State().AdjustPhase == adj::AdjustPhaseCode::None;
+                    },
                     {}}),
     testsupport::CaseName());
 
@@ -127,7 +129,7 @@ TEST_F(OneAtATimeTest, ASecondStartDuringARunChangesAndSendsNothing) {
     automation.EnterAdjustment();
     EXPECT_EQ(automation.State().PeakSearch, 0);
     EXPECT_EQ(automation.State().TargetSearch, Automation::kSearchIdle);
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(workspace.work.GetByte(97), 33);
     Run();
     for (const Item& i : ItemsSent())
@@ -156,7 +158,7 @@ TEST_F(OneAtATimeTest, AStartOnABusyLinkChangesAndSendsNothing) {
     automation.StartSweepAuto06();
     EXPECT_EQ(automation.State().PeakSearch, Automation::kPeakIdle);
     EXPECT_EQ(automation.State().TargetSearch, Automation::kSearchIdle);
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
     Run();
     EXPECT_EQ(ItemsSent(), (std::vector<Item>{{33, 5}}));
 }

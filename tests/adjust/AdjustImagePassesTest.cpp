@@ -252,14 +252,14 @@ TEST_F(AdjustImagePassesTest, CountsAreClampedBeforeAnythingPacksByThem) {
     EXPECT_EQ(GetTotalSiteChannels(radio.Image()), 2500);
 }
 
-TEST_F(AdjustImagePassesTest, Dynamic2StaticFillsEveryChannelFromTheFirst) {
+TEST_F(AdjustImagePassesTest, ExpandStartupDataFillsEveryChannelFromTheFirst) {
     RadioImage radio;
     const int32_t b2 = radio.AddBlock(2, 30, 3);
     const int32_t b6 = radio.AddBlock(6, 32, 1);
     radio.Finish();
     cmcEeprom radioCopy;
     radioCopy.SetSize(layout::kImageSize);
-    adj::Dynamic2Static(radio.Image(), &radioCopy);
+    adj::ExpandStartupData(radio.Image(), &radioCopy);
     for (int32_t r = 0; r < 512; ++r)
         ASSERT_TRUE(radio.Equal(65408 + 30 * r, radio.Data() + b2, 30)) << r;
     EXPECT_TRUE(radio.Equal(adj::kRadioBlock, radio.Data() + b6, 32));

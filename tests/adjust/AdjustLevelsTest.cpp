@@ -25,7 +25,7 @@ protected:
         Run();
     }
     void Confirm() {
-        automation.State().LevelStep = 5;
+        automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
         Pass();
     }
     adj::AdjustAutomation::LevelGroup& Group() { return automation.levels[0]; }
@@ -36,18 +36,18 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
     workspace.work.SetWord(176, 4600);
     workspace.work.SetByte(kLevelByte, 100);
     automation.StartSweepAuto10();
-    EXPECT_EQ(automation.State().AdjustPhase, 2);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto10);
     Run();
-    EXPECT_EQ(automation.State().LevelStep, 4);
+    EXPECT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelLive);
     Confirm();
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(ItemsSent(), (std::vector<Item>{{64, 180}, {65, 0}, {64, 181}, {65, 0}, {13, 100}, {13, 100}}));
 
     const size_t low = LogSize();
     SetChannel(1, 440000000);
     workspace.work.SetByte(kLevelByte, 80);
     automation.StartSweepAuto11();
-    EXPECT_EQ(automation.State().AdjustPhase, 4);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto11);
     Run();
     Confirm();
     EXPECT_EQ(ItemsSent(low), (std::vector<Item>{{13, 80}, {13, 80}, {64, 180}, {65, 51}, {13, 100}}));
@@ -59,7 +59,7 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
     SetChannel(1, 460000000);
     workspace.work.SetByte(kLevelByte, 130);
     automation.StartSweepAuto12();
-    EXPECT_EQ(automation.State().AdjustPhase, 3);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto12);
     Run();
     Confirm();
     EXPECT_EQ(ItemsSent(high),
@@ -69,7 +69,7 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
     EXPECT_EQ(sim.ItemValue(kLevelCode), 100);
     EXPECT_EQ(sim.ItemValue(180, true), 51);
     EXPECT_EQ(sim.ItemValue(181, true), 76);
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
 }
 
 TEST_F(AdjustLevelsTest, AnEditedLevelGoesOutOnceHoweverOftenItIsRepeated) {
@@ -86,7 +86,7 @@ TEST_F(AdjustLevelsTest, AnEditedLevelGoesOutOnceHoweverOftenItIsRepeated) {
     Pass();
     Pass();
     EXPECT_EQ(ItemsSent(from), (std::vector<Item>{{13, 90}, {13, 80}}));
-    EXPECT_EQ(automation.State().LevelStep, 4);
+    EXPECT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelLive);
 }
 
 struct SlopeCase {
@@ -137,11 +137,11 @@ TEST_F(AdjustLevelsTest, AStepTheLinkRefusedKeepsItsPlaceAndGoesOnAtTheNextPass)
     const size_t from = LogSize();
     progress->mainEnabled = false;
     Confirm();
-    EXPECT_EQ(automation.State().LevelStep, 5);
+    EXPECT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelAccepted);
     EXPECT_TRUE(ItemsSent(from).empty());
     progress->mainEnabled = true;
     Pass();
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(ItemsSent(from).size(), 4u);
 }
 
@@ -166,11 +166,11 @@ TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
     const size_t entry = LogSize();
     automation.EnterAdjustment();
     EXPECT_EQ(automation.State().TargetNotReached, (std::array<uint8_t, 3>{0, 0, 0}));
-    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustAutomation::kPhaseEntry);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Entry);
     Run();
     EXPECT_EQ(ItemsSent(entry), (std::vector<Item>{{2, 1}, {0, 4}}));
     EXPECT_EQ(automation.State().WorkBytes[0], 4);
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(sim.ItemValue(0), 4);
     // The radio was at the slow speed already: the script plays because the read may have changed it.
     EXPECT_GT(ScriptFrames(entry), 0);
@@ -182,7 +182,7 @@ TEST_F(AdjustLevelsTest, WithEveryChannelEmptyTheScanSelectsChannelOne) {
     Run();
     EXPECT_EQ(ItemsSent(), (std::vector<Item>{{2, 1}, {0, 1}}));
     EXPECT_EQ(automation.State().WorkBytes[0], 1);
-    EXPECT_EQ(automation.State().AdjustPhase, 0);
+    EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 // of two images. The simulator runs stepped before every 2 ms of virtual time.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustWorkspace.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -43,13 +43,13 @@ inline void PrintTo(const Item& i, std::ostream* os) {
 // The window side of the automatic adjustment, as the tests hold it.
 class FakeWorkspace : public adj::AdjustWorkspace {
 public:
-    FakeWorkspace(adj::indCloneMan& man, clonetest::RecordingProgress*& view) : man_(man), view_(view) {
+    FakeWorkspace(adj::indCloneManAdj& man, clonetest::RecordingProgress*& view) : man_(man), view_(view) {
         work.SetSize(kImageSize);
         radio.SetSize(kImageSize);
     }
     cmcEeprom& WorkingImage() override { return work; }
     cmcEeprom& RadioCopy() override { return radio; }
-    adj::indCloneMan& CloneMan() override { return man_; }
+    adj::indCloneManAdj& CloneMan() override { return man_; }
     bool MainFormEnabled() const override { return view_->mainEnabled; }
     bool AdWindowOpen() const override { return adWindowOpen; }
     int ModelWord() const override { return kModelWord; }
@@ -59,7 +59,7 @@ public:
     bool adWindowOpen = false;
 
 private:
-    adj::indCloneMan& man_;
+    adj::indCloneManAdj& man_;
     clonetest::RecordingProgress*& view_;
 };
 
@@ -154,7 +154,7 @@ protected:
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};
     radiosim::RadioSim sim;
-    adj::indCloneMan man;
+    adj::indCloneManAdj man;
     clonetest::RecordingProgress* progress = nullptr;
     FakeWorkspace workspace{man, progress};
     adj::AdjustAutomation automation{workspace};

@@ -1,3 +1,7 @@
+#include "adjust/AdjustCellHost.h"
+#include "adjust/AdjustVocabulary.h"
+#include "cells/CellEngine.h"
+#include "platform/Fatal.h"
 #include "tests/support/RecordingAdjustManager.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +13,7 @@ namespace {
 TEST(AdjustManagerTest, StateStartsIdle) {
     adj::RecordingAdjustManager manager;
     const adj::AdjustState& s = manager.State();
-    EXPECT_EQ(s.AdjustPhase, static_cast<uint8_t>(adj::AdjustPhaseCode::None));
+    EXPECT_EQ(s.AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_EQ(s.LastLinkSpeed, -1);
     EXPECT_EQ(s.WorkBytes[0], 1);
     EXPECT_EQ(s.ValueCounter, 257);
@@ -19,15 +23,28 @@ TEST(AdjustManagerTest, StateStartsIdle) {
     EXPECT_EQ(manager.RadioCopy().GetSize(), 148298);
 }
 
-TEST(AdjustManagerTest, TheInstalledManagerIsTheScopes) {
+// The cells reach the automation through their host: the adjustment
+// program's host holds it; any other host has none, and asking an engine
+// built without the adjustment host for that host is fatal.
+TEST(AdjustManagerTest, TheAutomationIsTheAdjustmentHostsOnly) {
     adj::RecordingAdjustManager manager;
-    {
-        adj::ScopedAdjustManager scope(&manager);
-        ASSERT_EQ(adj::gAdjustManager, &manager);
-        adj::gAdjustManager->SendAdjustCommand(12);
-        adj::gAdjustManager->StartSweep(adj::Sweep::BpfT2, 40);
-    }
-    EXPECT_EQ(adj::gAdjustManager, nullptr);
+    adj::AdjustCellHost host;
+    EXPECT_EQ(adj::Automation(host), nullptr);
+    host.automation = &manager;
+    const CellHost& asHost = host;
+    ASSERT_EQ(adj::Automation(asHost), &manager);
+    EXPECT_EQ(adj::Automation(CellHost{}), nullptr);
+
+    CellEngine engine(
+        adj::AdjustCellVocabulary(), CellFrameNumbers{}, [](CellCaseTable&) {}, host);
+    EXPECT_EQ(&adj::AdjustHost(engine), &host);
+    CellEngine plain(
+        adj::AdjustCellVocabulary(), CellFrameNumbers{}, [](CellCaseTable&) {}, std::make_unique<CellHost>());
+    EXPECT_EQ(adj::Automation(plain), nullptr);
+    EXPECT_THROW(adj::AdjustHost(plain), plat::FatalError);
+
+    adj::Automation(engine)->SendAdjustCommand(12);
+    adj::Automation(engine)->StartSweep(adj::Sweep::BpfT2, 40);
     EXPECT_EQ(manager.calls, (std::vector<adj::RecordingAdjustManager::Call>{{"SendAdjustCommand", 12, 0},
                                                                              {"StartSweep", 2, 40}}));
 }

@@ -50,7 +50,7 @@ protected:
     void ProgramChannel() {
         h.OpenBank(0);
         SetBankChannelCount(h.Image(), 0, 1);
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(GetModelClass(), 0);
         record.flagA |= 1; // in use
         record.rxFreq = record.txFreq = 146520000;
@@ -108,7 +108,7 @@ TEST_F(AdjustRecordCellsTest, TheNacSelectionIsTheRowsBitAlone) {
     for (int32_t pick : {1, 0}) {
         const auto before = Snapshot();
         h.Pick(at, Id("Flex0"), pick);
-        adj::datCh record(&h.Image());
+        adj::datChAdj record(&h.Image());
         record.Load(24, 10);
         EXPECT_EQ(record.flagD & 1, pick);
         const auto changed = Changed(before);

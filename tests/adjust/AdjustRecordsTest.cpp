@@ -18,7 +18,7 @@
 
 namespace {
 
-using adj::datCh;
+using adj::datChAdj;
 
 constexpr int32_t kE = 65408, kG = 82512;
 
@@ -52,8 +52,8 @@ struct FieldBit {
     const char* what;
     int32_t at; // byte offset from the row's entry
     uint8_t mask;
-    std::function<bool(const datCh&)> get;
-    std::function<void(datCh&)> set;
+    std::function<bool(const datChAdj&)> get;
+    std::function<void(datChAdj&)> set;
     bool shortForm = true;
     bool longForm = true;
 };
@@ -63,52 +63,57 @@ TEST(AdjustRecordsTest, ChannelFieldsLieWhereTheRowsKeepThem) {
     const int32_t n = 7;
     const int32_t e = kE + 30 * n, g = kG + 22 * n;
     const FieldBit fields[] = {
-        {"P0 E12.6", e + 12, 0x40, [](const datCh& r) { return r.optionP & 1; },
-         [](datCh& r) { r.optionP |= 1; }},
-        {"P1 G3.4", g + 3, 0x10, [](const datCh& r) { return r.optionP >> 1 & 1; },
-         [](datCh& r) { r.optionP |= 2; }},
-        {"P3 G0.7", g + 0, 0x80, [](const datCh& r) { return r.optionP >> 3 & 1; },
-         [](datCh& r) { r.optionP |= 8; }},
-        {"P11 G17.2", g + 17, 0x04, [](const datCh& r) { return r.optionP >> 11 & 1; },
-         [](datCh& r) { r.optionP |= 1 << 11; }},
-        {"R G1.1", g + 1, 0x02, [](const datCh& r) { return r.optionR; }, [](datCh& r) { r.optionR = true; }},
-        {"W0 G2.1", g + 2, 0x02, [](const datCh& r) { return r.optionW & 1; },
-         [](datCh& r) { r.optionW |= 1; }},
-        {"W1 G2.0", g + 2, 0x01, [](const datCh& r) { return r.optionW >> 1 & 1; },
-         [](datCh& r) { r.optionW |= 2; }, false, true},
-        {"W6 G0.6", g + 0, 0x40, [](const datCh& r) { return r.optionW >> 6 & 1; },
-         [](datCh& r) { r.optionW |= 1 << 6; }},
-        {"W16 G3.6", g + 3, 0x40, [](const datCh& r) { return r.optionW >> 16 & 1; },
-         [](datCh& r) { r.optionW |= 1 << 16; }},
-        {"W18 G18.7", g + 18, 0x80, [](const datCh& r) { return r.optionW >> 18 & 1; },
-         [](datCh& r) { r.optionW |= 1 << 18; }},
-        {"F0 G7.7", g + 7, 0x80, [](const datCh& r) { return r.flagsF & 1; }, [](datCh& r) { r.flagsF |= 1; },
-         false, true},
-        {"F4 G6.7", g + 6, 0x80, [](const datCh& r) { return r.flagsF >> 4 & 1; },
-         [](datCh& r) { r.flagsF |= 16; }, false, true},
-        {"V6 G8.0", g + 8, 0x01, [](const datCh& r) { return r.v6 & 1; }, [](datCh& r) { r.v6 |= 1; }, true,
-         false},
-        {"V4 G8.0", g + 8, 0x01, [](const datCh& r) { return r.v4 & 1; }, [](datCh& r) { r.v4 |= 1; }, false,
-         true},
-        {"V7 low G11.6", g + 11, 0x40, [](const datCh& r) { return r.v7 & 1; }, [](datCh& r) { r.v7 |= 1; },
+        {"P0 E12.6", e + 12, 0x40, [](const datChAdj& r) { return r.optionP & 1; },
+         [](datChAdj& r) { r.optionP |= 1; }},
+        {"P1 G3.4", g + 3, 0x10, [](const datChAdj& r) { return r.optionP >> 1 & 1; },
+         [](datChAdj& r) { r.optionP |= 2; }},
+        {"P3 G0.7", g + 0, 0x80, [](const datChAdj& r) { return r.optionP >> 3 & 1; },
+         [](datChAdj& r) { r.optionP |= 8; }},
+        {"P11 G17.2", g + 17, 0x04, [](const datChAdj& r) { return r.optionP >> 11 & 1; },
+         [](datChAdj& r) { r.optionP |= 1 << 11; }},
+        {"R G1.1", g + 1, 0x02, [](const datChAdj& r) { return r.optionR; },
+         [](datChAdj& r) { r.optionR = true; }},
+        {"W0 G2.1", g + 2, 0x02, [](const datChAdj& r) { return r.optionW & 1; },
+         [](datChAdj& r) { r.optionW |= 1; }},
+        {"W1 G2.0", g + 2, 0x01, [](const datChAdj& r) { return r.optionW >> 1 & 1; },
+         [](datChAdj& r) { r.optionW |= 2; }, false, true},
+        {"W6 G0.6", g + 0, 0x40, [](const datChAdj& r) { return r.optionW >> 6 & 1; },
+         [](datChAdj& r) { r.optionW |= 1 << 6; }},
+        {"W16 G3.6", g + 3, 0x40, [](const datChAdj& r) { return r.optionW >> 16 & 1; },
+         [](datChAdj& r) { r.optionW |= 1 << 16; }},
+        {"W18 G18.7", g + 18, 0x80, [](const datChAdj& r) { return r.optionW >> 18 & 1; },
+         [](datChAdj& r) { r.optionW |= 1 << 18; }},
+        {"F0 G7.7", g + 7, 0x80, [](const datChAdj& r) { return r.flagsF & 1; },
+         [](datChAdj& r) { r.flagsF |= 1; }, false, true},
+        {"F4 G6.7", g + 6, 0x80, [](const datChAdj& r) { return r.flagsF >> 4 & 1; },
+         [](datChAdj& r) { r.flagsF |= 16; }, false, true},
+        {"V6 G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.v6 & 1; }, [](datChAdj& r) { r.v6 |= 1; },
          true, false},
-        {"V7 G10.0", g + 10, 0x01, [](const datCh& r) { return r.v7 & 1; }, [](datCh& r) { r.v7 |= 1; },
+        {"V4 G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.v4 & 1; }, [](datChAdj& r) { r.v4 |= 1; },
          false, true},
-        {"Q3 E12.0", e + 12, 0x01, [](const datCh& r) { return r.optionQ >> 3 & 1; },
-         [](datCh& r) { r.optionQ |= 8; }},
-        {"Q7 G17.7", g + 17, 0x80, [](const datCh& r) { return r.optionQ >> 7 & 1; },
-         [](datCh& r) { r.optionQ |= 128; }},
-        {"S G17.3", g + 17, 0x08, [](const datCh& r) { return r.optionS; },
-         [](datCh& r) { r.optionS = true; }},
-        {"V11 G16.0", g + 16, 0x01, [](const datCh& r) { return r.v11 & 1; }, [](datCh& r) { r.v11 |= 1; }},
-        {"V10 G15.0", g + 15, 0x01, [](const datCh& r) { return r.v10 & 1; }, [](datCh& r) { r.v10 |= 1; }},
-        {"V9 E29.0", e + 29, 0x01, [](const datCh& r) { return r.v9 & 1; }, [](datCh& r) { r.v9 |= 1; }},
+        {"V7 low G11.6", g + 11, 0x40, [](const datChAdj& r) { return r.v7 & 1; },
+         [](datChAdj& r) { r.v7 |= 1; }, true, false},
+        {"V7 G10.0", g + 10, 0x01, [](const datChAdj& r) { return r.v7 & 1; }, [](datChAdj& r) { r.v7 |= 1; },
+         false, true},
+        {"Q3 E12.0", e + 12, 0x01, [](const datChAdj& r) { return r.optionQ >> 3 & 1; },
+         [](datChAdj& r) { r.optionQ |= 8; }},
+        {"Q7 G17.7", g + 17, 0x80, [](const datChAdj& r) { return r.optionQ >> 7 & 1; },
+         [](datChAdj& r) { r.optionQ |= 128; }},
+        {"S G17.3", g + 17, 0x08, [](const datChAdj& r) { return r.optionS; },
+         [](datChAdj& r) { r.optionS = true; }},
+        {"V11 G16.0", g + 16, 0x01, [](const datChAdj& r) { return r.v11 & 1; },
+         [](datChAdj& r) { r.v11 |= 1; }},
+        {"V10 G15.0", g + 15, 0x01, [](const datChAdj& r) { return r.v10 & 1; },
+         [](datChAdj& r) { r.v10 |= 1; }},
+        {"V9 E29.0", e + 29, 0x01, [](const datChAdj& r) { return r.v9 & 1; },
+         [](datChAdj& r) { r.v9 |= 1; }},
         {"scan list 0", 80784 + n / 8, static_cast<uint8_t>(0x80 >> n % 8),
-         [](const datCh& r) { return r.groupBits >> 16 & 1; }, [](datCh& r) { r.groupBits |= 1 << 16; }},
+         [](const datChAdj& r) { return r.groupBits >> 16 & 1; },
+         [](datChAdj& r) { r.groupBits |= 1 << 16; }},
         {"scan list 16", 80784 + 64 * 16 + n / 8, static_cast<uint8_t>(0x80 >> n % 8),
-         [](const datCh& r) { return r.groupBits & 1; }, [](datCh& r) { r.groupBits |= 1; }},
-        {"display 0 is byte 1", 133966 + 6 * n + 1, 0x01, [](const datCh& r) { return r.display[0] & 1; },
-         [](datCh& r) { r.display[0] |= 1; }},
+         [](const datChAdj& r) { return r.groupBits & 1; }, [](datChAdj& r) { r.groupBits |= 1; }},
+        {"display 0 is byte 1", 133966 + 6 * n + 1, 0x01, [](const datChAdj& r) { return r.display[0] & 1; },
+         [](datChAdj& r) { r.display[0] |= 1; }},
     };
     for (int32_t kind = 1; kind <= 5; ++kind) {
         const bool shortForm = kind <= 3;
@@ -116,7 +121,7 @@ TEST(AdjustRecordsTest, ChannelFieldsLieWhereTheRowsKeepThem) {
             if (shortForm ? !f.shortForm : !f.longForm) continue;
             cmcEeprom image = Blank();
             image.SetWord(e, 0x0100); // in use
-            datCh r(&image);
+            datChAdj r(&image);
             r.Load(kind, n);
             EXPECT_FALSE(f.get(r)) << f.what << " kind " << kind;
             const std::vector<uint8_t> before = Bytes(image);
@@ -126,8 +131,8 @@ TEST(AdjustRecordsTest, ChannelFieldsLieWhereTheRowsKeepThem) {
             expected[static_cast<size_t>(f.at)] |= f.mask;
             EXPECT_EQ(Differences(Bytes(image), expected), std::vector<int32_t>{})
                 << f.what << " kind " << kind;
-            EXPECT_TRUE(datCh(&image).Load(kind, n).InUse()) << f.what;
-            EXPECT_TRUE(f.get(datCh(&image).Load(kind, n))) << f.what << " kind " << kind;
+            EXPECT_TRUE(datChAdj(&image).Load(kind, n).InUse()) << f.what;
+            EXPECT_TRUE(f.get(datChAdj(&image).Load(kind, n))) << f.what << " kind " << kind;
         }
     }
 }
@@ -138,19 +143,19 @@ TEST(AdjustRecordsTest, ShortFormReadsItsConstants) {
     image.SetByte(kG + 7, 0xFF);
     image.SetByte(kG + 9, 0xFF);
     for (int32_t kind : {1, 2, 3}) {
-        const datCh r = datCh(&image).Load(kind, 0);
+        const datChAdj r = datChAdj(&image).Load(kind, 0);
         EXPECT_EQ(r.v4, 1);
         EXPECT_EQ(r.v3, 0);
         EXPECT_EQ(r.v5, 0);
         EXPECT_EQ(r.flagsF, 2);
     }
-    EXPECT_EQ(datCh(&image).Load(4, 0).v3, 0x7F);
+    EXPECT_EQ(datChAdj(&image).Load(4, 0).v3, 0x7F);
 }
 
 TEST(AdjustRecordsTest, FrequenciesTonesAndName) {
     testimage::ScopedModel model(0);
     cmcEeprom image = Blank();
-    datCh r(&image);
+    datChAdj r(&image);
     r.Load(1, 3);
     r.flagA = 1;
     r.rxFreq = 146520000;
@@ -169,7 +174,7 @@ TEST(AdjustRecordsTest, FrequenciesTonesAndName) {
     EXPECT_EQ(image.GetByte(e + 10), 0x00);
     EXPECT_EQ(image.GetByte(e + 11), 12);
     EXPECT_EQ(image.GetByte(e + 12) & 0x20, 0x20); // the name is not blank
-    const datCh back = datCh(&image).Load(1, 3);
+    const datChAdj back = datChAdj(&image).Load(1, 3);
     EXPECT_EQ(back.rxFreq, 146520000u);
     EXPECT_EQ(back.txFreq, 799999950u);
     EXPECT_EQ(back.flagC, 2);
@@ -183,33 +188,33 @@ TEST(AdjustRecordsTest, ABlankRowStoresNoFrequency) {
     cmcEeprom image = Blank();
     image.SetWord(kE + 30 * 5, 0x0800);
     image.SetWord(kE + 30 * 5 + 4, 0x0800);
-    datCh r(&image);
+    datChAdj r(&image);
     r.Load(1, 5);
     ASSERT_TRUE(r.InUse());
     r.flagA = 0;
     r.Store(1, 5);
     EXPECT_EQ(image.GetWord(kE + 150), 0);
     EXPECT_EQ(image.GetWord(kE + 154), 0);
-    EXPECT_FALSE(datCh(&image).Load(1, 5).InUse());
+    EXPECT_FALSE(datChAdj(&image).Load(1, 5).InUse());
 }
 
 TEST(AdjustRecordsTest, MarkAWritesItsRow) {
     testimage::ScopedModel model(0);
     cmcEeprom image = Blank();
     image.SetWord(80768, 40);
-    datCh r(&image);
+    datChAdj r(&image);
     r.Load(1, 9);
     EXPECT_FALSE(r.marks & 1);
     r.marks |= 1;
     r.Store(1, 9);
     EXPECT_EQ(image.GetWord(80768), 9);
-    EXPECT_TRUE(datCh(&image).Load(1, 9).marks & 1);
-    EXPECT_FALSE(datCh(&image).Load(1, 40).marks & 1);
+    EXPECT_TRUE(datChAdj(&image).Load(1, 9).marks & 1);
+    EXPECT_FALSE(datChAdj(&image).Load(1, 40).marks & 1);
     // Mark E shows only while its switch is on.
     image.SetWord(93812, 9);
-    EXPECT_FALSE(datCh(&image).Load(1, 9).marks & 4);
+    EXPECT_FALSE(datChAdj(&image).Load(1, 9).marks & 4);
     image.SetByte(93822, 0x20);
-    EXPECT_TRUE(datCh(&image).Load(1, 9).marks & 4);
+    EXPECT_TRUE(datChAdj(&image).Load(1, 9).marks & 4);
 }
 
 TEST(AdjustRecordsTest, LtrChannelsKeepTheirContents) {
@@ -217,7 +222,7 @@ TEST(AdjustRecordsTest, LtrChannelsKeepTheirContents) {
     testimage::ScopedModel model(1);
     cmcEeprom image = Blank();
     image.SetWord(kE + 30 * 2, 0x0900);
-    EXPECT_TRUE(datCh(&image).Load(2, 2).InUse());
+    EXPECT_TRUE(datChAdj(&image).Load(2, 2).InUse());
     EXPECT_EQ(adj::CountBankUsedChannels(image, 0), 1);
     EXPECT_EQ(adj::LastUsedChannelInBank(image, 0), 3);
 }
@@ -226,14 +231,14 @@ TEST(AdjustRecordsTest, ScrambleTypeTwoCountsFromOne) {
     testimage::ScopedModel model(0);
     cmcEeprom image = Blank();
     image.SetByte(kG + 18, 0x80); // W bits 17-18 = 2
-    datCh r(&image);
+    datChAdj r(&image);
     r.Load(1, 0);
     EXPECT_EQ(r.v1, 1);
     r.v1 = 0;
     r.Store(1, 0);
     EXPECT_EQ(image.GetByte(kG + 5), 0);
     image.SetByte(kG + 5, 255);
-    EXPECT_EQ(datCh(&image).Load(1, 0).v1, 256);
+    EXPECT_EQ(datChAdj(&image).Load(1, 0).v1, 256);
     r.Load(1, 0);
     r.Store(1, 0);
     EXPECT_EQ(image.GetByte(kG + 5), 255);
@@ -253,16 +258,16 @@ TEST(AdjustRecordsTest, LoadThenStoreChangesNoByte) {
         // frequency sends none, frequencies stay in range, the texts' bits, a
         // two-tone code's row in its name entry) is put right once; after
         // that every row of every kind goes back as it came.
-        for (int32_t kind = 0; kind < datCh::kKinds; ++kind)
+        for (int32_t kind = 0; kind < datChAdj::kKinds; ++kind)
             for (int32_t n = 0; n < 2560; ++n) {
-                datCh r(&image);
+                datChAdj r(&image);
                 r.Load(kind, n);
                 r.Store(kind, n);
             }
         const std::vector<uint8_t> settled = Bytes(image);
-        for (int32_t kind = 0; kind < datCh::kKinds; ++kind)
+        for (int32_t kind = 0; kind < datChAdj::kKinds; ++kind)
             for (int32_t n = -1; n <= 2560; ++n) {
-                datCh r(&image);
+                datChAdj r(&image);
                 r.Load(kind, n);
                 r.Store(kind, n);
             }
@@ -281,11 +286,11 @@ TEST(AdjustRecordsTest, StartupDataGoesBackAsItCame) {
         testimage::ScopedModel model(m);
         cmcEeprom image;
         BuildStartupImage(image, m, adj::AdjustLayout());
-        adj::Dynamic2Static(image);
+        adj::ExpandStartupData(image);
         const std::vector<uint8_t> before = Bytes(image);
-        for (int32_t kind = 0; kind < datCh::kKinds; ++kind)
+        for (int32_t kind = 0; kind < datChAdj::kKinds; ++kind)
             for (int32_t n = 0; n < 2560; ++n) {
-                datCh r(&image);
+                datChAdj r(&image);
                 r.Load(kind, n);
                 r.Store(kind, n);
             }
@@ -304,7 +309,7 @@ TEST(AdjustRecordsTest, OtherKindsFields) {
     // A two-tone code: its tones, windows and name entry.
     image.SetWord(81868 + 4 * 3, 1500);
     image.SetWord(81870 + 4 * 3, 2200);
-    datCh code(&image);
+    datChAdj code(&image);
     code.Load(15, 3);
     EXPECT_EQ(code.doubles[0], 1500.0);
     EXPECT_EQ(code.doubles[1], 2200.0);
@@ -319,28 +324,28 @@ TEST(AdjustRecordsTest, OtherKindsFields) {
     EXPECT_EQ(image.GetByte(98098 + 14 * 3 + 12), 0x2F);
     // A call-list number without digits stays without.
     image.SetWord(82000 + 4 * 5, 0xFFFF);
-    datCh call(&image);
+    datChAdj call(&image);
     call.Load(19, 5);
     EXPECT_EQ(call.values[0], 0xFFFF);
     call.values[0] = 1234;
     call.Store(19, 5);
     EXPECT_EQ(image.GetWord(82000 + 20), 0x1234);
     // A tone pair's selection bit, a NAC channel's.
-    datCh pair(&image);
+    datChAdj pair(&image);
     pair.Load(11, 9);
     pair.flagD |= 0x02;
     pair.Store(11, 9);
     EXPECT_EQ(image.GetByte(93902 + 1), 0x40);
-    datCh nac(&image);
+    datChAdj nac(&image);
     nac.Load(24, 0);
     nac.flagD |= 0x01;
     nac.Store(24, 0);
     EXPECT_EQ(image.GetByte(93907), 0x80);
     // A repeater entry of site 0 holds its frequency within range.
     image.SetWord(108366 + 10 * 4, 0x7FFF);
-    datCh entry(&image);
+    datChAdj entry(&image);
     entry.Load(25, 4);
-    EXPECT_EQ(entry.word1, datCh::kMaxFreq);
+    EXPECT_EQ(entry.word1, datChAdj::kMaxFreq);
     EXPECT_TRUE(entry.InUse());
 }
 
@@ -356,11 +361,11 @@ TEST(AdjustRecordsTest, KindTable) {
         {-1, 0, 0, 0, 0, 100000000},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(datCh::FieldMin(c.kind), c.min) << c.kind;
-        EXPECT_EQ(datCh::FieldMax(c.kind), c.max) << c.kind;
-        EXPECT_EQ(datCh::FieldFlag(c.kind), c.flag) << c.kind;
-        EXPECT_EQ(datCh::GetMin(c.kind), c.getMin) << c.kind;
-        EXPECT_EQ(datCh::GetMax(c.kind), c.getMax) << c.kind;
+        EXPECT_EQ(datChAdj::FieldMin(c.kind), c.min) << c.kind;
+        EXPECT_EQ(datChAdj::FieldMax(c.kind), c.max) << c.kind;
+        EXPECT_EQ(datChAdj::FieldFlag(c.kind), c.flag) << c.kind;
+        EXPECT_EQ(datChAdj::GetMin(c.kind), c.getMin) << c.kind;
+        EXPECT_EQ(datChAdj::GetMax(c.kind), c.getMax) << c.kind;
     }
 }
 

@@ -94,7 +94,7 @@ protected:
     static constexpr int32_t kPmrZModel = 4;
 
     void SetOption(int32_t row, uint32_t w) {
-        adj::datCh ch(&h.Image());
+        adj::datChAdj ch(&h.Image());
         ch.Load(GetModelClass(), row);
         ch.rxFreq = ch.txFreq = 446006250;
         ch.optionW = w;

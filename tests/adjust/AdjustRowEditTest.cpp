@@ -184,7 +184,7 @@ TEST_F(AdjustProgrammedRowsTest, ATwoRowRangeMovesDownWithItsNumbersAndTheCursor
 TEST_F(AdjustProgrammedRowsTest, MarkBit4StaysWithTheRowsPositionThroughAMove) {
     SetBankChannelCount(h.Image(), 1, 1);
     const int32_t next = GetBankFirstChannel(h.Image(), 1);
-    adj::datCh row(&h.Image());
+    adj::datChAdj row(&h.Image());
     row.Load(kind, first + 1);
     row.marks |= 0x10;
     row.Store(kind, first + 1);
@@ -212,7 +212,7 @@ TEST_F(AdjustRowEditTest, APastedRowKeepsTheDestinationBanksFlag) {
     const int32_t from = GetBankFirstChannel(h.Image(), 0);
     const int32_t to = GetBankFirstChannel(h.Image(), 1);
     const int32_t kind = GetModelClass();
-    adj::datCh row(&h.Image());
+    adj::datChAdj row(&h.Image());
     row.Load(kind, from);
     row.flagA |= 1;
     row.rxFreq = row.txFreq = 146520000;

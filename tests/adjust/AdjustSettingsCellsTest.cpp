@@ -67,8 +67,8 @@ struct IdCase {
 
 class AdjustIdCellsTest : public AdjustSettingsCellsTest, public ::testing::WithParamInterface<IdCase> {
 protected:
-    adj::datCh Row2(int32_t kind) {
-        adj::datCh record(&h.Image());
+    adj::datChAdj Row2(int32_t kind) {
+        adj::datChAdj record(&h.Image());
         record.Load(kind, 2);
         return record;
     }
@@ -76,13 +76,13 @@ protected:
 
 TEST_P(AdjustIdCellsTest, TheValueLandsInItsFieldAloneAndShowsBack) {
     const IdCase& c = GetParam();
-    adj::datCh before = Row2(c.kind);
+    adj::datChAdj before = Row2(c.kind);
     before.values[0] = 0x123;
     before.values[1] = 0x456;
     before.Store(c.kind, 2);
     const CellAddress at{0, Id(c.cell), 2};
     h.Commit(at, c.typed);
-    const adj::datCh after = Row2(c.kind);
+    const adj::datChAdj after = Row2(c.kind);
     EXPECT_EQ(after.values[0], c.stored);
     // The rest of the row stays.
     EXPECT_EQ(after.name, before.name);

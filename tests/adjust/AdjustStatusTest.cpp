@@ -39,8 +39,8 @@ TEST_P(AdjustStatusTest, SaysWhenTheProcedureEndsAndWithWhatValue) {
     c.start(automation, workspace.work);
     Run();
     if (c.accept) {
-        ASSERT_EQ(automation.State().LevelStep, 4);
-        automation.State().LevelStep = 5;
+        ASSERT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelLive);
+        automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
         bus.Send(evRedrawSheet);
         Run();
     }
@@ -90,8 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      image.SetByte(108, 90);
                                      a.StartSweepAuto10();
                                      for (int i = 0; i < 4; ++i)
-                                         a.StepPass();        // the slopes cleared, one command a pass
-                                     a.State().LevelStep = 5; // the user's second Enter
+                                         a.StepPass(); // the slopes cleared, one command a pass
+                                     a.State().LevelStep =
+                                         adj::AdjustStep::LevelAccepted; // the user's second Enter
                                  },
                                  Automation::kLevelDoneKey,
                                  {108}}),

@@ -3,6 +3,7 @@
 // form, with the program's cell engine and its shipped overlay, the real
 // adjustment link as the manager the cells ask for their readings, against
 // the radio simulator on a pseudo-terminal, on a fixed desktop.
+#include "adjust/AdjustCellHost.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
@@ -26,6 +27,7 @@ namespace adjtest {
 class AdWindowFixture : public AdjustLinkFixture {
 protected:
     AdWindowFixture() {
+        adj::AdjustHost(adjust.engine).automation = &automation;
         plat::SetScreen(&screen);
         mainForm.setGeometry(340, 600, 600, 300);
         mainForm.show();
@@ -34,6 +36,7 @@ protected:
         if (window) window->Close();
         Settle();
         plat::SetScreen(nullptr);
+        adj::AdjustHost(adjust.engine).automation = nullptr;
     }
 
     // What the manager does on a request for the monitor; the window, or
@@ -76,7 +79,6 @@ protected:
     ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &workspace.work};
-    adj::ScopedAdjustManager useMan{&automation};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;
     QPointer<adj::iuiWinAd> window;

@@ -57,7 +57,7 @@ protected:
         const int32_t first = GetBankFirstChannel(image, bank);
         for (int32_t row = first; row < first + count; ++row) {
             // A fresh record: in use, every switch off.
-            adj::datCh ch(&image);
+            adj::datChAdj ch(&image);
             ch.rxFreq = ch.txFreq = static_cast<uint32_t>(RowFrequency(row));
             ch.Store(GetModelClass(), row);
         }
@@ -79,7 +79,7 @@ TEST_F(AdjustBankTreeTest, EveryModelsTreeOpensABanksChannelsFromItsNode) {
     for (int32_t model = 0; model < 10; ++model) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         form.resize(1000, 600);
         Settle();
@@ -131,7 +131,7 @@ TEST_F(AdjustBankTreeTest, EveryModelsTreeOpensABanksChannelsFromItsNode) {
         QTest::keyClicks(sheet->Editor(), QStringLiteral("46.52"));
         QTest::keyClick(sheet->Editor(), Qt::Key_Return);
         const int32_t kind = GetModelClass();
-        adj::datCh ch(&Doc().WorkingImage());
+        adj::datChAdj ch(&Doc().WorkingImage());
         EXPECT_EQ(ch.Load(kind, first + 1).rxFreq, 146520000u);
         EXPECT_EQ(ch.Load(kind, first).rxFreq, static_cast<uint32_t>(RowFrequency(first)));
         EXPECT_EQ(ch.Load(kind, first + 2).rxFreq, static_cast<uint32_t>(RowFrequency(first + 2)));
@@ -149,7 +149,7 @@ namespace {
 TEST_F(AdjustBankTreeTest, AChannelErrorMarksItsBanksNode) {
     StartAdjust();
     gEnviron->ModelType = 4;
-    adj::indMain window(Doc());
+    adj::indMainAdj window(Doc());
     TForm1 form(window);
     Settle();
     QTreeWidgetItem* memory = window.Tree()->FindNode("GI_Sheet_Memory_CH_Top");

@@ -6,7 +6,7 @@
 // then run.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustVocabulary.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
@@ -43,23 +43,23 @@ constexpr int kSetSelected = 65;
 class AdjustBenchTest : public adjwintest::AdjustMainFixture {
 protected:
     // The program started over a radio of its stored model, its window shown and active.
-    adj::indMain& StartOnBench() {
-        adj::indMain& app = ShowProgram();
+    adj::indMainAdj& StartOnBench() {
+        adj::indMainAdj& app = ShowProgram();
         HoldStartupData(sim_, gEnviron->ModelType);
         LinkRadio(sim_);
         return app;
     }
     // The program ended and started again on the same radio, which keeps its memory.
-    adj::indMain& StartAgain() {
+    adj::indMainAdj& StartAgain() {
         form_.reset();
         Stop();
-        adj::indMain& app = ShowProgram();
+        adj::indMainAdj& app = ShowProgram();
         gEnviron->ComPort = 5;
         Doc().CloneManager().Driver().SetSettleWait([this](int) { sim_.Pump(); });
         return app;
     }
-    adj::indMain& ShowProgram() {
-        adj::indMain& app = StartAdjust();
+    adj::indMainAdj& ShowProgram() {
+        adj::indMainAdj& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();
@@ -194,10 +194,11 @@ protected:
         const size_t boxes = boxes_.Log().size();
         ClickTool("Read and adjust");
         // The entry into adjustment use follows on the program's ticks.
-        for (int t = 0;
-             t < 50 && (Doc().CloneManager().IsBusy() || window_->Automation().State().AdjustPhase != 0); ++t)
+        for (int t = 0; t < 50 && (Doc().CloneManager().IsBusy() ||
+                                   window_->Automation().State().AdjustPhase != adj::AdjustPhaseCode::None);
+             ++t)
             RunLink(1);
-        ASSERT_EQ(window_->Automation().State().AdjustPhase, 0);
+        ASSERT_EQ(window_->Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
         ASSERT_TRUE(RunLink());
         ASSERT_EQ(boxes_.Log().size(), boxes) << boxes_.Log().back().text;
     }
@@ -351,14 +352,14 @@ TEST_F(AdjustBenchTest, RadioInformationShowsTheRadiosModelAndComments) {
 // Enter on a level while the signal-strength capture runs starts nothing;
 // once the capture has ended, Enter on it starts it.
 TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
-    adj::indMain& app = StartOnBench();
+    adj::indMainAdj& app = StartOnBench();
     ReadAndAdjust();
     cuiSheet* rx = &OpenByTree("GI_Sheet_Adj_Rx");
     Click(*rx, "CL_Adjust_AUTO01");
     Key(Qt::Key_Return);
     // The live reading repeats as long as the sheet redraws it.
     RunLink(5);
-    ASSERT_EQ(app.Automation().State().AdjustPhase, 1);
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture);
     const int reads = sim_.ReadCount();
     EXPECT_GT(reads, 0);
 
@@ -367,7 +368,8 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     ASSERT_TRUE(IsCurrent(*levels, "CL_Adjust_AUTO10"));
     Key(Qt::Key_Return);
     RunLink();
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 1) << "the capture goes on";
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture)
+        << "the capture goes on";
 
     rx = &OpenByTree("GI_Sheet_Adj_Rx");
     ASSERT_TRUE(IsCurrent(*rx, "CL_Adjust_AUTO01")) << "the sheet opens where it was left";
@@ -380,7 +382,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
             Settle();
         }
     }
-    ASSERT_EQ(app.Automation().State().AdjustPhase, 0);
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
     ASSERT_TRUE(RunLink());
 
     levels = &OpenByTree("GI_Sheet_Adj_Levels");
@@ -390,7 +392,8 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     RunLink();
     EXPECT_EQ(app.Automation().State().AdjustPhase,
               adj::AdjustAutomation::LevelPhase(0, adj::AdjustAutomation::kCentre));
-    EXPECT_EQ(app.Automation().State().LevelStep, 4) << "it waits for the user's level";
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive)
+        << "it waits for the user's level";
     EXPECT_EQ(ValuesOf(ItemsSent(from), kSelect), (std::vector<int>{180, 181}));
     EXPECT_TRUE(boxes_.Log().empty());
 }
@@ -399,7 +402,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
 // they were, so that the next start runs. The main form is disabled while the
 // link is busy, so the request comes through the sheet's own edit call.
 TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
-    adj::indMain& app = StartOnBench();
+    adj::indMainAdj& app = StartOnBench();
     ReadAndAdjust();
     cuiSheet& levels = OpenByTree("GI_Sheet_Adj_Levels");
     Click(levels, "CL_Adjust_AUTO13");
@@ -408,15 +411,15 @@ TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
     ASSERT_TRUE(app.Automation().SendAdReadList());
     ASSERT_TRUE(Doc().CloneManager().IsBusy());
     levels.SendEdit(c, r, 13, 0);
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 0);
-    EXPECT_EQ(app.Automation().State().LevelStep, 0);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::Idle);
     RunLink();
 
     Key(Qt::Key_Return);
     RunLink();
     EXPECT_EQ(app.Automation().State().AdjustPhase,
               adj::AdjustAutomation::LevelPhase(2, adj::AdjustAutomation::kCentre));
-    EXPECT_EQ(app.Automation().State().LevelStep, 4);
+    EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive);
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

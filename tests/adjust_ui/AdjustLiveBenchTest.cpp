@@ -69,8 +69,8 @@ protected:
         plat::SetClock(&scheduler_);
     }
 
-    adj::indMain& StartOnBench(bool cable = true) {
-        adj::indMain& app = StartAdjust();
+    adj::indMainAdj& StartOnBench(bool cable = true) {
+        adj::indMainAdj& app = StartAdjust();
         form_ = std::make_unique<TForm1>(app);
         form_->resize(1000, 700);
         form_->show();
@@ -110,7 +110,8 @@ protected:
     bool LinkIdle() { return !Doc().CloneManager().IsBusy() && form_->isEnabled(); }
     bool ProcedureRunning() {
         const adj::AdjustState& s = Automation().State();
-        return s.AdjustPhase != 0 || s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
+        return s.AdjustPhase != adj::AdjustPhaseCode::None ||
+               s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
                s.TargetSearch != adj::AdjustAutomation::kSearchIdle;
     }
 
@@ -210,8 +211,8 @@ TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
     // The references are the readings last taken, as the image keeps them.
     EXPECT_EQ(ValuesOf(items, kFirstReference)[0], Doc().WorkingImage().GetByte(166));
     EXPECT_EQ(ValuesOf(items, kSecondReference)[0], Doc().WorkingImage().GetByte(165));
-    EXPECT_EQ(Automation().State().AdjustPhase, 0);
-    EXPECT_EQ(Automation().State().LevelStep, 0);
+    EXPECT_EQ(Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    EXPECT_EQ(Automation().State().LevelStep, adj::AdjustStep::Idle);
 
     // Once the last reference is out, one key is taken: the cursor goes down a row.
     ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
@@ -219,7 +220,7 @@ TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
     PostKey(Qt::Key_Down);
     RunFor(50);
     EXPECT_EQ(rx.Grid()->Row(), row + 1);
-    EXPECT_EQ(Automation().State().AdjustPhase, 0) << "nothing started again";
+    EXPECT_EQ(Automation().State().AdjustPhase, adj::AdjustPhaseCode::None) << "nothing started again";
     EXPECT_TRUE(boxes_.Log().empty());
 }
 

@@ -26,7 +26,7 @@ protected:
 
     // The globals and the window over a program directory whose overlay
     // reads text before the shipped one; nothing loaded, no form yet.
-    adj::indMain& StartAdjust(const std::string& overlayFirst = {}) {
+    adj::indMainAdj& StartAdjust(const std::string& overlayFirst = {}) {
         const std::string program = dir_.File("adjust/");
         std::filesystem::create_directories(program);
         for (const auto& entry : std::filesystem::directory_iterator(TOLVANE_BIN_DIR)) {
@@ -38,7 +38,7 @@ protected:
         testsupport::TempDir::WriteFile(program + "QT4411R.OVL", overlayFirst + shipped);
         globals_ = std::make_unique<ProgramGlobals>(adj::AdjustProfile(), adj::MakeAdjustCellEngine,
                                                     adj::MakeAdjustDocument, program);
-        window_ = std::make_unique<adj::indMain>(globals_->Doc());
+        window_ = std::make_unique<adj::indMainAdj>(globals_->Doc());
         return *window_;
     }
     indEnviron& Environ() { return globals_->Environ(); }
@@ -68,7 +68,7 @@ protected:
     }
 
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
-    std::unique_ptr<adj::indMain> window_;
+    std::unique_ptr<adj::indMainAdj> window_;
 };
 
 } // namespace adjwintest

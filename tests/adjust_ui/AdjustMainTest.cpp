@@ -3,7 +3,7 @@
 // moves, and the A/D window's toggle.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustRecords.h"
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -70,7 +70,7 @@ TEST_F(AdjustMainTest, TheTitleIsTheProgramsAloneBesideARunningCloningProgram) {
     const pid_t cloning = testsupport::LaunchProgram("QT4410R", {});
     ASSERT_TRUE(testsupport::WaitForLock(cloning));
 
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     ASSERT_TRUE(Environ().IsFirstInstance());
     {
         TForm1 form(app);
@@ -96,7 +96,7 @@ TEST_F(AdjustMainTest, TheTitleIsTheProgramsAloneBesideARunningCloningProgram) {
 // No switch on the command line asks for maker mode here; entered, it shows
 // the maker panel as the cloning program does.
 TEST_F(AdjustMainTest, MakerModeComesFromNoArgumentButShowsItsPanel) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     app.SetCommandLine({"QT4411R", "/vorplex", "/VORPLEX"});
     TForm1 form(app);
     Settle();
@@ -112,8 +112,8 @@ TEST_F(AdjustMainTest, MakerModeComesFromNoArgumentButShowsItsPanel) {
 
 // The About box names this program from its own keys, with the shared button.
 TEST_F(AdjustMainTest, TheAboutBoxTakesTheProgramsOwnCaptionAndLabel) {
-    adj::indMain& app = StartAdjust("#GI_App_About_Caption_ADJ\nAbout the bench\n"
-                                    "#GI_App_About_Label_Reg_ADJ\nLine one\nLine two\n");
+    adj::indMainAdj& app = StartAdjust("#GI_App_About_Caption_ADJ\nAbout the bench\n"
+                                       "#GI_App_About_Label_Reg_ADJ\nLine one\nLine two\n");
     TForm1 form(app);
     gEvMan->Send(evShowAbout);
     QWidget* box = app.AboutBox();
@@ -144,7 +144,7 @@ TEST_F(AdjustMainTest, EachModelAndModeKeepsTheNodesOfItsFiveFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.model) + (c.maker ? " maker" : " user"));
-        adj::indMain& app = StartAdjust(kTree);
+        adj::indMainAdj& app = StartAdjust(kTree);
         gEnviron->ModelType = c.model;
         {
             TForm1 form(app);
@@ -169,7 +169,7 @@ TEST_F(AdjustMainTest, EachModelAndModeKeepsTheNodesOfItsFiveFlags) {
 // Data reloaded selects the channel memory; when that is not what was
 // selected before, the node after it is.
 TEST_F(AdjustMainTest, DataReloadedSelectsTheChannelMemoryOrTheNodeAfterIt) {
-    adj::indMain& app = StartAdjust(kTree);
+    adj::indMainAdj& app = StartAdjust(kTree);
     gEnviron->ModelType = 0;
     TForm1 form(app);
     Settle();
@@ -198,7 +198,7 @@ TEST_F(AdjustMainTest, DataReloadedSelectsTheChannelMemoryOrTheNodeAfterIt) {
 // Row events move this program's own records: a row opens or closes in the
 // bank, and its count follows.
 TEST_F(AdjustMainTest, RowEventsMoveTheProgramsRecordsAndTheBanksCount) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     gEnviron->ModelType = 0;
     TForm1 form(app);
     Settle();
@@ -206,12 +206,12 @@ TEST_F(AdjustMainTest, RowEventsMoveTheProgramsRecordsAndTheBanksCount) {
     const int32_t kind = GetModelClass();
     const int32_t first = GetBankFirstChannel(image, 0);
     const int32_t count = GetBankChannelCount(image, 0);
-    adj::datCh row(&image);
+    adj::datChAdj row(&image);
     row.Load(kind, first);
     row.flagA |= 1;
     row.rxFreq = 146000000;
     row.Store(kind, first);
-    const auto at = [&](int32_t n) { return adj::datCh(&image).Load(kind, n); };
+    const auto at = [&](int32_t n) { return adj::datChAdj(&image).Load(kind, n); };
 
     ListenToTheBus();
     gEvMan->Send(evInsertChannelRow, 0, first);
@@ -292,7 +292,7 @@ struct EventLog {
 // closes it, a third opens it again, and the program ending with it open
 // takes it along.
 TEST_F(AdjustMainLinkTest, EventFortyTogglesTheAdWindowWhichReadsTheRadio) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     TForm1 form(app);
     Settle();
     LinkRadio();
@@ -308,7 +308,7 @@ TEST_F(AdjustMainLinkTest, EventFortyTogglesTheAdWindowWhichReadsTheRadio) {
     EXPECT_EQ(title, gGTex->GetTextLine("GI_AppInd_AdWindow_Caption", 0));
     EXPECT_NE(title.find("A/D monitor"), std::string::npos);
     EXPECT_NE(title.find(gGTex->GetTextLine("GI_Sys_AppTitle_ADJ", 0)), std::string::npos);
-    EXPECT_EQ(gEnviron->FindEditFormPos(adj::indMain::kAdWindowName)->Flag, 1);
+    EXPECT_EQ(gEnviron->FindEditFormPos(adj::indMainAdj::kAdWindowName)->Flag, 1);
     EXPECT_TRUE(app.AdWindowOpen());
     EXPECT_TRUE(Doc().CloneManager().IsBusy()) << "the read list goes out at once";
     RunLink();
@@ -316,7 +316,7 @@ TEST_F(AdjustMainLinkTest, EventFortyTogglesTheAdWindowWhichReadsTheRadio) {
 
     gEvMan->Send(evOpenAdWindow);
     EXPECT_EQ(app.AdWindow(), nullptr);
-    EXPECT_EQ(gEnviron->FindEditFormPos(adj::indMain::kAdWindowName)->Flag, 0);
+    EXPECT_EQ(gEnviron->FindEditFormPos(adj::indMainAdj::kAdWindowName)->Flag, 0);
     EXPECT_FALSE(app.AdWindowOpen());
     Settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -329,7 +329,7 @@ TEST_F(AdjustMainLinkTest, EventFortyTogglesTheAdWindowWhichReadsTheRadio) {
 }
 
 TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindowAct) {
-    adj::indMain& app = StartAdjust(kTree);
+    adj::indMainAdj& app = StartAdjust(kTree);
     gEnviron->ModelType = 0;
     TForm1 form(app);
     Settle();
@@ -362,14 +362,14 @@ TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindo
 // The whole program over the radio: a read from the main window leads into
 // adjustment use with the test channel, over the program's own window.
 TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     TForm1 form(app);
     Settle();
     HoldStartupData(sim_, gEnviron->ModelType);
     LinkRadio();
 
     AdjustDoc().CloneRead();
-    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustAutomation::kPhaseEntryRead);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
     RunLink();
     // The entry into adjustment use follows on the program's ticks.
     for (int t = 0; t < 3000; t += 10) {
@@ -379,7 +379,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
     RunLink();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
-    EXPECT_EQ(app.Automation().State().AdjustPhase, 0);
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
     bool entered = false;
     for (const radiosim::LogEntry& e : sim_.Log())
         entered |=

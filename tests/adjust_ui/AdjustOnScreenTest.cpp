@@ -61,7 +61,7 @@ protected:
     }
     // A click on the tree's node that links to the sheet; the sheet opens
     // once the tree's change delay has passed.
-    void ClickNode(adj::indMain& app, const std::string& link) {
+    void ClickNode(adj::indMainAdj& app, const std::string& link) {
         QTreeWidget* view = app.Tree()->View();
         QTreeWidgetItem* node = app.Tree()->FindNode(link);
         ASSERT_NE(node, nullptr) << link;
@@ -76,7 +76,7 @@ protected:
         EXPECT_EQ(app.Sheet()->GetDefinition(), link);
     }
     // The form shown with the first bank's sheet open.
-    cuiSheet* ShowFirstBank(adj::indMain& app, TForm1& form) {
+    cuiSheet* ShowFirstBank(adj::indMainAdj& app, TForm1& form) {
         form.show();
         QApplication::setActiveWindow(&form);
         Settle();
@@ -109,7 +109,7 @@ protected:
 };
 
 TEST_F(AdjustOnScreenTest, TheTransmitAdjustmentSheetBesideTheAdMonitor) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     TForm1 form(app);
     form.resize(900, 600);
     Settle();
@@ -151,7 +151,7 @@ TEST_F(AdjustOnScreenTest, TheTransmitAdjustmentSheetBesideTheAdMonitor) {
 // A technician's two windows beside the main one: a channel switch's list
 // popped up over the channel sheet, and the radio's information.
 TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     TForm1 form(app);
     form.resize(1000, 600);
     form.show();
@@ -237,7 +237,7 @@ TEST_F(AdjustOnScreenTest, AChannelListPoppedUpAndTheRadioInformation) {
 // adjustment parameters, each opened by a click on its tree node as a
 // technician checks them before a write.
 TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     gEnviron->ModelType = 2;
     TForm1 form(app);
     form.resize(1100, 600);
@@ -263,7 +263,7 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
 // (the sanitizer build ends the test at such a read), and the half-typed
 // name is answered into nothing.
 TEST_F(AdjustOnScreenTest, ANameEditorOpenWhenTheWindowGoesAnswersNothing) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     gEnviron->ModelType = 2;
     const CellVocabulary& words = adj::AdjustCellVocabulary();
     std::optional<cmcEeprom> before;

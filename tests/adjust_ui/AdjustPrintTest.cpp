@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(AdjustPrintTest, TheOpenSheetAndEverySheetOfTheTreePrintUnderTheProgramsTitle) {
-    adj::indMain& app = StartAdjust();
+    adj::indMainAdj& app = StartAdjust();
     form_ = std::make_unique<TForm1>(app);
     Tick(6);
     app.OpenSheet("GI_Sheet_Adj_Tx");

@@ -4,8 +4,8 @@
 // image back byte for byte.
 #include "adjust/AdjustClipboard.h"
 #include "adjust/AdjustVocabulary.h"
-#include "adjust/ui/iuiRptSetWin.h"
-#include "adjust/ui/iuiSh_Mch.h"
+#include "adjust/ui/iuiRptSetWinAdj.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -50,9 +50,8 @@ protected:
     }
 
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
-    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
     // What the main window gives the row commands of the site's pop-up menu.
-    adj::datClipCh clip_;
+    adj::datClipChAdj clip_;
     cmcCellObj cell_;
     cmcCellCapsule opening_;
     ImageList images_ = MakeTreeImageList();
@@ -61,7 +60,7 @@ protected:
 TEST_F(AdjustSiteWindowTest, ASitesSheetStartsAtRowZeroAndKeepsTheCursorWhenOneRowGoes) {
     QWidget host;
     host.resize(900, 400);
-    adj::iuiSh_Mch sheet(adjust_.engine, &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin", &images_);
+    adj::iuiSh_MchAdj sheet(Engine(), &host, &opening_, 0, 0, *gGTex, "GI_Sheet_RptSetWin", &images_);
     sheet.SetParams("R 9");
     sheet.Build();
     host.show();
@@ -93,8 +92,8 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     owner.show();
     const cmcEeprom before = Doc().WorkingImage();
 
-    auto* window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
-                                         &images_, opening_);
+    auto* window = new adj::iuiRptSetWinAdj(Engine(), &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin",
+                                            &images_, opening_);
     Settle();
     EXPECT_EQ(window->LoadButton(), nullptr);
     EXPECT_EQ(window->SaveButton(), nullptr);
@@ -113,8 +112,8 @@ TEST_F(AdjustSiteWindowTest, TheWindowHasOkAndCancelAndCancelPutsTheImageBack) {
     EXPECT_TRUE(owner.isEnabled());
 
     // OK keeps what was edited.
-    window = new adj::iuiRptSetWin(adjust_.engine, &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin", &images_,
-                                   opening_);
+    window = new adj::iuiRptSetWinAdj(Engine(), &owner, "QT4411R", *gGTex, "GI_Sheet_RptSetWin", &images_,
+                                      opening_);
     Settle();
     Doc().WorkingImage().SetByte(kSiteCounts + 1, 4);
     QTest::mouseClick(window->OkButton(), Qt::LeftButton);

@@ -4,8 +4,8 @@
 // reaching one of its cases, for every model.
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
-#include "adjust/ui/iuiSh_Mch.h"
-#include "adjust/ui/iuiTree.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
+#include "adjust/ui/iuiTreeAdj.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellCapsule.h"
@@ -61,7 +61,7 @@ protected:
 
     // The cells of the sheet that name no cell of the table or reach no case.
     std::vector<std::string> Unresolved(const cuiSheet& sheet) {
-        const CellEngine& engine = adjust_.engine;
+        const CellEngine& engine = Engine();
         const CellVocabulary& v = engine.Vocabulary();
         std::vector<std::string> bad;
         for (int32_t r = 0; r < sheet.RowCount(); ++r)
@@ -78,7 +78,6 @@ protected:
     }
 
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
-    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEveryModel) {
@@ -86,7 +85,7 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
     for (int32_t model = 0; model < 10; ++model) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         Settle();
         ASSERT_NE(window.Tree(), nullptr);
@@ -127,7 +126,7 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
         }
         ASSERT_NE(window.Sheet(), nullptr);
         EXPECT_GT(window.Sheet()->RowCount(), 1);
-        EXPECT_NE(dynamic_cast<adj::iuiSh_Mch*>(window.Sheet()), nullptr);
+        EXPECT_NE(dynamic_cast<adj::iuiSh_MchAdj*>(window.Sheet()), nullptr);
         EXPECT_EQ(Unresolved(*window.Sheet()), std::vector<std::string>{});
         window.CloseSheet();
         Settle();
@@ -157,7 +156,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     std::set<std::string> banks;
     for (int32_t model = 0; model < 10; ++model) {
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         Settle();
         ASSERT_NE(window.Tree(), nullptr);
@@ -175,7 +174,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     const std::set<int32_t> reached = overlaycells::ReachedCells(
         overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
         {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo", adj::iuiWinAd::kName});
-    overlaycells::ExpectEveryCaseReached(adjust_.engine, reached, elsewhere, byName);
+    overlaycells::ExpectEveryCaseReached(Engine(), reached, elsewhere, byName);
 }
 
 // The adjustment parameters are in every model's tree, without maker mode,
@@ -201,7 +200,7 @@ TEST_F(AdjustTreeSheetsTest, TheParameterSheetShowsTheImagesBytesAndTakesNoKeys)
     for (int32_t model : {0, 7}) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
-        adj::indMain window(Doc());
+        adj::indMainAdj window(Doc());
         TForm1 form(window);
         form.resize(900, 600);
         form.show();
@@ -230,7 +229,7 @@ TEST_F(AdjustTreeSheetsTest, TheParameterSheetShowsTheImagesBytesAndTakesNoKeys)
             ASSERT_GE(col, 0) << c.cell;
             cmcCellCapsule request;
             sheet.PrepareRequest(col, row, request);
-            adjust_.engine.Execute(request, 0);
+            Engine().Execute(request, 0);
             EXPECT_EQ(request.displayText, c.shown) << c.cell;
             // A click on the row and a value typed there.
             cuiGrid& grid = *sheet.Grid();
@@ -257,7 +256,7 @@ namespace {
 // it shows the one "no item" entry under that cell's command.
 TEST_F(AdjustTreeSheetsTest, TheEditMenuFillsUnderTheProgramsEditCell) {
     StartAdjust();
-    adj::indMain window(Doc());
+    adj::indMainAdj window(Doc());
     TForm1 form(window);
     Settle();
     QAction* edit = nullptr;
@@ -288,7 +287,7 @@ TEST_F(AdjustTreeSheetsTest, TheEditMenuFillsUnderTheProgramsEditCell) {
 TEST_F(AdjustTreeSheetsTest, EnterOnABanksSiteOpensThatSitesWindow) {
     StartAdjust();
     gEnviron->ModelType = 1; // LMR/LTR handheld
-    adj::indMain window(Doc());
+    adj::indMainAdj window(Doc());
     TForm1 form(window);
     form.resize(900, 600);
     form.show();
@@ -302,7 +301,7 @@ TEST_F(AdjustTreeSheetsTest, EnterOnABanksSiteOpensThatSitesWindow) {
     ASSERT_NE(sheet, nullptr);
     ASSERT_EQ(sheet->Name(), "GI_Sheet_BankOpLtr");
 
-    const CellVocabulary& v = adjust_.engine.Vocabulary();
+    const CellVocabulary& v = Engine().Vocabulary();
     int32_t col = -1;
     for (int32_t c = 0; c < sheet->ColCount() && col < 0; ++c)
         if (sheet->GetCellId(c, sheet->FirstSelectableRow()).cell->cellId == v.CellIndex("CL_Mch_Rpt"))

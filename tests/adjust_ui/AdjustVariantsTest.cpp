@@ -2,10 +2,10 @@
 // tree behave otherwise than the cloning program's, each beside the cloning
 // program's class over the same input, so that both rules stay.
 #include "adjust/AdjustVocabulary.h"
-#include "adjust/ui/cuiCEdit.h"
-#include "adjust/ui/cuiFBitsR.h"
-#include "adjust/ui/cuiMenu.h"
-#include "adjust/ui/iuiTree.h"
+#include "adjust/ui/cuiCEditAdj.h"
+#include "adjust/ui/cuiFBitsRAdj.h"
+#include "adjust/ui/cuiMenuAdj.h"
+#include "adjust/ui/iuiTreeAdj.h"
 #include "cells/CellEngine.h"
 #include "cells/RadioFont.h"
 #include "cells/cmcCellCapsule.h"
@@ -36,7 +36,6 @@ protected:
     int32_t Id(const char* name) { return adj::AdjustCellVocabulary().CellIndex(name); }
 
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
-    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
 // The About item's cell leaves bit 0x40 alone: what stays of it after a
@@ -54,8 +53,8 @@ template <class Menu> bool KeepsUnreadBit(const CellEngine& engine, int32_t item
 }
 
 TEST_F(AdjustVariantsTest, AMenuRefreshKeepsBit0x40WhereTheCloningProgramsClearsIt) {
-    EXPECT_TRUE(KeepsUnreadBit<adj::cuiMenu>(adjust_.engine, Id("CL_Help_About")));
-    EXPECT_FALSE(KeepsUnreadBit<::cuiMenu>(adjust_.engine, Id("CL_Help_About")));
+    EXPECT_TRUE(KeepsUnreadBit<adj::cuiMenuAdj>(Engine(), Id("CL_Help_About")));
+    EXPECT_FALSE(KeepsUnreadBit<::cuiMenu>(Engine(), Id("CL_Help_About")));
 }
 
 TEST_F(AdjustVariantsTest, LabelKindThreeNamesBitsNineToTwelve) {
@@ -70,7 +69,7 @@ TEST_F(AdjustVariantsTest, LabelKindThreeNamesBitsNineToTwelve) {
         {3, 0, "0", "0"}, {1, 11, "B", "B"}, {2, 10, "0", "0"}, {4, 1, "A", "A"},   {6, 2, "B10", "B10"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(adj::cuiFBitsR::Label(c.kind, c.bit, 12), c.adjust) << c.kind << " " << c.bit;
+        EXPECT_EQ(adj::cuiFBitsRAdj::Label(c.kind, c.bit, 12), c.adjust) << c.kind << " " << c.bit;
         EXPECT_EQ(::cuiFBitsR::CloningLabel(c.kind, c.bit, 12), c.cloning) << c.kind << " " << c.bit;
     }
 }
@@ -108,8 +107,7 @@ TEST_F(AdjustVariantsTest, GreyDotsFollowTheModelAndTheDisplayForm) {
         gEnviron->ModelType = c.model;
         Doc().WorkingImage().SetByte(kDisplayFlagsByte, c.large ? kLargeGlyphBit : 0);
         cmcCellCapsule request;
-        auto* editor =
-            new adj::cuiCEdit(adjust_.engine, request, 6, kW, kH, std::vector<uint8_t>(kW * kH, 0));
+        auto* editor = new adj::cuiCEditAdj(Engine(), request, 6, kW, kH, std::vector<uint8_t>(kW * kH, 0));
         EXPECT_EQ(!editor->IsUsable(c.x, c.y), c.grey)
             << "model " << c.model << (c.large ? " large " : " small ") << c.x << "," << c.y;
         delete editor->Form();
@@ -146,7 +144,7 @@ template <class Tree> std::vector<std::string> CaptionsAfterBankEvents(const cmc
 }
 
 TEST_F(AdjustVariantsTest, Event36RenamesEveryNodeOfTheBankAnd37IsIgnored) {
-    EXPECT_EQ(CaptionsAfterBankEvents<adj::iuiTree>(Doc().WorkingImage()),
+    EXPECT_EQ(CaptionsAfterBankEvents<adj::iuiTreeAdj>(Doc().WorkingImage()),
               (std::vector<std::string>{"Top", "4: ALPHA", "C", "4: ALPHA"}));
     const std::vector<std::string> cloning = CaptionsAfterBankEvents<::iuiTree>(Doc().WorkingImage());
     EXPECT_EQ(cloning[1], "4: ALPHA");

@@ -93,13 +93,13 @@ protected:
     std::string Shown(cuiSheet& sheet, int32_t col, int32_t row) {
         cmcCellCapsule request;
         sheet.PrepareRequest(col, row, request);
-        adjust_.engine.Execute(request, 0);
+        Engine().Execute(request, 0);
         return request.displayText;
     }
 
     // Every cell of the sheet that shows no case of its own, by place and name.
     void ExpectNoYet(cuiSheet& sheet, const std::string& where) {
-        const CellVocabulary& v = adjust_.engine.Vocabulary();
+        const CellVocabulary& v = Engine().Vocabulary();
         for (int32_t r = 0; r < sheet.RowCount(); ++r)
             for (int32_t c = 0; c < sheet.ColCount(); ++c) {
                 const std::string text = Shown(sheet, c, r);
@@ -112,8 +112,8 @@ protected:
 
     // Enter on the first cell of each cell name the sheet lets the user stand
     // on; a list that opens is read item by item and closed again.
-    void EnterOnEachKind(adj::indMain& window, cuiSheet& sheet, WalkingOpener& opener) {
-        const CellVocabulary& v = adjust_.engine.Vocabulary();
+    void EnterOnEachKind(adj::indMainAdj& window, cuiSheet& sheet, WalkingOpener& opener) {
+        const CellVocabulary& v = Engine().Vocabulary();
         const int32_t adjust = v.CategoryIndex("CT_ADJ");
         ProgramFirstRow(sheet);
         std::set<int32_t> tried;
@@ -178,11 +178,11 @@ protected:
 
     // The program's window for each of the models, shown and active, as its start-up shows it.
     void ForEachModel(std::initializer_list<int32_t> models,
-                      const std::function<void(adj::indMain&, TForm1&)>& walk) {
+                      const std::function<void(adj::indMainAdj&, TForm1&)>& walk) {
         for (int32_t model : models) {
             SCOPED_TRACE("model " + std::to_string(model));
             gEnviron->ModelType = model;
-            adj::indMain window(Doc());
+            adj::indMainAdj window(Doc());
             TForm1 form(window);
             form.resize(1000, 700);
             form.show();
@@ -194,14 +194,13 @@ protected:
     }
 
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
-    testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
 };
 
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     StartAdjust();
-    ForEachModel({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, [&](adj::indMain& window, TForm1& form) {
+    ForEachModel({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, [&](adj::indMainAdj& window, TForm1& form) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Engine().Host().Popups());
         ASSERT_NE(program, nullptr);
         WalkingOpener opener(*program);
@@ -235,7 +234,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
             ExpectNoYet(*info->Sheet(), "information");
             info->Form()->reject();
             Settle();
-            cuiSheet ad(adjust_.engine, form.centralWidget(), nullptr, 0, 0, *gGTex, adj::iuiWinAd::kName);
+            cuiSheet ad(Engine(), form.centralWidget(), nullptr, 0, 0, *gGTex, adj::iuiWinAd::kName);
             ad.Build();
             ExpectNoYet(ad, "A/D monitor");
         } catch (const plat::FatalError& e) {
@@ -256,7 +255,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
 // whose does not.
 TEST_F(AdjustWalkTest, AClickOnACellMakesItOrTheCellItBelongsToCurrent) {
     StartAdjust();
-    ForEachModel({0, 2, 4}, [&](adj::indMain& window, TForm1&) {
+    ForEachModel({0, 2, 4}, [&](adj::indMainAdj& window, TForm1&) {
         std::set<std::string> opened;
         int hidden = 0, clicked = 0;
         for (QTreeWidgetItemIterator it(window.Tree()->View()); *it; ++it) {
@@ -292,7 +291,7 @@ TEST_F(AdjustWalkTest, AClickOnACellMakesItOrTheCellItBelongsToCurrent) {
                     ++clicked;
                     EXPECT_EQ(std::make_pair(grid.Col(), grid.Row()), std::make_pair(owner, r))
                         << sheet->Name() << " " << c << "," << r << " "
-                        << adjust_.engine.Vocabulary().CellName(sheet->GetCell(c, r).cellId);
+                        << Engine().Vocabulary().CellName(sheet->GetCell(c, r).cellId);
                 }
         }
         EXPECT_GT(clicked, 100);
@@ -317,7 +316,7 @@ TEST_F(AdjustWalkTest, APickMadeWithTheKeysIsStored) {
         {"[St_Common]GI_Sheet_Adj_BankList", "CL_Mch_SmarTrunk"},
     };
     StartAdjust();
-    ForEachModel({0}, [&](adj::indMain& window, TForm1&) {
+    ForEachModel({0}, [&](adj::indMainAdj& window, TForm1&) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Engine().Host().Popups());
         ASSERT_NE(program, nullptr);
         for (const Case& c : cases) {
@@ -394,7 +393,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
     StartAdjust();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
-        ForEachModel({c.model}, [&](adj::indMain& window, TForm1&) {
+        ForEachModel({c.model}, [&](adj::indMainAdj& window, TForm1&) {
             auto* program = dynamic_cast<ProgramPopupOpener*>(&Engine().Host().Popups());
             ASSERT_NE(program, nullptr);
             window.OpenSheet(adjtest::BankSheetLink(0));
@@ -410,7 +409,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
                 if (sheet.GetCell(k, row).cellId == id) col = k;
             ASSERT_GE(col, 0);
             const int32_t channel = sheet.GetCell(col, row).index;
-            adj::datCh record(&Doc().WorkingImage());
+            adj::datChAdj record(&Doc().WorkingImage());
             record.Load(GetModelClass(), channel);
             std::vector<int32_t> before;
             for (int f = 0; f < static_cast<int>(ChField::Count); ++f)
@@ -451,7 +450,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
 // record read back from the image, for a handheld and a mobile of two classes.
 TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
     StartAdjust();
-    ForEachModel({2, 8}, [&](adj::indMain& window, TForm1& form) {
+    ForEachModel({2, 8}, [&](adj::indMainAdj& window, TForm1& form) {
         window.OpenSheet(adjtest::BankSheetLink(0));
         Settle();
         cuiSheet& sheet = *window.Sheet();
@@ -477,7 +476,7 @@ TEST_F(AdjustWalkTest, ANameTypedOnTheClassSheetLandsInTheRecord) {
         QTest::keyClick(box, Qt::Key_Return);
         Settle();
         EXPECT_EQ(Shown(sheet, col, row).substr(0, 7), "BENCH 7");
-        adj::datCh record(&Doc().WorkingImage());
+        adj::datChAdj record(&Doc().WorkingImage());
         record.Load(GetModelClass(), sheet.GetCell(col, row).index);
         const std::span<uint8_t> name = adj::AdjustChannelFields(record).Name();
         ASSERT_GE(name.size(), 7u);
@@ -512,7 +511,7 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         return text;
     };
     StartAdjust();
-    ForEachModel({1}, [&](adj::indMain& window, TForm1&) {
+    ForEachModel({1}, [&](adj::indMainAdj& window, TForm1&) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Engine().Host().Popups());
         ASSERT_NE(program, nullptr);
         window.OpenSheet(adjtest::BankSheetLink(0));

@@ -113,7 +113,7 @@ protected:
         const std::string path =
             std::string(TOLVANE_BIN_DIR) + "/" + gGTex->GetTextLine(CloningProfile().startupFileKey, model);
         EXPECT_EQ(file.Load(path), cmcIcfFile::kOk) << path;
-        if (expand) Dynamic2Static(image);
+        if (expand) ExpandStartupData(image);
         return image;
     }
 

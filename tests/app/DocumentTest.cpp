@@ -15,7 +15,6 @@
 #include "image/datCh.h"
 #include "tests/app/DocumentFixture.h"
 #include "tests/app/RecordingWindow.h"
-#include "tests/support/RecordingAppManager.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,19 +27,24 @@ using apptest::DocumentFixture;
 
 class DocumentTest : public DocumentFixture {};
 
-TEST_F(DocumentTest, IsTheApplicationManagerWhileItLivesThenTheOneBeforeComesBack) {
-    RecordingAppManager before;
-    ScopedAppManager outer(&before);
+TEST_F(DocumentTest, IsTheDocumentOfTheCellsHostWhileItLivesAndOfNoneAfter) {
     CloningDocument& doc = Start();
-    EXPECT_EQ(gAppManager, static_cast<AppManager*>(&doc));
+    CellHost& host = doc.Engine().Host();
+    EXPECT_EQ(host.document, static_cast<AppManager*>(&doc));
+    EXPECT_EQ(&doc.Host(), &host);
+    // Given another host, the document leaves the first.
+    CellHost other;
+    doc.SetCellHost(&other);
+    EXPECT_EQ(host.document, nullptr);
+    EXPECT_EQ(other.document, static_cast<AppManager*>(&doc));
     globals_.reset();
-    EXPECT_EQ(gAppManager, &before);
+    EXPECT_EQ(other.document, nullptr);
 }
 
 // The clone commands fill the radio's answers; the cells read the same ones.
 TEST_F(DocumentTest, WhatTheCloneCommandsTakeInTheCellsFindWithoutForwarding) {
     CloningDocument& doc = StartWithData();
-    AppManager& cells = *gAppManager;
+    AppManager& cells = *doc.Engine().Host().document;
     CloneHost& clone = doc;
     EXPECT_EQ(&cells.WorkingImage(), &clone.WorkingImage());
     EXPECT_EQ(&cells.InfoBlock(), &clone.InfoBlock());

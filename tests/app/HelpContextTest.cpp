@@ -105,7 +105,8 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
         SCOPED_TRACE(c.cell);
         CloningDocument& doc = StartWithHelp(kHelp);
         cmcFCache layouts;
-        const ScopedHostPart<cmcFCache> useLayouts(Engine().Host().layouts, &layouts);
+        // The host goes with the program at the end of the round.
+        Engine().Host().layouts = &layouts;
         gEnviron->ModelType = c.model;
         doc.WorkingImage().SetByte(c.address, c.function);
         EXPECT_EQ(ContextOf(doc, c.cell), c.context);

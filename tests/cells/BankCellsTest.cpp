@@ -65,7 +65,7 @@ protected:
         if (added) {
             EXPECT_EQ(testimage::LoadCloneFile(testimage::StartupFilePath(*gGTex, modelIndex), it->second),
                       cmcIcfFile::kOk);
-            Dynamic2Static(it->second);
+            ExpandStartupData(it->second);
         }
         return it->second;
     }

@@ -103,6 +103,8 @@ protected:
         SetBankChannelCount(h.Image(), 0, 3);
         h.OpenBank(0);
         h.app.InfoBlock()[34] = 0x21;
+        // The second program's cells work with the same document.
+        second.engine.Host().document = &h.app;
     }
 
     CellHarness h;
@@ -254,10 +256,14 @@ TEST(CellCaseTable, WhatItCannotTakeIsFatal) {
 // A clash shows at the first use of the engine's table, and at every use after.
 TEST(CellEngine, AClashingTableIsFatalAtItsFirstUseNotBefore) {
     CellVocabulary v(kNoCategories, kFiveCells);
-    CellEngine engine(v, {}, [](CellCaseTable& table) {
-        table.Add(1, CaseOne);
-        table.Add(1, CaseTwo);
-    });
+    CellHost host;
+    CellEngine engine(
+        v, {},
+        [](CellCaseTable& table) {
+            table.Add(1, CaseOne);
+            table.Add(1, CaseTwo);
+        },
+        host);
     EXPECT_EQ(FatalText([&] { engine.Cases(); }), "Overlapped cell case. (1)");
     EXPECT_EQ(FatalText([&] { engine.Cases(); }), "Overlapped cell case. (1)");
 }

@@ -107,8 +107,9 @@ public:
         app.WorkingImage().SetSize(layout::kImageSize);
         app.ReferenceImage().SetSize(layout::kImageSize);
         SetProgramClipboard(&clip);
-        oldApp_ = gAppManager;
-        gAppManager = &app;
+        // The document of the engine the harness runs its cells in.
+        oldApp_ = host_.document;
+        host_.document = &app;
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
@@ -117,7 +118,7 @@ public:
         plat::SetClipboard(nullptr);
         plat::SetHelpViewer(nullptr);
         plat::SetMessageBoxes(nullptr);
-        gAppManager = oldApp_;
+        host_.document = oldApp_;
         SetProgramClipboard(nullptr);
         gEvMan->RemoveListener(&CellHarness::OnEvent, this);
         gEvMan = nullptr;
@@ -136,7 +137,7 @@ public:
         cmcEeprom& reference = app.ReferenceImage();
         EXPECT_EQ(testimage::LoadCloneFile(testimage::StartupFilePath(overlay_, model), reference),
                   cmcIcfFile::kOk);
-        Dynamic2Static(reference);
+        ExpandStartupData(reference);
         Image() = reference;
     }
     indEnviron& Env() { return state_.Env(); }
@@ -269,6 +270,7 @@ private:
     cmcGTex* oldTexts_ = nullptr;
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
+    CellHost& host_ = cells.host;
     AppManager* oldApp_ = nullptr;
     int32_t bank_ = -1;
     int32_t site_ = -1;

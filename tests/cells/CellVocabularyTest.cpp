@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <functional>
 #include <optional>
 #include <set>
@@ -180,7 +182,7 @@ TEST(CellVocabulary, TheProgramsVocabularyGivesCellsTheirNoneIds) {
     static const CellVocabulary::Category categories[] = {{"CT_Null", 0}, {"CT_ADJ", 0}};
     static const char* const cells[] = {"CL_Null", "Flex0", "CL_Adjust_Ref"};
     CellVocabulary own(categories, cells);
-    CellEngine engine(own, {}, nullptr);
+    CellEngine engine(own, {}, nullptr, std::make_unique<CellHost>());
     {
         ScopedCellVocabulary use(engine.Vocabulary());
         EXPECT_EQ(&CurrentCellVocabulary(), &own);

@@ -43,7 +43,7 @@ protected:
         datCh record(&image);
         record.Load(kind, current);
         heard.clear();
-        datCh& answer = EditCommand(CloningFrameNumbers(), command, request, record, first, last, unit);
+        datCh& answer = EditCommand(manager, CloningFrameNumbers(), command, request, record, first, last, unit);
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);
@@ -80,7 +80,6 @@ protected:
 
     datClipCh clip;
     RecordingAppManager manager;
-    ScopedAppManager useManager{&manager};
 };
 
 TEST_F(EditCommandTest, ShippedOverlayHoldsEveryKeyTheCommandsRead) {

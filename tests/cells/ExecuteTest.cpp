@@ -80,7 +80,7 @@ TEST_P(EveryCaseTest, ShowsItsCellAndChangesNothing) {
     ASSERT_EQ(testimage::LoadCloneFile(testimage::StartupFilePath(texts, GetParam()), h.Image()),
               cmcIcfFile::kOk);
     // Expanded into the static tables, as the program takes its start-up data.
-    Dynamic2Static(h.Image());
+    ExpandStartupData(h.Image());
     h.OpenBank(0);
     h.OpenSite(0);
     datCh row(&h.Image());

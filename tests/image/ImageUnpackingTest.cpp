@@ -201,20 +201,20 @@ TEST(UnpackImage, TakesBackWhatPackingWrote) {
     }
 }
 
-TEST(Dynamic2Static, OneTemplateRecordFillsTheWholeTable) {
+TEST(ExpandStartupData, OneTemplateRecordFillsTheWholeTable) {
     RadioImage img;
     img.AddBlock(2, 30, 1);
     img.AddBlock(43, 10, 1);
     img.AddBlock(7, 16, 1);
     img.Finish();
-    Dynamic2Static(img.Image());
+    ExpandStartupData(img.Image());
     for (int i = 0; i < 512; ++i)
         ASSERT_TRUE(RecordIs(img, layout::Table(2), i, 2, 0, 30)) << i;
     for (int i = 0; i < 2560; ++i)
         ASSERT_TRUE(RecordIs(img, layout::Table(43), i, 43, 0, 10)) << i;
 }
 
-TEST(Dynamic2Static, TakesBlocksWholeAndRecordsUpToTheirLimit) {
+TEST(ExpandStartupData, TakesBlocksWholeAndRecordsUpToTheirLimit) {
     RadioImage img;
     // The block entry says 8 bytes, yet the table's 16 are taken: the 8 after
     // it are the first of the next block.
@@ -226,7 +226,7 @@ TEST(Dynamic2Static, TakesBlocksWholeAndRecordsUpToTheirLimit) {
     img.Finish();
     img.Fill(layout::Table(19).offset, layout::Table(19).Bytes(), 0x99);
     img.Fill(layout::Table(27).offset, 4, 0x99);
-    Dynamic2Static(img.Image());
+    ExpandStartupData(img.Image());
     EXPECT_TRUE(RecordIs(img, layout::Table(24), 0, 24, 0, 8));
     for (int j = 0; j < 8; ++j)
         EXPECT_EQ(img[layout::Table(24).offset + 8 + j], RadioImage::Pattern(25, 0, j));
@@ -238,7 +238,7 @@ TEST(Dynamic2Static, TakesBlocksWholeAndRecordsUpToTheirLimit) {
     EXPECT_TRUE(RecordIs(img, layout::Table(23), 0, 23, 0, 10));
 }
 
-TEST(Dynamic2Static, TakesNothingFromOutsideTheDynamicArea) {
+TEST(ExpandStartupData, TakesNothingFromOutsideTheDynamicArea) {
     RadioImage img;
     img.Fill(0, layout::kDynamicEnd, 0x44);
     img.AddEntry({8, 438, 1, 0xFF7F - 100}); // the table would run off the area
@@ -247,7 +247,7 @@ TEST(Dynamic2Static, TakesNothingFromOutsideTheDynamicArea) {
     img.Finish();
     for (uint16_t id : {8, 2, 17})
         img.Fill(layout::Table(id).offset, layout::Table(id).Bytes(), 0x99);
-    Dynamic2Static(img.Image());
+    ExpandStartupData(img.Image());
     EXPECT_EQ(img[layout::Table(8).offset], 0x99);
     EXPECT_EQ(img[layout::Table(2).Record(100)], 0x99);
     EXPECT_EQ(img[layout::Table(17).Record(0)], 0x44);
@@ -393,7 +393,7 @@ TEST(ImagePasses, LeaveAnImageOfAnotherSizeAlone) {
     const cmcEeprom before = small;
     EXPECT_EQ(LoadPtbl(small), 0);
     UnpackImage(small, kLmr, PackingFor(kLmr));
-    Dynamic2Static(small);
+    ExpandStartupData(small);
     EXPECT_EQ(Static2DynamicInit(small, kLmr), 1);
     EXPECT_TRUE(small.IsEqual(before));
 }

@@ -71,7 +71,7 @@ protected:
         model_.emplace(index);
         index_ = index;
         ref_ = StartupFile(index);
-        Dynamic2Static(ref_);
+        ExpandStartupData(ref_);
         image_ = ref_;
     }
 
@@ -545,7 +545,7 @@ TEST_F(ModelPassesTest, AfterLoadDetectsChangesAndNormalises) {
             changes.push_back(to);
             index_ = to;
             ref_ = StartupFile(to);
-            Dynamic2Static(ref_);
+            ExpandStartupData(ref_);
         },
         packing);
     EXPECT_EQ(index, 7);

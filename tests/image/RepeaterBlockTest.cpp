@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kLtrModel = 1;
-constexpr int32_t kEntryRows = 5;
 
 class RepeaterBlockTest : public rowtest::RowEditFixture {
 protected:

@@ -68,7 +68,7 @@ protected:
         bus->AddListener(&OnEvent, this);
 
         LoadStartup(reference);
-        Dynamic2Static(reference);
+        ExpandStartupData(reference);
         image = reference;
 
         const int32_t counts[] = {3, 2, 1, 2};

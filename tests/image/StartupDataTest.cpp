@@ -110,7 +110,7 @@ TEST_P(StartupDataTest, HoldsABlockForEveryTableWithItsTemplate) {
 TEST_P(StartupDataTest, ExpandsIntoBlankTablesAndPacksAsAWritableImage) {
     cmcEeprom image;
     ASSERT_EQ(Load(Path(), image), cmcIcfFile::kOk);
-    Dynamic2Static(image);
+    ExpandStartupData(image);
     const layout::StaticTable& channels = layout::Table(2);
     for (int32_t r = 0; r < channels.records; ++r) {
         ASSERT_TRUE(AllBlank(image, channels.Record(r) + 14, 12)) << "channel name " << r;
@@ -152,7 +152,7 @@ TEST_P(StartupDataTest, SaveOpenSaveGivesTheSameFile) {
     const int modelClass = ModelClassOf(GetParam());
     cmcEeprom image;
     ASSERT_EQ(Load(Path(), image), cmcIcfFile::kOk);
-    Dynamic2Static(image);
+    ExpandStartupData(image);
     image.SetWord(layout::kBankCounts + 4, 3);
     image.SetWord(layout::kBank127Count, 2);
     ASSERT_EQ(Static2DynamicInit(image, modelClass), 0);

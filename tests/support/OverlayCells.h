@@ -75,8 +75,10 @@ inline std::set<int32_t> ReachedCells(const std::map<std::string, std::vector<st
     for (const auto& [key, lines] : keys) {
         const bool cells = key.ends_with("_Cells");
         const std::string sheet = cells ? key.substr(0, key.size() - 6) : std::string();
-        const bool window = cells && std::any_of(windowSheets.begin(), windowSheets.end(),
-                                                 [&](const std::string& p) { return key.starts_with(p); });
+        // The key is captured by name: clang before 16 cannot capture a structured binding.
+        const bool window =
+            cells && std::any_of(windowSheets.begin(), windowSheets.end(),
+                                 [&k = key](const std::string& p) { return k.starts_with(p); });
         const bool list =
             key.ends_with("_Body") && (key.starts_with("GI_Menu_") || key.starts_with("GI_PMenu_") ||
                                        key.starts_with("GI_ToolBar_") || key.starts_with("GI_Tree_"));

@@ -37,9 +37,10 @@ void RecordingAdjustManager::SendCode(int32_t code, int32_t value, uint8_t* targ
     if (readBack) ++state_.ReadBacks;
 }
 
-uint8_t& RecordingAdjustManager::EditedLevel(int32_t phase) {
+uint8_t& RecordingAdjustManager::EditedLevel(AdjustPhaseCode phase) {
     static uint8_t spare = 0;
-    return phase >= 2 && phase <= 13 ? editedLevels[static_cast<size_t>(phase - 2)] : spare;
+    const auto n = static_cast<size_t>(phase) - static_cast<size_t>(AdjustPhaseCode::Auto10);
+    return IsLevelPhase(phase) ? editedLevels[n] : spare;
 }
 
 void RecordingAdjustManager::StartSweep(Sweep sweep, int32_t item) {

@@ -35,7 +35,7 @@ public:
     // Recorded as ("SendCode", code, value). With sendAnswer 0 the radio
     // answers at once: a target takes the value, or readAnswer when read back.
     void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) override;
-    uint8_t& EditedLevel(int32_t phase) override;
+    uint8_t& EditedLevel(AdjustPhaseCode phase) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < 13 ? adReadings[n] : 0; }
 
     std::vector<Call> calls;

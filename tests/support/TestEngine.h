@@ -17,19 +17,20 @@
 namespace testsupport {
 
 struct TestEngine {
-    using Maker = std::unique_ptr<CellEngine> (*)(CellHost& host);
+    using Maker = std::unique_ptr<CellEngine> (*)();
 
-    explicit TestEngine(Maker make = MakeCloningCellEngine) : owned_(make(host)), engine(*owned_) {}
+    explicit TestEngine(Maker make = MakeCloningCellEngine)
+        : owned_(make()), host(owned_->Host()), engine(*owned_) {}
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
-
-    // What the cells work with: the test fills in what its cells need.
-    CellHost host;
 
 private:
     std::unique_ptr<CellEngine> owned_;
 
 public:
+    // What the cells work with (the program's own kind of host): the test
+    // fills in what its cells need.
+    CellHost& host;
     CellEngine& engine;
 };
 

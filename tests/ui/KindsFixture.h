@@ -26,6 +26,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace uitest {
@@ -36,6 +37,7 @@ protected:
         // The shipped overlay with the fixture sheets of tests/data joined to it.
         const std::string program = ProgramDirWithFixture(TOLVANE_SOURCE_DIR "/tests/data/sheets/kinds.ovl");
         StartWith(CloningDocumentFactory(), program);
+        useLists_.emplace(Engine().Host().layouts, &lists_);
         SetProgramClipboard(&clip_);
         host_.resize(1200, 600);
     }
@@ -92,7 +94,8 @@ protected:
     // What the main window provides the cells with.
     datClipCh clip_;
     cmcFCache lists_;
-    ScopedHostPart<cmcFCache> useLists_{Engine().Host().layouts, &lists_};
+    // Lent once the program's start has built the engine.
+    std::optional<ScopedHostPart<cmcFCache>> useLists_;
     plat::RecordingSleep sleeps_;
     plat::ScopedSleeper sleeper_{&sleeps_};
     ImageList images_ = MakeTreeImageList();

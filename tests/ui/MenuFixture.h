@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class MenuFixture : public apptest::DocumentFixture {
 protected:
     MenuFixture() {
         StartWithData();
+        useWindow_.emplace(Engine().Host().window, &window_);
         texts_.SetFile(TOLVANE_SOURCE_DIR "/tests/data/menus/menus.ovl");
         form_.resize(480, 320);
     }
@@ -72,7 +74,8 @@ protected:
     void Dispatch() { scheduler_.Advance(50); }
 
     MenuWindow window_;
-    ScopedHostPart<WindowCommands> useWindow_{Engine().Host().window, &window_};
+    // Lent once the program's start has built the engine.
+    std::optional<ScopedHostPart<WindowCommands>> useWindow_;
     cmcGTex texts_;
     ImageList images_ = MakeToolBarImageList();
     QMainWindow form_;

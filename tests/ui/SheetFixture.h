@@ -32,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,6 +50,8 @@ protected:
         const std::string program = ProgramDirWithFixture(TOLVANE_SOURCE_DIR "/tests/data/sheets/sheets.ovl");
 
         StartWith(CloningDocumentFactory(), program);
+        useLists_.emplace(Engine().Host().layouts, &lists_);
+        usePopups_.emplace(Engine().Host().popups, &popups_);
         Doc().LoadStartupData();
         cmcEeprom& image = Doc().WorkingImage();
         SetBankChannelCount(image, 0, 3);
@@ -154,9 +157,10 @@ protected:
     // What the main window provides the cells with.
     datClipCh clip_;
     cmcFCache lists_;
-    ScopedHostPart<cmcFCache> useLists_{Engine().Host().layouts, &lists_};
+    // Lent once the program's start has built the engine.
+    std::optional<ScopedHostPart<cmcFCache>> useLists_;
     RecordingPopupOpener popups_;
-    ScopedHostPart<PopupOpener> usePopups_{Engine().Host().popups, &popups_};
+    std::optional<ScopedHostPart<PopupOpener>> usePopups_;
     plat::RecordingSleep sleeps_;
     plat::ScopedSleeper sleeper_{&sleeps_};
     ImageList images_ = MakeTreeImageList();

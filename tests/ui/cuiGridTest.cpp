@@ -1,9 +1,9 @@
 // The sheet grid widget on the offscreen platform, driven by real key and
 // mouse events: who may move the current cell, what is drawn, scrolling,
 // timed scroll on virtual time and the focus closures.
-#include "tests/ui/ScreenGrab.h"
 #include "ui/cuiGrid.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/ui/ScreenGrab.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "adjust/ui/iuiRptSetWin.h"
+#include "adjust/ui/iuiRptSetWinAdj.h"
 
-#include "adjust/ui/iuiSh_Mch.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
 
 namespace adj {
 
@@ -12,7 +12,7 @@ namespace {
     v.makeSheet = [](const CellEngine& engine, QWidget* parent, const cmcCellCapsule& opening, cmcGTex& texts,
                      const std::string& name,
                      const cuiSheet::ImageList* images) -> std::unique_ptr<::iuiSh_Mch> {
-        return std::make_unique<adj::iuiSh_Mch>(engine, parent, &opening, 0, 0, texts, name, images);
+        return std::make_unique<adj::iuiSh_MchAdj>(engine, parent, &opening, 0, 0, texts, name, images);
     };
     v.redrawEvent = evBankNodeTextFromImage;
     v.asksBeforeRestoring = false;
@@ -21,9 +21,9 @@ namespace {
 
 } // namespace
 
-iuiRptSetWin::iuiRptSetWin(const CellEngine& engine, QWidget* owner, const std::string& caption,
-                           cmcGTex& texts, const std::string& name, const cuiSheet::ImageList* images,
-                           const cmcCellCapsule& opening)
+iuiRptSetWinAdj::iuiRptSetWinAdj(const CellEngine& engine, QWidget* owner, const std::string& caption,
+                                 cmcGTex& texts, const std::string& name, const cuiSheet::ImageList* images,
+                                 const cmcCellCapsule& opening)
     : ::iuiRptSetWin(engine, owner, caption, texts, name, images, opening, {}, AdjustVariant()) {}
 
 } // namespace adj

@@ -1,4 +1,4 @@
-#include "adjust/ui/iuiSh_Mch.h"
+#include "adjust/ui/iuiSh_MchAdj.h"
 
 #include "adjust/AdjustVocabulary.h"
 
@@ -6,7 +6,7 @@
 
 namespace adj {
 
-void iuiSh_Mch::Build() {
+void iuiSh_MchAdj::Build() {
     ::iuiSh_Mch::Build();
     if (Kind() != 'R' || !Style().title) return;
     char site[16];
@@ -14,15 +14,15 @@ void iuiSh_Mch::Build() {
     ShowCaption(" " + *Style().title + " (Site:" + site + ")");
 }
 
-int32_t iuiSh_Mch::SiteFirstRow(int32_t) const {
+int32_t iuiSh_MchAdj::SiteFirstRow(int32_t) const {
     return 0;
 }
 
-int32_t iuiSh_Mch::SiteCount(int32_t site) const {
+int32_t iuiSh_MchAdj::SiteCount(int32_t site) const {
     return GetSiteRange(Engine().Host().Image(), site).count;
 }
 
-int32_t iuiSh_Mch::RowAfterRemoval(int32_t row, int32_t, int32_t) const {
+int32_t iuiSh_MchAdj::RowAfterRemoval(int32_t row, int32_t, int32_t) const {
     return row;
 }
 

@@ -5,7 +5,7 @@ namespace adj {
 
 // The adjustment program's menus: its cells keep bit 0x40 of their state
 // between refreshes, so a refresh clears only the bits it reads.
-class cuiMenu : public ::cuiMenu {
+class cuiMenuAdj : public ::cuiMenu {
 public:
     using ::cuiMenu::cuiMenu;
 

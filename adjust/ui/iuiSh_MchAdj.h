@@ -7,7 +7,7 @@ namespace adj {
 // the current site's own table from its first row with the site's entry
 // count and a caption set once, has no scan-list bank kind, and after rows are
 // deleted the cursor stays on its cell wherever it still can.
-class iuiSh_Mch : public ::iuiSh_Mch {
+class iuiSh_MchAdj : public ::iuiSh_Mch {
 public:
     using ::iuiSh_Mch::iuiSh_Mch;
 

@@ -12,13 +12,13 @@ namespace adj {
 // adjustment link, with a link script that is only rebuilt when the wanted
 // speed changes, reads always at high speed, and adjustment transfers
 // (operation 4) of one item or a list, without a progress window.
-class indCloneMan : public ::indCloneMan {
+class indCloneManAdj : public ::indCloneMan {
 public:
     static constexpr int kSinglePeriodMs = 4;
     static constexpr int kEntryPeriodMs = 250; // single items while the radio enters adjustment use
     static constexpr int kListPeriodMs = 10;
 
-    indCloneMan();
+    indCloneManAdj();
 
     // The application manager; none keeps the last speed here and runs no sweep.
     void SetHost(AdjustLinkHost* host) { host_ = host; }

@@ -1,4 +1,4 @@
-#include "adjust/indCloneMan.h"
+#include "adjust/indCloneManAdj.h"
 
 #include "adjust/AdjustProfile.h"
 #include "foundation/Globals.h"
@@ -8,9 +8,9 @@
 
 namespace adj {
 
-indCloneMan::indCloneMan() : ::indCloneMan(std::make_unique<imcCloneDrv>()) {}
+indCloneManAdj::indCloneManAdj() : ::indCloneMan(std::make_unique<imcCloneDrv>()) {}
 
-void indCloneMan::BuildLinkScript(bool highSpeed, bool write) {
+void indCloneManAdj::BuildLinkScript(bool highSpeed, bool write) {
     (void)write; // the radio's write flag is not set on this link
     cmcCloneDrv& d = Driver();
     int32_t& last = LastSpeed();
@@ -34,15 +34,15 @@ void indCloneMan::BuildLinkScript(bool highSpeed, bool write) {
     d.SetTimeout(1000);
 }
 
-bool indCloneMan::StartWriteSingle(Handler done, void* user) {
+bool indCloneManAdj::StartWriteSingle(Handler done, void* user) {
     return StartAdjust(false, host_ && host_->PeakSweepRunning(), done, user);
 }
 
-bool indCloneMan::StartWriteList(Handler done, void* user) {
+bool indCloneManAdj::StartWriteList(Handler done, void* user) {
     return StartAdjust(true, true, done, user);
 }
 
-bool indCloneMan::StartAdjust(bool list, bool highSpeed, Handler done, void* user) {
+bool indCloneManAdj::StartAdjust(bool list, bool highSpeed, Handler done, void* user) {
     if (IsBusy()) return false;
     BuildLinkScript(highSpeed, false);
     SetMainFormEnabled(false);
@@ -59,18 +59,18 @@ bool indCloneMan::StartAdjust(bool list, bool highSpeed, Handler done, void* use
     return true;
 }
 
-void indCloneMan::OnReadChecked(dst_CDrv_Result&) {
+void indCloneManAdj::OnReadChecked(dst_CDrv_Result&) {
     if (host_) host_->RefreshModelCaption();
 }
 
-void indCloneMan::OnJobEnd(int, dst_CDrv_Result& result) {
+void indCloneManAdj::OnJobEnd(int, dst_CDrv_Result& result) {
     // A transfer that ended before its frame went out must not hold every sequence back.
     Link().ClearPending();
     // Radio and port may stand at either speed after a failure: the next transfer switches again.
     if (result.result != kCloneOk) LastSpeed() = -1;
 }
 
-std::string indCloneMan::ErrorCaption() const {
+std::string indCloneManAdj::ErrorCaption() const {
     return gGTex->GetTextLine(AdjustProfile().boxCaptionKey, 0);
 }
 

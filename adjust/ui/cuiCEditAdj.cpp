@@ -1,10 +1,10 @@
-#include "adjust/ui/cuiCEdit.h"
+#include "adjust/ui/cuiCEditAdj.h"
 
 #include "foundation/ModelClass.h"
 
 namespace adj {
 
-bool cuiCEdit::IsUsable(int32_t x, int32_t y) const {
+bool cuiCEditAdj::IsUsable(int32_t x, int32_t y) const {
     const int32_t w = Width();
     const int32_t h = Height();
     if (x == w - 1) return false;

@@ -5,7 +5,7 @@ namespace adj {
 
 // The adjustment program's pop-up host: its own bit-field and glyph editors,
 // the shared lists and text editor.
-class PopupOpener : public ProgramPopupOpener {
+class AdjustPopupOpener : public ProgramPopupOpener {
 public:
     using ProgramPopupOpener::ProgramPopupOpener;
 

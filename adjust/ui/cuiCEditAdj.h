@@ -5,7 +5,7 @@ namespace adj {
 
 // The adjustment program's glyph editor: which dots the radio's display
 // shows follows the model (handheld or mobile) and the display form.
-class cuiCEdit : public ::cuiCEdit {
+class cuiCEditAdj : public ::cuiCEdit {
 public:
     using ::cuiCEdit::cuiCEdit;
 

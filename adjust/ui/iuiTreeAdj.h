@@ -5,7 +5,7 @@ namespace adj {
 
 // The adjustment program's tree: a bank's new caption goes to every node of
 // the bank, and captions are never taken from the image on request.
-class iuiTree : public ::iuiTree {
+class iuiTreeAdj : public ::iuiTree {
 public:
     using ::iuiTree::iuiTree;
 

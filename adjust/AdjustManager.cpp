@@ -1,7 +1,0 @@
-#include "adjust/AdjustManager.h"
-
-namespace adj {
-
-AdjustManager* gAdjustManager = nullptr;
-
-} // namespace adj
