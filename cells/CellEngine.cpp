@@ -324,8 +324,8 @@ CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers number
 
 CellEngine::CellEngine(const CellVocabulary& vocabulary, CellFrameNumbers numbers,
                        std::function<void(CellCaseTable&)> fillCases, std::unique_ptr<CellHost> host)
-    : vocabulary_(vocabulary), ownHost_(std::move(host)), host_(ownHost_.get()),
-      numbers_(std::move(numbers)), fillCases_(std::move(fillCases)) {}
+    : vocabulary_(vocabulary), ownHost_(std::move(host)), host_(ownHost_.get()), numbers_(std::move(numbers)),
+      fillCases_(std::move(fillCases)) {}
 
 const CellCaseTable& CellEngine::Cases() const {
     if (!cases_) {

@@ -228,7 +228,8 @@ bool InsertRowWithRoom(AppManager& document, const CellFrameNumbers& numbers, cm
 }
 
 datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
-                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite) {
+                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow,
+                   int32_t bankOrSite) {
     if (!record.image) return record;
     switch (command) {
     case RowCommand::Copy:

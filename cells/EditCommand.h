@@ -27,7 +27,8 @@ enum class RowCommand : uint8_t { None, Copy, Paste, MoveUp, MoveDown, Clear, De
 // document's reference image; insert and delete are carried out
 // by whoever handles events 26 to 29 (HandleRowEvent in the main window).
 datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
-                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow, int32_t bankOrSite);
+                   cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow,
+                   int32_t bankOrSite);
 
 // Inserts one empty row at `row` of bank (site, with pool) `unit` through the
 // main window's row event (26, or 28 for pool entries) and repacks the image,

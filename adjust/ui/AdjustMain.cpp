@@ -131,9 +131,9 @@ bool indMainAdj::HoldClose() {
 void indMainAdj::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ =
-        new adj::iuiRptSetWinAdj(Engine(), form_, gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
-                                 *gGTex, kRepeaterSheet, treeImages_, request);
+    repeaterWindow_ = new adj::iuiRptSetWinAdj(Engine(), form_,
+                                               gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
+                                               *gGTex, kRepeaterSheet, treeImages_, request);
 }
 
 std::unique_ptr<::cuiMenu> indMainAdj::CreateMenu(const CellEngine& engine, QWidget* root,

@@ -11,8 +11,8 @@ namespace adj {
 void AdjustPopupOpener::OpenBitsEditor(const cmcCellCapsule& request, cmcGTex* texts, int32_t value,
                                        int32_t firstDigit, int32_t lastDigit, int32_t style,
                                        int32_t markStyle, const std::string& dialogKey) {
-    new adj::cuiFBitsRAdj(Engine(), request, texts ? *texts : *gGTex, value, firstDigit,
-                          lastDigit, style, markStyle, dialogKey);
+    new adj::cuiFBitsRAdj(Engine(), request, texts ? *texts : *gGTex, value, firstDigit, lastDigit, style,
+                          markStyle, dialogKey);
 }
 
 void AdjustPopupOpener::OpenCharEditor(const cmcCellCapsule& request, int32_t dotSize, int32_t width,

@@ -43,7 +43,8 @@ protected:
         datCh record(&image);
         record.Load(kind, current);
         heard.clear();
-        datCh& answer = EditCommand(manager, CloningFrameNumbers(), command, request, record, first, last, unit);
+        datCh& answer =
+            EditCommand(manager, CloningFrameNumbers(), command, request, record, first, last, unit);
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);
