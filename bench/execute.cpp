@@ -299,6 +299,8 @@ public:
             for (const Column* c : columns_) {
                 request_.Clear();
                 request_.cell = &cell_;
+                // What the engine hands every request it runs: its host.
+                request_.host = &sheet_.Engine().Host();
                 ConvCall call{sheet_.Engine(), request_, row, n};
                 Convert(*c, call, unitIdMax_, scanListSwitch_);
                 sink(request_.displayText);
