@@ -4,15 +4,13 @@ class AppManager;
 class PopupOpener;
 class WindowCommands;
 class cmcEeprom;
-class cmcEvMan;
 class cmcFCache;
-class cmcGTex;
 
-// Everything outside the cells that one program's cells work with: the
-// working image, the document, the main window's commands, the pop-up
-// opener, the layout cache, the text table and the event bus. A program
-// builds one host and its cell engine with it; the document and the main
-// window fill in their parts while they live and clear them when they go.
+// What one program's cells work with outside themselves: the working image,
+// the document, the main window's commands, the pop-up opener and the layout
+// cache. Each program's engine owns a host of the program's kind; the
+// document and the main window fill in their parts while they live and clear
+// them when they go.
 // Cells reach the host through the frame they are given (CellFrame::host),
 // the windows through the engine they work for. Tests build a host over
 // their doubles. A program that needs more (the adjustment program's
@@ -25,8 +23,6 @@ struct CellHost {
     WindowCommands* window = nullptr;
     PopupOpener* popups = nullptr;
     cmcFCache* layouts = nullptr;
-    cmcGTex* texts = nullptr;
-    cmcEvMan* events = nullptr;
 
     // The working image; asking while there is none is fatal.
     cmcEeprom& Image() const;
