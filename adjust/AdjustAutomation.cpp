@@ -325,6 +325,10 @@ bool AdjustAutomation::StopForClose(std::function<void()> closed) {
     return true;
 }
 
+void AdjustAutomation::ForgoEntry() {
+    if (state_.AdjustPhase == AdjustPhaseCode::EntryRead) state_.AdjustPhase = AdjustPhaseCode::None;
+}
+
 void AdjustAutomation::ContinueClose(bool linkFailed) {
     if (Running()) restores_ = AbortProcedure();
     // A radio that no longer answers takes nothing more: the program ends without it.

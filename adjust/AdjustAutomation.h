@@ -197,6 +197,8 @@ public:
     // adjustment transfer runs. Nothing steps and nothing is drawn out to the
     // radio from the request on.
     bool StopForClose(std::function<void()> closed);
+    // The read that leads into adjustment use ends as a read alone.
+    void ForgoEntry();
     bool Closing() const { return closing_; }
 
     // --- AdjustLinkHost

@@ -34,6 +34,8 @@ namespace {
 constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
 // The A/D monitor's title names the window beside the program.
 constexpr char kAdWindowCaption[] = "GI_AppInd_AdWindow_Caption";
+// The status line while a close waits for the running step.
+constexpr char kClosingKey[] = "GI_AppInd_Status_Closing";
 // Flags 5 to 7 mean nothing to this program's tree.
 constexpr int kLastTreeFlag = 4;
 
@@ -92,6 +94,19 @@ size_t indMainAdj::InputWaiting() const {
     return gate_ ? gate_->Waiting() : 0;
 }
 
+bool indMainAdj::IsRepeat(const QKeyEvent& key) {
+    if (key.isAutoRepeat()) return key.type() == QEvent::KeyPress;
+    // The X server repeats a held key as a release and a press of one
+    // timestamp. Where the press is not in yet when the release is read, the
+    // pair is not told as a repeat: the timestamp tells it.
+    if (!key.spontaneous() || key.timestamp() == 0) return false;
+    if (key.type() == QEvent::KeyRelease) {
+        enterReleasedAt_ = key.timestamp();
+        return false;
+    }
+    return key.timestamp() == enterReleasedAt_;
+}
+
 FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
     const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
     const int code = key ? static_cast<const QKeyEvent&>(event).key() : 0;
@@ -99,8 +114,7 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
     // A key held down, or one whose release went to a box that closed on its
     // press: the repeats of Enter would start a procedure again and again,
     // move a capture on by more than the press, and answer every box it fails with.
-    if (enter && event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).isAutoRepeat())
-        return FormInputGate::Turn::Swallow;
+    if (enter && IsRepeat(static_cast<const QKeyEvent&>(event))) return FormInputGate::Turn::Swallow;
     const AdjustAutomation::InputUse use = automation_.ProcedureInput();
     if (use == AdjustAutomation::InputUse::None ||
         (use == AdjustAutomation::InputUse::EnterOnly && key && !enter)) {
@@ -124,14 +138,20 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
 bool indMainAdj::HoldClose() {
     // A clone read, write or information query keeps the form locked to its end, as in the cloning program.
     const indCloneManAdj& link = doc_.AdjustCloneMan();
-    if (link.IsBusy() && link.OperationNow() != indCloneManAdj::kOpAdjust) return false;
+    if (link.IsBusy() && link.OperationNow() != indCloneManAdj::kOpAdjust) {
+        // The program closes once the read has ended: the radio is not put into adjustment use after it.
+        automation_.ForgoEntry();
+        return false;
+    }
     QPointer<QMainWindow> form = form_;
-    return automation_.StopForClose([this, form] {
+    const bool held = automation_.StopForClose([this, form] {
         // From inside the last transfer's completion: the form closes once the event loop has it back.
         if (form)
             QMetaObject::invokeMethod(
                 form, [this] { CloseMainForm(); }, Qt::QueuedConnection);
     });
+    if (held && gEvMan) gEvMan->SendText(evStatusText, clWindowText, clBtnFace, gGTex->GetText(kClosingKey));
+    return held;
 }
 
 void indMainAdj::OpenRepeaterSettings(const cmcCellCapsule& request) {

@@ -6,8 +6,10 @@
 #include "ui/FormInputGate.h"
 #include "ui/cuiMain.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -84,6 +86,8 @@ private:
     void OnEvent(const cmcEvent& ev);
     // What becomes of a key or click on a widget of the main form.
     FormInputGate::Turn JudgeInput(const QEvent& event);
+    // Whether a press of Enter is a repeat of a key held down; its releases are noted.
+    bool IsRepeat(const QKeyEvent& key);
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
@@ -93,6 +97,8 @@ private:
     adj::AdjustPopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<FormInputGate> gate_;
+    // When the window system last told a release of Enter.
+    uint64_t enterReleasedAt_ = 0;
 };
 
 } // namespace adj

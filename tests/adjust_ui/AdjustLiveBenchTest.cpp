@@ -12,6 +12,8 @@
 #include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
+#include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "image/cmcEeprom.h"
 #include "platform/QtServices.h"
@@ -200,6 +202,40 @@ TEST_F(AdjustLiveBenchTest, AValueTheRadioDidNotTakeIsMarkedUntilItGoesOut) {
     EXPECT_EQ(boxes_.Log().size(), 1u);
 }
 
+// Two values typed with no port, each told in a box and marked. Once the
+// cable is in, one click sends both, also a click that moves nothing and
+// draws neither of them: on an item's name.
+TEST_F(AdjustLiveBenchTest, OneClickSendsEveryMarkedValue) {
+    StartOnBench(false);
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    for (const auto& [cell, value] : {std::pair{"CL_Adjust_High", 50}, std::pair{"CL_Adjust_Low", 51}}) {
+        Click(tx, cell);
+        boxes_.Expect("", plat::IDOK);
+        for (Qt::Key key : {static_cast<Qt::Key>(Qt::Key_0 + value / 10),
+                            static_cast<Qt::Key>(Qt::Key_0 + value % 10), Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && LinkIdle(); }, 10000));
+    }
+    RunFor(300);
+    ASSERT_TRUE(Drawn(tx, "CL_Adjust_High").markFlags.warning);
+    ASSERT_TRUE(Drawn(tx, "CL_Adjust_Low").markFlags.warning);
+
+    PlugCable();
+    RunFor(300);
+    EXPECT_TRUE(adjwintest::ItemsSent(sim_).empty()) << "drawing sends nothing until the user acts";
+    const int32_t row = tx.Grid()->Row();
+    const int32_t name = Find(tx, "CL_Adjust_Mid").second;
+    QTest::mouseClick(tx.Grid()->viewport(), Qt::LeftButton, {}, tx.Grid()->CellRect(0, name).center());
+    ASSERT_TRUE(RunUntil([this] { return sim_.ItemValue(9) == 50 && sim_.ItemValue(11) == 51; }, 5000))
+        << "High " << sim_.ItemValue(9) << ", Low " << sim_.ItemValue(11);
+    ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
+    RunFor(300);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_High").markFlags.warning);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_Low").markFlags.warning);
+    EXPECT_EQ(tx.Grid()->Row(), row);
+    EXPECT_EQ(boxes_.Log().size(), 2u);
+}
+
 struct CloseCase {
     const char* name;
     const char* cell; // Enter on it starts the procedure
@@ -265,6 +301,51 @@ TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringTheCapture) {
     EXPECT_EQ(status, gGTex->GetText(adj::kCaptureFirstKey));
     EXPECT_TRUE(uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-capture"), "adjust-capture"));
     EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The Receiver sheet while a band-pass filter is swept: its row says that
+// it runs and the status line names it; a key is refused with a word. Then
+// the cable is pulled: the status line says which sweep failed and what it
+// put back, and the row offers it again. Grabbed at both moments.
+TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringASweepAndAfterItFailed) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    const int before = Doc().WorkingImage().GetByte(84);
+    const std::string name = adj::AdjustAutomation::ProcedureName(adj::Sweep::BpfT1);
+    const auto status = [this] {
+        return form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
+    };
+    Click(rx, "CL_Adjust_BpfT1");
+    PostKey(Qt::Key_Return);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 20; }, 10000)) << "the sweep runs";
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1_Sweep").displayText, gGTex->GetText(adj::kSweepRunningKey));
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT2_Sweep").displayText, gGTex->GetText(adj::kSweepStartKey));
+    EXPECT_EQ(status(), FormatOneText(gGTex->GetText(adj::AdjustAutomation::kRunningKey), name));
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-running"), "adjust-sweep-running"));
+
+    const int32_t row = rx.Grid()->Row();
+    PostKey(Qt::Key_Down);
+    RunFor(100);
+    EXPECT_EQ(rx.Grid()->Row(), row) << "the key was not taken";
+    EXPECT_EQ(status(), FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kRefusedKey, 0), name));
+
+    boxes_.Expect("", plat::IDOK);
+    PullCable();
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(300);
+    EXPECT_EQ(Doc().WorkingImage().GetByte(84), before);
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1_Sweep").displayText, gGTex->GetText(adj::kSweepStartKey));
+    const std::string putBack = FormatOneNumber(
+        FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 2), name), before);
+    EXPECT_EQ(status(),
+              FormatOneText(FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 0), name),
+                            putBack));
+    EXPECT_EQ(rx.Grid()->Row(), row) << "the refused key did not come later";
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-failed"), "adjust-sweep-failed"));
+    EXPECT_EQ(boxes_.Log().size(), 1u);
 }
 
 // The whole program as its main() runs it, with its own services, its signal

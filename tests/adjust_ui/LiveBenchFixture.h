@@ -23,6 +23,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
@@ -128,6 +130,23 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
         EXPECT_TRUE(RunUntil([&] { return window_->Sheet() && window_->Sheet()->Name() == sheet; }, 5000));
         return *window_->Sheet();
+    }
+    // A click on the tool button of that tip, whatever the program is doing.
+    void ClickTool(const char* tip) {
+        for (QToolButton* b : window_->ToolBar()->findChildren<QToolButton*>())
+            if (b->toolTip() == QString::fromLatin1(tip)) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no tool button " << tip;
+    }
+    // A click on the tree's node, whatever the program is doing.
+    void ClickNode(const std::string& sheet) {
+        QTreeWidget* view = window_->Tree()->View();
+        QTreeWidgetItem* node = window_->Tree()->FindNode(sheet);
+        ASSERT_NE(node, nullptr) << sheet;
+        view->scrollToItem(node);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
     }
     static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
         return FindCell(sheet, name);
