@@ -14,6 +14,11 @@ namespace testsupport {
 pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
                     const std::string& errPath = {});
 
+// The same, run as another user of the machine: the user and group ids given,
+// no supplementary groups. Only root can; -1 when the start failed.
+pid_t LaunchProgramAs(uid_t uid, gid_t gid, const std::string& name,
+                      const std::map<std::string, std::string>& environment, const std::string& errPath = {});
+
 // Starts a command (the program's path first) with the test's environment,
 // its stdout going to the file outPath, in the folder cwd when one is given.
 // -1 when it cannot be started.
