@@ -29,6 +29,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::FindWindows;
 using testsupport::TempDir;
 
 struct Program {
@@ -81,20 +82,6 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-// The visible windows of the process whose titles match the pattern.
-std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '" + pattern + "' 2>/dev/null";
-    std::vector<unsigned long> ids;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return ids;
-    unsigned long id = 0;
-    while (std::fscanf(out, "%lu", &id) == 1)
-        ids.push_back(id);
-    pclose(out);
-    return ids;
-}
-
 // The height of a window on the screen, 0 when it cannot be told.
 int WindowHeight(unsigned long id) {
     FILE* out =
@@ -107,17 +94,6 @@ int WindowHeight(unsigned long id) {
     pclose(out);
     return height;
 }
-
-// Ends a program the test started should the test stop early.
-struct Ending {
-    pid_t pid;
-    ~Ending() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 // Resident memory of the process in MB; -1 once it is gone.
 double ResidentMb(pid_t pid) {
@@ -170,7 +146,7 @@ protected:
                                                           {"XDG_CONFIG_HOME", dir.File("config")},
                                                           {"XDG_RUNTIME_DIR", dir.Path()}});
             if (pid <= 0) continue;
-            Ending ending{pid};
+            testsupport::KillOnExit ending{pid};
             double peakMb = 0;
             if (WaitForWindow(pid, program.window, 0, peakMb) == 0) continue;
             Sample(pid, peakMb);
@@ -217,17 +193,20 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
 
     auto start = Clock::now();
     pid_t pid = -1;
-    Ending ending{-1};
+    testsupport::KillOnExit ending;
     double peakMb = 0;
     unsigned long box = 0;
     // A busy test machine's X server now and then turns a connection away;
     // that start is no start of the program's, and is made once more.
-    for (int attempt = 0; attempt < 2 && box == 0; ++attempt) {
-        start = Clock::now();
-        pid = testsupport::LaunchProgram(
+    const auto launch = [&] {
+        return testsupport::LaunchProgram(
             program.name,
             {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
             dir_.File("stderr.txt"));
+    };
+    for (int attempt = 0; attempt < 2 && box == 0; ++attempt) {
+        start = Clock::now();
+        pid = launch();
         ASSERT_GT(pid, 0);
         ending.pid = pid;
         // The box comes first, alone: the window waits for it.
@@ -268,10 +247,7 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
     EXPECT_EQ(TempDir::ReadFile(ini).find("[Global]\nBBT=753951\n"), 0u) << "the settings are saved";
 
     // The next start shows its window without a box.
-    pid = testsupport::LaunchProgram(
-        program.name,
-        {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
-        dir_.File("stderr.txt"));
+    pid = launch();
     ASSERT_GT(pid, 0);
     ending.pid = pid;
     const unsigned long next = WaitForWindow(pid, program.window, 0, peakMb);

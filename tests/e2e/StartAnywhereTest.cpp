@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testsupport::FindWindows;
 using testsupport::TempDir;
 
 constexpr uid_t kNobody = 65534;
@@ -53,31 +54,6 @@ const Program kAdjust{"QT4411R", "Morv/TolvaneADJ.ini", "^QT4411R Adjustment Sof
 struct User {
     uid_t uid;
     gid_t gid;
-};
-
-// The visible windows of the process whose titles match the pattern.
-std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '" + pattern + "' 2>/dev/null";
-    std::vector<unsigned long> ids;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return ids;
-    unsigned long id = 0;
-    while (std::fscanf(out, "%lu", &id) == 1)
-        ids.push_back(id);
-    pclose(out);
-    return ids;
-}
-
-// Ends a program the test started should the test stop early.
-struct Ending {
-    pid_t pid = -1;
-    ~Ending() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
 };
 
 int Count(const std::string& text, const std::string& part) {
@@ -188,11 +164,18 @@ protected:
     // picture; a second copy in the same environment must end at once.
     pid_t StartFirstAndSecond(const Program& program, const User& user,
                               const std::map<std::string, std::string>& env, const std::string& picture,
-                              Ending& ending) {
+                              testsupport::KillOnExit& ending) {
         const std::string err = dir_.File(picture + ".err");
-        const pid_t pid = Launch(program, user, env, err);
-        ending.pid = pid;
-        const unsigned long window = WaitForWindow(pid, program);
+        pid_t pid = -1;
+        unsigned long window = 0;
+        // A busy test machine's X server now and then turns a connection
+        // away; that start is no start of the program's, and is made once more.
+        for (int attempt = 0; attempt < 2 && window == 0; ++attempt) {
+            pid = Launch(program, user, env, err);
+            ending.pid = pid;
+            window = WaitForWindow(pid, program);
+            if (TempDir::ReadFile(err).find("could not connect to display") == std::string::npos) break;
+        }
         EXPECT_NE(window, 0u) << TempDir::ReadFile(err);
         if (window == 0) return -1;
         // A moment for the window to be drawn.
@@ -227,8 +210,9 @@ TEST_P(StartAnywhereTest, ASettingsFolderTheUserCannotWrite) {
     const bool lockLeftBefore = &program == &kCloning;
     if (lockLeftBefore) TempDir::WriteFile(ini + ".lock", "");
     for (const std::string& file : {ini, ini + ".lock"})
-        if (fs::exists(file)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
-                                                        fs::perms::group_read | fs::perms::others_read);
+        if (fs::exists(file))
+            fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::others_read);
     const fs::perms readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(fs::path(ini).parent_path(), readOnly);
@@ -238,7 +222,7 @@ TEST_P(StartAnywhereTest, ASettingsFolderTheUserCannotWrite) {
         {"XDG_RUNTIME_DIR", Folder("run", user, fs::perms::owner_all)},
         {"HOME", Folder("home", user, fs::perms::owner_all)}};
 
-    Ending ending;
+    testsupport::KillOnExit ending;
     const pid_t pid = StartFirstAndSecond(program, user, env, "read_only_settings_folder", ending);
     ASSERT_GT(pid, 0);
     if (lockLeftBefore) {
@@ -257,14 +241,15 @@ TEST_P(StartAnywhereTest, ASettingsFolderTheUserCannotWrite) {
 TEST_P(StartAnywhereTest, AReadOnlyHomeWithoutAConfigurationFolder) {
     const Program& program = *GetParam();
     const User user = Plain();
-    const std::string home = Folder("home", user,
-                                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const std::string home =
+        Folder("home", user,
+               fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                   fs::perms::others_read | fs::perms::others_exec);
     const std::string tmp = Folder("tmp", user, fs::perms::all | fs::perms::sticky_bit);
     const std::map<std::string, std::string> env{
         {"HOME", home}, {"XDG_CONFIG_HOME", ""}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmp}};
 
-    Ending ending;
+    testsupport::KillOnExit ending;
     const pid_t pid = StartFirstAndSecond(program, user, env, "read_only_home", ending);
     ASSERT_GT(pid, 0);
     EXPECT_EQ(End(pid), 0);
@@ -290,7 +275,7 @@ TEST_P(StartAnywhereTest, ASecondUserWithoutARuntimeFolderAfterRoot) {
     const std::map<std::string, std::string> secondEnv{
         {"HOME", home}, {"XDG_CONFIG_HOME", ""}, {"XDG_RUNTIME_DIR", ""}, {"TMPDIR", tmp}};
 
-    Ending rootEnding, secondEnding;
+    testsupport::KillOnExit rootEnding, secondEnding;
     const pid_t first = StartFirstAndSecond(program, root, rootEnv, "root_first", rootEnding);
     ASSERT_GT(first, 0);
     const pid_t pid = StartFirstAndSecond(program, second, secondEnv, "second_user", secondEnding);

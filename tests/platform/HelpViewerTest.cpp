@@ -32,18 +32,29 @@ std::string Attribute(const std::string& page, const std::string& pattern) {
     return std::regex_search(page, m, std::regex(pattern)) ? m[1].str() : std::string();
 }
 
+// A user's runtime folder, and a PATH of one folder that holds only the
+// launchers a test puts there, for the scope.
+struct Desktop {
+    Desktop() {
+        std::filesystem::create_directories(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        std::filesystem::create_directories(bin);
+    }
+    testsupport::TempDir dir;
+    const std::string runtime = dir.File("run");
+    const std::string bin = dir.File("bin");
+    testsupport::ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtime};
+    testsupport::ScopedEnv pathEnv{"PATH", bin};
+};
+
 // xdg-open opens a local file by its path and drops the anchor: the desktop
 // is given a page that leads the browser on to the topic, whose name has a
 // blank to encode; the contents are the page itself.
 TEST(HelpViewerTest, TheDesktopIsLedToTheTopicsAnchorAndTheContentsToThePage) {
-    testsupport::TempDir dir;
-    const std::string runtime = dir.File("run");
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
     // No launcher of the machine's: the desktop's services are the last resort.
-    std::filesystem::create_directories(dir.File("bin"));
-    testsupport::ScopedEnv path("PATH", dir.File("bin"));
+    Desktop desktop;
+    const testsupport::TempDir& dir = desktop.dir;
+    const std::string& runtime = desktop.runtime;
     const std::string help = dir.File("My Help.html");
     testsupport::TempDir::WriteFile(help, "<html><body><h2 id=\"topic-101\">Topic</h2></body></html>\n");
 
@@ -116,15 +127,11 @@ TEST(HelpViewerTest, TheFirstLauncherThatStartsABrowserGetsThePage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempDir dir;
-        const std::string runtime = dir.File("run");
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", runtime);
-        std::filesystem::create_directories(dir.File("bin"));
-        testsupport::ScopedEnv path("PATH", dir.File("bin"));
+        Desktop desktop;
+        const testsupport::TempDir& dir = desktop.dir;
+        const std::string& runtime = desktop.runtime;
         for (const PathLauncher& l : c.present) {
-            const std::string script = dir.File(std::string("bin/") + l.name);
+            const std::string script = desktop.bin + "/" + l.name;
             std::string text =
                 "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" + dir.File(std::string("got-") + l.name) + "'\n";
             text += l.way == PathLauncher::kFails   ? "exit 3\n"

@@ -40,4 +40,14 @@ bool WaitForLock(pid_t pid, const std::string& path = {});
 // Whether the process holds a lock now, on the file of that path when one is given.
 bool HoldsLock(pid_t pid, const std::string& path = {});
 
+// The visible windows of the process whose titles match the pattern, as
+// xdotool finds them on the X server of DISPLAY.
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern);
+
+// Ends the program of pid, should a test stop before the program ended.
+struct KillOnExit {
+    pid_t pid = -1;
+    ~KillOnExit();
+};
+
 } // namespace testsupport
