@@ -20,11 +20,7 @@ TEST_P(AdjustSessionEndTest, DuringASweepTheProgramEndsWithTheFiltersAsBefore) {
     StartSimulator(false);
     StartProgram("QT4411R");
 
-    // The tree: Radio, Test channel, Transmitter, Receiver; then the sheet, on its first row.
-    for (KeySym k : {XK_Down, XK_Down, XK_Down})
-        Key(k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    Key(XK_Tab);
+    OpenReceiver();
     Key(XK_Return);
     // The sweep runs once the radio has answered a few of its reads.
     bool running = false;

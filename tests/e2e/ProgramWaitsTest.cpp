@@ -22,11 +22,8 @@ protected:
     void OnSignalStrength() {
         StartSimulator(true);
         StartProgram("QT4411R");
-        // The tree: Radio, Test channel, Transmitter, Receiver; the sheet's first row, then eight rows down.
-        for (KeySym k : {XK_Down, XK_Down, XK_Down})
-            Key(k);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        Key(XK_Tab);
+        OpenReceiver();
+        // From the first row eight rows down.
         for (int row = 0; row < 8; ++row)
             Key(XK_Down);
         FocusProgram();

@@ -173,6 +173,14 @@ protected:
         XFlush(display_);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
+    // QT4411R's tree from the keys: Radio, Test channel, Transmitter,
+    // Receiver; then the Receiver sheet, on its first row.
+    void OpenReceiver() {
+        for (KeySym k : {XK_Down, XK_Down, XK_Down})
+            Key(k);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Key(XK_Tab);
+    }
     // Keys as the keyboard gives them (XTest through xdotool), to the window that has the keyboard.
     static void XTest(const std::string& what) {
         ASSERT_EQ(std::system(("xdotool " + what).c_str()), 0) << what;
