@@ -32,21 +32,37 @@ protected:
 
 // Enter every 500 ms, five captures one after the other: each first press
 // starts the live reading, the second sends the S3 reference and the third
-// the S1 reference, each before the next press comes.
+// the S1 reference. A reference never comes before its press; a lost press
+// would leave one short, a press taken twice a capture running at the end.
 TEST_F(CaptureThroughXTest, EnterEveryHalfSecondCountsEachPressOnce) {
     OnSignalStrength();
-    const std::vector<std::pair<int, int>> before = Items();
-    ASSERT_EQ(CountOf(before, kFirstReference), 0u);
-    for (int press = 1; press <= 15; ++press) {
+    ASSERT_EQ(CountOf(Items(), kFirstReference), 0u);
+    constexpr int kPresses = 15;
+    for (int press = 1; press <= kPresses; ++press) {
         const Clock::time_point at = Clock::now();
         XTest("key Return");
         std::this_thread::sleep_until(at + std::chrono::milliseconds(500));
+        // On an idle machine each reference is out before the next press; never before its own.
         const std::vector<std::pair<int, int>> items = Items();
-        EXPECT_EQ(CountOf(items, kFirstReference), static_cast<size_t>((press + 1) / 3))
-            << "after press " << press << ", capture " << (press + 2) / 3;
-        EXPECT_EQ(CountOf(items, kSecondReference), static_cast<size_t>(press / 3))
-            << "after press " << press << ", capture " << (press + 2) / 3;
+        EXPECT_LE(CountOf(items, kFirstReference), static_cast<size_t>((press + 1) / 3))
+            << "after press " << press;
+        EXPECT_LE(CountOf(items, kSecondReference), static_cast<size_t>(press / 3))
+            << "after press " << press;
     }
+    // A guard against a hang, not a speed goal.
+    EXPECT_TRUE(WaitUntil([this] { return CountOf(Items(), kSecondReference) >= kPresses / 3; }, 10000));
+    std::vector<int> references;
+    for (const auto& [code, value] : Items())
+        if (code == kFirstReference || code == kSecondReference) references.push_back(code);
+    std::vector<int> expected;
+    for (int capture = 0; capture < kPresses / 3; ++capture)
+        expected.insert(expected.end(), {kFirstReference, kSecondReference});
+    EXPECT_EQ(references, expected);
+    // Every capture has ended: no live reading goes on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const size_t reads = CountOf(Items(), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_EQ(CountOf(Items(), 3), reads) << "a capture still runs";
     EXPECT_EQ(WaitForEnd(0), std::nullopt) << ProgramErr();
 }
 
