@@ -55,6 +55,8 @@ public:
     void Step();
 
     bool IsActive() const { return walk_.active; }
+    // The tree node whose sheet prints next.
+    int32_t Node() const { return node_; }
     // The printed rectangle inside the margins, in the printer's pixels.
     const CellRect& Rect() const { return rect_; }
     QDialog* Dialog() const { return dialog_; }
@@ -66,6 +68,12 @@ public:
     static Pages Paginate(const cuiSheet& sheet, const CellRect& rect);
 
 private:
+    // How long one step goes on past nodes that print nothing.
+    static constexpr uint32_t kStepBudgetMs = 50;
+
+    // The current node's sheet (or the repeater sites after the LTR bank
+    // overview), then on to the next node; the pages it printed.
+    int32_t StepNode(plat::Printer& printer);
     int32_t PrintSheet(plat::Printer& printer, const std::string& definition);
     CellRect DrawFrame(plat::Printer& printer, const cuiSheet& sheet, bool measureOnly);
     void ShowDialog();

@@ -64,6 +64,12 @@ protected:
             QApplication::processEvents();
         }
     }
+    // One step of a print job: while one runs, the window's task ticks every
+    // millisecond.
+    void PrintStep() {
+        scheduler_.Advance(1);
+        QApplication::processEvents();
+    }
     // Ticks until the job has ended.
     void RunJob() {
         for (int i = 0; i < 2000 && Window().PrintJob().IsActive(); ++i)
