@@ -107,29 +107,16 @@ bool Alive(pid_t pid) {
     return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
 }
 
-// The visible windows of the process, the main window first when it is shown.
 std::vector<unsigned long> Windows(pid_t pid) {
-    std::istringstream ids(
-        Run("xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '.*' 2>/dev/null"));
-    std::vector<unsigned long> found;
-    for (unsigned long id = 0; ids >> id;)
-        found.push_back(id);
-    return found;
+    return testsupport::FindWindows(pid, ".*");
 }
 
-std::string WindowName(unsigned long window) {
-    std::string name = Run("xdotool getwindowname " + std::to_string(window) + " 2>/dev/null");
-    while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
-        name.pop_back();
-    return name;
-}
-
-// The process's visible window whose title holds the text; 0 when none came in time.
+// The process's visible window whose title matches the pattern; 0 when none came in time.
 unsigned long WaitForWindow(pid_t pid, const std::string& title, int seconds = 30) {
     for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end && Alive(pid);
          Pause(100))
-        for (unsigned long w : Windows(pid))
-            if (WindowName(w).find(title) != std::string::npos) return w;
+        if (const std::vector<unsigned long> found = testsupport::FindWindows(pid, title); !found.empty())
+            return found.front();
     return 0;
 }
 
@@ -342,12 +329,7 @@ private:
         if (frames.find(" E4 ") == std::string::npos ||
             frames.find("E8 44 10 00 00 02 30 31") == std::string::npos)
             return "Read and adjust did not reach adjustment use";
-        if (const std::vector<unsigned long> shown = Windows(pid); shown.size() != 1) {
-            std::string names;
-            for (unsigned long w : shown)
-                names += " '" + WindowName(w) + "'";
-            return "QT4411R shows more than its window after Read and adjust:" + names;
-        }
+        if (Windows(pid).size() != 1) return "QT4411R shows a box after Read and adjust";
         // The tree: Radio, Test channel, Transmitter.
         Keys(window, "Home Down Down");
         Pause(1500);
