@@ -91,18 +91,6 @@ int RunPlainWindow(int argc, char** argv) {
     return QApplication::exec();
 }
 
-std::string Run(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
 bool Alive(pid_t pid) {
     return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
 }
@@ -130,12 +118,14 @@ bool WaitUntilGone(pid_t pid, unsigned long window, int seconds = 30) {
 
 // Keys as the X server delivers a user's typing, to the window given the focus first.
 void Keys(unsigned long window, const std::string& keys) {
-    Run("xdotool windowfocus --sync " + std::to_string(window) + " key --clearmodifiers --delay 80 " + keys);
+    testsupport::RunCommand("xdotool windowfocus --sync " + std::to_string(window) +
+                            " key --clearmodifiers --delay 80 " + keys);
     Pause(300);
 }
 
 void Type(unsigned long window, const std::string& text) {
-    Run("xdotool windowfocus --sync " + std::to_string(window) + " type --delay 10 '" + text + "'");
+    testsupport::RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " type --delay 10 '" +
+                            text + "'");
     Pause(200);
 }
 
@@ -220,7 +210,7 @@ public:
             error_ = "no temp folder";
             return;
         }
-        if (!std::getenv("DISPLAY") || Run("command -v xdotool").empty()) {
+        if (!std::getenv("DISPLAY") || testsupport::RunCommand("command -v xdotool").empty()) {
             error_ = "needs an X server (Xvfb and xvfb-run) and xdotool";
             return;
         }
@@ -261,11 +251,18 @@ public:
     const Figures& Of(const std::string& name) { return figures_[name]; }
 
 private:
-    std::map<std::string, std::string> Environment(const std::string& name) const {
-        return {{"QT_QPA_PLATFORM", "xcb"},
-                {"XDG_CONFIG_HOME", dir_ + "/" + name + "-config"},
-                {"XDG_RUNTIME_DIR", dir_},
-                {"TOLVANE_COM_DIR", dir_}};
+    // The program on the X server, with settings of its own; its main
+    // window once it has come up (its title matching the pattern), or 0.
+    unsigned long Launch(const std::string& name, const std::string& title) {
+        std::map<std::string, std::string> environment = {{"QT_QPA_PLATFORM", "xcb"},
+                                                          {"XDG_CONFIG_HOME", dir_ + "/" + name + "-config"},
+                                                          {"XDG_RUNTIME_DIR", dir_},
+                                                          {"TOLVANE_COM_DIR", dir_}};
+        pids_[name] = testsupport::LaunchProgram(name, environment, dir_ + "/" + name + ".err");
+        const unsigned long window = WaitForWindow(pids_[name], title);
+        // Shown, and taking keys a moment later.
+        Pause(500);
+        return window;
     }
 
     std::string Start() {
@@ -281,12 +278,9 @@ private:
     std::string StartCloning() {
         const std::string file = dir_ + "/bank512.icf";
         if (!WriteFullBankFile(file)) return "could not write the clone data file";
-        const pid_t pid =
-            testsupport::LaunchProgram("QT4410R", Environment("QT4410R"), dir_ + "/QT4410R.err");
-        pids_["QT4410R"] = pid;
-        const unsigned long window = WaitForWindow(pid, "Untitled");
+        const unsigned long window = Launch("QT4410R", "Untitled");
         if (!window) return "QT4410R showed no window";
-        Pause(500);
+        const pid_t pid = pids_["QT4410R"];
         Keys(window, "ctrl+o");
         unsigned long dialog = 0;
         for (int i = 0; i < 100 && !dialog; ++i, Pause(100))
@@ -310,12 +304,9 @@ private:
         sim_ = testsupport::SpawnCommand(
             {TOLVANE_BIN_DIR "/radiosim", "--dir", dir_, "--port", "1", "--no-pace"}, log);
         if (!testsupport::WaitForOutput(sim_, log, "COM link: ")) return "the radio simulator did not start";
-        const pid_t pid =
-            testsupport::LaunchProgram("QT4411R", Environment("QT4411R"), dir_ + "/QT4411R.err");
-        pids_["QT4411R"] = pid;
-        const unsigned long window = WaitForWindow(pid, "QT4411R");
+        const unsigned long window = Launch("QT4411R", "QT4411R");
         if (!window) return "QT4411R showed no window";
-        Pause(500);
+        const pid_t pid = pids_["QT4411R"];
         // Read and adjust; the link is quiet once the radio is in adjustment use.
         Keys(window, "ctrl+r");
         size_t size = 0;

@@ -11,6 +11,7 @@
 //  - Print All of a model's start-up radio into a PDF file: its wall time
 //    beside its CPU time (goal: at most 2x), and the pages printed.
 #include "BenchPrograms.h"
+#include "NotedBoxes.h"
 #include "QtBench.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
@@ -22,6 +23,7 @@
 #include "platform/MessageBox.h"
 #include "platform/QtPrinter.h"
 #include "platform/QtServices.h"
+#include "tests/support/ProgramProcess.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"
@@ -67,16 +69,6 @@ double ProcessCpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
-
-// A box would wait for a hand that is not there: it is noted and answered.
-class NotedBoxes : public plat::MessageBoxService {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown = text;
-        return plat::IDOK;
-    }
-    std::string shown;
-};
 
 // Quits the event loop it runs once the widget the test names has painted.
 class PaintWatch : public QObject {
@@ -204,7 +196,7 @@ public:
     }
 
 private:
-    NotedBoxes boxes_;
+    bench::NotedBoxes boxes_;
     std::string pdf_ = (std::filesystem::temp_directory_path() / "bench_window_realtime.pdf").string();
     plat::PdfPrinter printer_{pdf_, 600};
     std::unique_ptr<indMain> window_;
@@ -366,14 +358,7 @@ BENCHMARK(BM_ArrowHeldThroughBanks)
     ->Iterations(1);
 
 int PdfPages(const std::string& path) {
-    std::string out;
-    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
+    const std::string out = testsupport::RunCommand("pdfinfo '" + path + "' 2>/dev/null");
     std::smatch m;
     return std::regex_search(out, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : 0;
 }

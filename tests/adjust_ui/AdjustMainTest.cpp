@@ -275,6 +275,16 @@ protected:
     }
 
     void LinkRadio() { AdjustMainFixture::LinkRadio(sim_); }
+    // A read's link jobs, and the entry into adjustment use that follows on
+    // the program's ticks.
+    void RunReadIntoAdjustment() {
+        RunLink();
+        for (int t = 0; t < 3000; t += 10) {
+            sim_.Pump();
+            Settle();
+        }
+        RunLink();
+    }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
     radiosim::RadioSim sim_;
@@ -371,13 +381,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
 
     AdjustDoc().CloneRead();
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
-    RunLink();
-    // The entry into adjustment use follows on the program's ticks.
-    for (int t = 0; t < 3000; t += 10) {
-        sim_.Pump();
-        Settle();
-    }
-    RunLink();
+    RunReadIntoAdjustment();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
@@ -406,12 +410,7 @@ TEST_F(AdjustMainLinkTest, AfterReadAndAdjustNoTimerRunsButWhileTheAdMonitorRead
     HoldStartupData(sim_, gEnviron->ModelType);
     LinkRadio();
     AdjustDoc().CloneRead();
-    RunLink();
-    for (int t = 0; t < 3000; t += 10) {
-        sim_.Pump();
-        Settle();
-    }
-    RunLink();
+    RunReadIntoAdjustment();
     ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
     iuiTree& tree = *app.Tree();
     tree.View()->setCurrentItem(tree.FindNode("GI_Sheet_Adj_Tx"));
