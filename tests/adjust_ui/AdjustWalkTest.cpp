@@ -193,6 +193,14 @@ protected:
         }
     }
 
+    // The column of a row's cell of that name; -1 none.
+    static int32_t ColumnOf(cuiSheet& sheet, int32_t row, const char* cell) {
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.GetCell(c, row).cellId == id) return c;
+        return -1;
+    }
+
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
@@ -370,6 +378,8 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
         {0, "CL_Mch_Nar", ChField::Narrow},
         {0, "CL_Mch_PwrSave", ChField::PowerSave},
         {0, "CL_Mch_RfPo", ChField::RfPower},
+        {1, "CL_Mch_RfPo", ChField::RfPower},
+        {2, "CL_Mch_Lockout", ChField::Lockout},
         {0, "CL_Mch_Compander", ChField::Compander},
         {0, "CL_Mch_Tot", ChField::Tot},
         {0, "CL_Mch_AutoChScan", ChField::AutoChScan},
@@ -384,11 +394,6 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
         // A P25 channel's strapped switch keeps its bit outside the fields.
         {2, "CL_Digi_Grp_Op_Strapped", ChField::Count},
         {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
-    };
-    // The power and the busy lockout share the record's bits 5 and 6.
-    const auto shares = [](ChField a, ChField b) {
-        return (a == ChField::RfPower && b == ChField::Lockout) ||
-               (a == ChField::Lockout && b == ChField::RfPower);
     };
     StartAdjust();
     for (const Case& c : cases) {
@@ -436,7 +441,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
             else
                 EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
             for (int f = 0; f < static_cast<int>(ChField::Count); ++f) {
-                if (f == static_cast<int>(field) || shares(c.field, static_cast<ChField>(f))) continue;
+                if (f == static_cast<int>(field)) continue;
                 EXPECT_EQ(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)), before[f])
                     << "field " << f;
             }
@@ -500,12 +505,6 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         {"CL_Grp_TxId", Qt::Key_1, "4", "14"},
         {"CL_Grp_HomeRptCh", Qt::Key_3, "", "3"},
     };
-    const auto columnOf = [](cuiSheet& sheet, int32_t row, const char* cell) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
-        for (int32_t c = 0; c < sheet.ColCount(); ++c)
-            if (sheet.GetCell(c, row).cellId == id) return c;
-        return -1;
-    };
     const auto trimmed = [](std::string text) {
         text.erase(0, text.find_first_not_of(' '));
         return text;
@@ -524,7 +523,7 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         Settle();
         cuiSheet& banks = *window.Sheet();
         banks.Grid()->setFocus();
-        const int32_t ltr = columnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
+        const int32_t ltr = ColumnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
         ASSERT_GE(ltr, 0);
         banks.SetCurrentCell(ltr, banks.FirstSelectableRow());
         QTest::keyClick(banks.Grid(), Qt::Key_Return);
@@ -542,10 +541,13 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         cuiSheet& sheet = *window.Sheet();
         sheet.Grid()->setFocus();
         const int32_t row = sheet.FirstSelectableRow();
-        EXPECT_EQ(sheet.Grid()->ColWidth(columnOf(sheet, row, "CL_Mch_FreqR")), 0);
+        // The channel's other conventional columns give way to the group's;
+        // its receive frequency, which keeps the row, stays.
+        EXPECT_EQ(sheet.Grid()->ColWidth(ColumnOf(sheet, row, "CL_Mch_FreqT")), 0);
+        EXPECT_GT(sheet.Grid()->ColWidth(ColumnOf(sheet, row, "CL_Mch_FreqR")), 0);
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.cell);
-            const int32_t col = columnOf(sheet, row, t.cell);
+            const int32_t col = ColumnOf(sheet, row, t.cell);
             ASSERT_GE(col, 0);
             EXPECT_GT(sheet.Grid()->ColWidth(col), 0);
             sheet.SetCurrentCell(col, row);
@@ -560,8 +562,63 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         window.OpenSheet(adjtest::BankSheetLink(0));
         Settle();
         for (const Typed& t : typed)
-            EXPECT_EQ(trimmed(Shown(*window.Sheet(), columnOf(*window.Sheet(), row, t.cell), row)), t.shown)
+            EXPECT_EQ(trimmed(Shown(*window.Sheet(), ColumnOf(*window.Sheet(), row, t.cell), row)), t.shown)
                 << t.cell;
+    });
+}
+
+// A key typed into any column of an LTR bank's empty row goes to the row's
+// receive frequency, by which this program keeps every channel row, LTR
+// banks' too: typed there it adds the channel to the bank, and the group IDs
+// are typed on the channel afterwards. The handheld and the mobile LTR model.
+TEST_F(AdjustWalkTest, AChannelIsAddedOnTheNewRowOfAnLtrBank) {
+    StartAdjust();
+    ForEachModel({1, 6}, [&](adj::indMainAdj& window, TForm1&) {
+        cmcEeprom& image = Doc().WorkingImage();
+        SetBankFlagB(image, 0, 1);
+        const int32_t before = GetBankChannelCount(image, 0);
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        const int32_t row = sheet.RowCount() - 1;
+        const int32_t rxId = ColumnOf(sheet, row, "CL_Grp_RxId");
+        const int32_t freq = ColumnOf(sheet, row, "CL_Mch_FreqR");
+        ASSERT_GE(rxId, 0);
+        ASSERT_GE(freq, 0);
+        ASSERT_GT(sheet.Grid()->ColWidth(freq), 0);
+        const int32_t channel = sheet.GetCell(rxId, row).index;
+        EXPECT_EQ(Shown(sheet, 0, row), "New");
+
+        sheet.SetCurrentCell(rxId, row);
+        QTest::keyClick(sheet.Grid(), Qt::Key_1);
+        ASSERT_TRUE(sheet.EditorVisible()) << "the digit opens the receive frequency's editor";
+        EXPECT_EQ(sheet.Grid()->Col(), freq);
+        QTest::keyClicks(sheet.Editor(), "46.52");
+        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(GetBankChannelCount(image, 0), before + 1);
+        EXPECT_EQ(sheet.RowCount(), row + 2) << "a new empty row below the channel";
+
+        sheet.SetCurrentCell(rxId, row);
+        QTest::keyClick(sheet.Grid(), Qt::Key_2);
+        ASSERT_TRUE(sheet.EditorVisible());
+        QTest::keyClicks(sheet.Editor(), "5");
+        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Shown(sheet, freq, row), "146.520000");
+        std::string id = Shown(sheet, rxId, row);
+        id.erase(0, id.find_first_not_of(' '));
+        EXPECT_EQ(id, "25");
+
+        adj::datChAdj record(&image);
+        record.Load(GetModelClass(), channel);
+        EXPECT_TRUE(record.InUse());
+        EXPECT_EQ(record.rxFreq, 146520000u);
+        EXPECT_EQ(record.display[1], 25) << "the receive ID in the channel's first group byte";
+        EXPECT_TRUE(IsBankFlagB(image, 0));
+        window.CloseSheet();
+        Settle();
     });
 }
 
