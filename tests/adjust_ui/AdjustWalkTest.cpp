@@ -2,7 +2,8 @@
 // node of its tree opened, every cell of every sheet shown, Enter on each
 // kind of selectable cell and every pop-up list that opens read item by
 // item, and the radio information and A/D sheets shown. No text may be a
-// cell without its case ("*Yet*"), no step may reach the fatal handler.
+// cell without its case ("*Yet*"), no cell of a setting may show no value,
+// no step may reach the fatal handler.
 #include "adjust/AdjustChannelFields.h"
 #include "adjust/AdjustProfile.h"
 #include "adjust/AdjustRecords.h"
@@ -110,6 +111,55 @@ protected:
             }
     }
 
+    // Every cell a user can stand on, in a column on screen, of a row that
+    // holds a setting shows a value: on a channel sheet the channel the walk
+    // programmed, elsewhere every row. Nothing is shown only where the
+    // setting itself is nothing: a text or name the radio holds as blanks
+    // (a channel's name and a user character are painted), DTMF digits not
+    // yet given, a channel without marks, and the sweeps that start from
+    // their row's Enter.
+    void ExpectValues(cuiSheet& sheet) {
+        static const std::set<std::string> kBlankable = {
+            "CL_2T_Text",
+            "CL_2T_TxText",
+            "CL_5TRx_Text",
+            "CL_5TTx_Text",
+            "CL_Comm_CloneComment1",
+            "CL_Comm_CloneComment2",
+            "CL_Digi_Grp_Id_Name",
+            "CL_Digi_Ind_Id_Name",
+            "CL_Dtmf_Text",
+            "CL_KDisp_OpeningText",
+            "CL_Mch_BankText",
+            "CL_Mch_Text",
+            "CL_Msk_CallList_Text",
+            "CL_Msk_IdGroup_Text",
+            "CL_Msk_Msg_ShortTxtTxMsg_1",
+            "CL_Msk_Msg_Status_Text_Rx",
+            "CL_Msk_Msg_Status_Text_Tx",
+            "CL_CEdit",
+            "CL_Dtmf_Code",
+            "CL_Mch_Atr",
+            "CL_Adjust_BpfAll",
+            "CL_Adjust_AUTO19",
+            "CL_Adjust_AUTO20",
+        };
+        const CellVocabulary& v = Engine().Vocabulary();
+        const bool channels = sheet.GetDefinition().starts_with("[St_ChBank]");
+        const int32_t last =
+            channels ? std::min(sheet.RowCount(), sheet.FirstSelectableRow() + 1) : sheet.RowCount();
+        for (int32_t r = sheet.FirstSelectableRow(); r < last; ++r)
+            for (int32_t c = 0; c < sheet.ColCount(); ++c) {
+                const cmcCellObj& cell = sheet.GetCell(c, r);
+                if (!Selectable(cell) || sheet.Grid()->ColWidth(c) == 0) continue;
+                const std::string name = v.CellName(cell.cellId);
+                ++valuesChecked_;
+                if (Shown(sheet, c, r).empty() && !kBlankable.contains(name))
+                    ADD_FAILURE() << sheet.GetDefinition() << " " << c << "," << r << " " << name
+                                  << " shows no value";
+            }
+    }
+
     // Enter on the first cell of each cell name the sheet lets the user stand
     // on; a list that opens is read item by item and closed again.
     void EnterOnEachKind(adj::indMainAdj& window, cuiSheet& sheet, WalkingOpener& opener) {
@@ -204,6 +254,7 @@ protected:
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
+    long valuesChecked_ = 0;
 };
 
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
@@ -228,6 +279,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
                 sheet->Grid()->setFocus();
                 ExpectNoYet(*sheet, sheet->GetDefinition());
                 EnterOnEachKind(window, *sheet, opener);
+                ExpectValues(*sheet);
             } catch (const plat::FatalError& e) {
                 ADD_FAILURE() << (*it)->text(0).toStdString() << ": " << e.what();
             }
@@ -253,7 +305,9 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     for (const char* list : {"GI_Sheet_Sel_Misc_OnOff", "GI_Sheet_Sel_Mch_Moni", "GI_Sheet_Sel_Mch_Sel",
                              "GI_Sheet_Sel_Mch_Call", "GI_Sheet_Sel_Mch_Ptt", "GI_Sheet_Sel_Mch_ChMute"})
         EXPECT_TRUE(lists_.contains(list)) << list;
-    std::cout << "  " << lists_.size() << " lists, " << cellsShown_ << " cells shown\n";
+    std::cout << "  " << lists_.size() << " lists, " << cellsShown_ << " cells shown, " << valuesChecked_
+              << " values checked\n";
+    EXPECT_GT(valuesChecked_, 1000);
 }
 
 // A click on any cell a user can stand on makes it current, and a click on a
