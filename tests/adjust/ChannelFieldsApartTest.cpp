@@ -404,17 +404,19 @@ TEST_P(ChannelFieldsApartTest, EachColumnSetToItsValuesMovesItsOwnBitsAlone) {
         // A stored value no item of the list has shows as none of them: the
         // steps go round the items from the first.
         std::set<std::string> texts;
+        // What the other columns show stays through all the column's values.
+        std::vector<std::string> shown;
+        for (const std::string& other : others)
+            shown.push_back(Shown(other));
         for (size_t step = 0; step < 300; ++step) {
             const cmcEeprom before = h_->Image();
-            std::vector<std::string> shown;
-            for (const std::string& other : others)
-                shown.push_back(Shown(other));
             const bool more = Apply(cell, *c, step, texts);
             ++inputs;
             EXPECT_EQ(Strays(before, h_->Image(), owned), std::vector<std::string>{}) << "input " << step;
             for (size_t i = 0; i < others.size(); ++i)
                 EXPECT_EQ(Shown(others[i]), shown[i]) << others[i] << " after input " << step;
-            moved = moved || !Strays(before, h_->Image(), {}).empty();
+            for (const auto& [address, mask] : owned)
+                moved = moved || ((before.Data()[address] ^ h_->Image().Data()[address]) & mask) != 0;
             texts.insert(Shown(cell));
             if (!more) break;
             ASSERT_LT(step, 299u) << "the list never comes round";
