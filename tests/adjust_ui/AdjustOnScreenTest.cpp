@@ -338,12 +338,14 @@ TEST_F(AdjustOnScreenTest, AMobileModelsMakerSettings) {
 }
 
 // Every label of the tree is whole in the tree panel as the window first
-// opens, with every branch open and the scroll bar it brings, for every
-// model's tree; the banks' labels, which carry the banks' names, aside.
+// opens, with every branch open and the scroll bar it brings, for the
+// models' trees; the banks' labels, which carry the banks' names, aside.
 TEST_F(AdjustOnScreenTest, EveryTreeLabelFitsThePanelAsTheWindowOpens) {
     adj::indMainAdj& app = StartAdjust();
-    // The handhelds' model captions are the longer; the mobiles' trees have the same nodes.
-    for (int32_t model = 0; model < 5; ++model) {
+    // The LTR, P25 and Zuro PMR handhelds: between them every node of the
+    // tree, under the longest model captions (a mobile's tree has the same
+    // nodes under a shorter one).
+    for (const int32_t model : {1, 2, 4}) {
         SCOPED_TRACE("model " + std::to_string(model));
         gEnviron->ModelType = model;
         adj::indMainAdj window(Doc());
