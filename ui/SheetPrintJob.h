@@ -23,10 +23,11 @@ class Printer;
 }
 
 // A print job of the open sheet or of every sheet the tree opens: the
-// printer's set-up, the non-modal "Printing" dialog with its Cancel, one tree
-// node's sheet a step, and each sheet rebuilt for the printer, shrunk until a
-// page fits, split into pages and drawn with its header and footer. The
-// window steps it from its periodic task; the sheets it builds read its walk.
+// printer's set-up, the non-modal "Printing" dialog with its Cancel, the
+// sheet of one tree node that prints a step, and each sheet rebuilt for the
+// printer, shrunk until a page fits, split into pages and drawn with its
+// header and footer. The window steps it from its periodic task; the sheets
+// it builds read its walk.
 class SheetPrintJob {
 public:
     // A sheet of the definition, built in parent, of the program's own kinds,
@@ -51,7 +52,8 @@ public:
     // definition, or with all the sheet of every node that opens one. Without
     // a printer the user is told; a cancelled set-up starts nothing.
     void Start(QWidget* form, const std::string& definition, bool all);
-    // One tree node's sheet, or the repeater sites after the LTR bank overview.
+    // The next tree node's sheet that prints a page, the nodes before it that
+    // print nothing passed; or the repeater sites after the LTR bank overview.
     void Step();
 
     bool IsActive() const { return walk_.active; }
