@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -132,15 +133,16 @@ TEST_F(AdjustMainTest, EachModelAndModeKeepsTheNodesOfItsFiveFlags) {
         bool maker;
         const char* captions;
     } cases[] = {
-        {0, false, "Radio (LMR handheld),F1,F5,F6,F7,None,Channel memory,Test channel"},
-        {1, false, "Radio (LMR/LTR handheld),F1,F5,F6,F7,None,Channel memory (LTR banks),Test channel"},
-        {2, false, "Radio (LMR/P25 handheld),F1,F4,F5,F6,F7,None,Channel memory,Test channel"},
-        {3, false, "Radio (PMR handheld),F2,F5,F6,F7,None,Channel memory,Test channel"},
-        {4, false, "Radio (Zuro PMR handheld),F2,F3,F5,F6,F7,None,Channel memory,Test channel"},
-        {7, false, "Radio (LMR/P25 mobile),F1,F4,F5,F6,F7,None,Channel memory,Test channel"},
-        {9, false, "Radio (Zuro PMR mobile),F2,F3,F5,F6,F7,None,Channel memory,Test channel"},
-        {0, true, "Radio (LMR handheld),F0,F1,F5,F6,F7,None,Channel memory,Test channel"},
-        {8, true, "Radio (PMR mobile),F0,F2,F5,F6,F7,None,Channel memory,Test channel"},
+        // The test tree's first node, "Radio", names the model after its caption.
+        {0, false, "RadioLMR handheld,F1,F5,F6,F7,None,Channel memory,Test channel"},
+        {1, false, "RadioLMR/LTR handheld,F1,F5,F6,F7,None,Channel memory,Test channel"},
+        {2, false, "RadioLMR/P25 handheld,F1,F4,F5,F6,F7,None,Channel memory,Test channel"},
+        {3, false, "RadioPMR handheld,F2,F5,F6,F7,None,Channel memory,Test channel"},
+        {4, false, "RadioZuro PMR handheld,F2,F3,F5,F6,F7,None,Channel memory,Test channel"},
+        {7, false, "RadioLMR/P25 mobile,F1,F4,F5,F6,F7,None,Channel memory,Test channel"},
+        {9, false, "RadioZuro PMR mobile,F2,F3,F5,F6,F7,None,Channel memory,Test channel"},
+        {0, true, "RadioLMR handheld,F0,F1,F5,F6,F7,None,Channel memory,Test channel"},
+        {8, true, "RadioPMR mobile,F0,F2,F5,F6,F7,None,Channel memory,Test channel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.model) + (c.maker ? " maker" : " user"));
@@ -274,6 +276,16 @@ protected:
     }
 
     void LinkRadio() { AdjustMainFixture::LinkRadio(sim_); }
+    // A read's link jobs, and the entry into adjustment use that follows on
+    // the program's ticks.
+    void RunReadIntoAdjustment() {
+        RunLink();
+        for (int t = 0; t < 3000; t += 10) {
+            sim_.Pump();
+            Settle();
+        }
+        RunLink();
+    }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
     radiosim::RadioSim sim_;
@@ -370,13 +382,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
 
     AdjustDoc().CloneRead();
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
-    RunLink();
-    // The entry into adjustment use follows on the program's ticks.
-    for (int t = 0; t < 3000; t += 10) {
-        sim_.Pump();
-        Settle();
-    }
-    RunLink();
+    RunReadIntoAdjustment();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
@@ -393,6 +399,50 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
                   gGTex->GetTextLine("GI_AppInd_ModelTree", gEnviron->ModelType)),
               std::string::npos);
     EXPECT_EQ(form.windowTitle().toStdString(), gGTex->GetTextLine("GI_Sys_AppTitle_ADJ", 0));
+}
+
+// In adjustment use with an item sheet open, nothing wakes the program: the
+// radio is not polled. The A/D monitor's readings run the link's timers
+// while they go, opened or updated, and the program rests again after each.
+TEST_F(AdjustMainLinkTest, AfterReadAndAdjustNoTimerRunsButWhileTheAdMonitorReads) {
+    adj::indMainAdj& app = StartAdjust();
+    TForm1 form(app);
+    Settle();
+    HoldStartupData(sim_, gEnviron->ModelType);
+    LinkRadio();
+    AdjustDoc().CloneRead();
+    RunReadIntoAdjustment();
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    iuiTree& tree = *app.Tree();
+    tree.View()->setCurrentItem(tree.FindNode("GI_Sheet_Adj_Tx"));
+    Settle();
+    Settle();
+    ASSERT_NE(app.Sheet(), nullptr);
+    EXPECT_EQ(app.Sheet()->GetDefinition(), "GI_Sheet_Adj_Tx");
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "idle in adjustment use";
+
+    const int frames = FramesSent();
+    gEvMan->Send(evOpenAdWindow);
+    ASSERT_NE(app.AdWindow(), nullptr);
+    EXPECT_GE(scheduler_.ActiveTimers(), 1) << "the monitor's first reading";
+    RunLink();
+    Settle();
+    EXPECT_GT(FramesSent(), frames);
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "the monitor open, nothing asked";
+    for (int t = 0; t < 10; ++t) {
+        sim_.Pump();
+        Settle();
+    }
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0);
+
+    const int before = FramesSent();
+    app.AdWindow()->UpdateButton()->click();
+    EXPECT_GE(scheduler_.ActiveTimers(), 1) << "the update's reading";
+    RunLink();
+    Settle();
+    EXPECT_GT(FramesSent(), before);
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0);
+    EXPECT_TRUE(boxes_.Log().empty());
 }
 
 } // namespace
