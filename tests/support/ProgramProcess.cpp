@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -41,7 +42,9 @@ pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::st
     for (std::string& t : texts)
         envp.push_back(t.data());
     envp.push_back(nullptr);
-    std::string program = TOLVANE_BIN_DIR "/" + name;
+    // Another build's programs (a release build's, as users get them) where the variable names their folder.
+    const char* dir = std::getenv("TOLVANE_TEST_PROGRAM_DIR");
+    std::string program = std::string(dir && *dir ? dir : TOLVANE_BIN_DIR) + "/" + name;
     char* argv[] = {program.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

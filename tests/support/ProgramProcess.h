@@ -8,7 +8,8 @@
 
 namespace testsupport {
 
-// Starts the program `name` of the build's program directory with the test's
+// Starts the program `name` of the build's program directory (or of the folder
+// that TOLVANE_TEST_PROGRAM_DIR names) with the test's
 // environment, the given variables set over it, and SIGINT and SIGHUP at their
 // defaults, as from a terminal. Its stderr goes to the file errPath when given.
 pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
