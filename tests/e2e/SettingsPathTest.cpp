@@ -27,6 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::FindWindows;
 using testsupport::TempDir;
 
 struct Program {
@@ -73,20 +74,6 @@ std::vector<Case> AllCases() {
         for (const Thing& t : kThings)
             cases.push_back({p, &t});
     return cases;
-}
-
-// The visible windows of the process whose titles match the pattern.
-std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '" + pattern + "' 2>/dev/null";
-    std::vector<unsigned long> ids;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return ids;
-    unsigned long id = 0;
-    while (std::fscanf(out, "%lu", &id) == 1)
-        ids.push_back(id);
-    pclose(out);
-    return ids;
 }
 
 // Ends a program the test started should the test stop early.

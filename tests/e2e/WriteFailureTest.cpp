@@ -37,6 +37,7 @@
 
 namespace {
 
+using testsupport::FindWindows;
 using testsupport::TempDir;
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
@@ -49,20 +50,6 @@ constexpr double kEndAckSeconds = 2.0;
 // What a busy test machine, the sanitizers and the window's own appearance
 // may add; far below the minute a late box took.
 constexpr double kMargin = 3.0;
-
-// The visible windows of the process whose titles match the pattern, as xdotool finds them.
-std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '" + pattern + "' 2>/dev/null";
-    std::vector<unsigned long> ids;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return ids;
-    unsigned long id = 0;
-    while (std::fscanf(out, "%lu", &id) == 1)
-        ids.push_back(id);
-    pclose(out);
-    return ids;
-}
 
 bool Shell(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;

@@ -135,4 +135,17 @@ bool WaitForLock(pid_t pid, const std::string& path) {
     return false;
 }
 
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
+    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                " --name '" + pattern + "' 2>/dev/null";
+    std::vector<unsigned long> ids;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return ids;
+    unsigned long id = 0;
+    while (std::fscanf(out, "%lu", &id) == 1)
+        ids.push_back(id);
+    pclose(out);
+    return ids;
+}
+
 } // namespace testsupport

@@ -36,4 +36,8 @@ bool WaitForLock(pid_t pid, const std::string& path = {});
 // Whether the process holds a lock now, on the file of that path when one is given.
 bool HoldsLock(pid_t pid, const std::string& path = {});
 
+// The visible windows of the process on the X server whose titles match the
+// pattern (a regular expression), as xdotool finds them; none without it.
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern);
+
 } // namespace testsupport
