@@ -11,12 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-// Xlib names a type Bool and a macro Status, as gtest and Qt name others.
-#undef Bool
-#undef Status
+// After gtest: Xlib's macros would break its templates.
+#include "tests/support/XPicture.h"
 
 #include <chrono>
 #include <csignal>
@@ -166,21 +162,8 @@ protected:
     // The window's picture as the X server shows it, kept as <name>.png in
     // $TOLVANE_PNG_DIR (else the test's folder).
     QImage Grab(unsigned long window, const std::string& name) {
-        XWindowAttributes a{};
-        if (!XGetWindowAttributes(display_, window, &a)) return {};
-        XImage* x = XGetImage(display_, window, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-        if (!x) return {};
-        QImage picture(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int x0 = 0; x0 < a.width; ++x0)
-                picture.setPixel(x0, y, static_cast<QRgb>(XGetPixel(x, x0, y)) | 0xFF000000u);
-        XDestroyImage(x);
-        const char* dir = std::getenv("TOLVANE_PNG_DIR");
-        const std::string folder = dir && *dir ? dir : dir_.Path();
-        std::filesystem::create_directories(folder);
-        picture.save(
-            QString::fromStdString(folder + "/" + name + (Paced() ? "-paced" : "-no-pace") + ".png"));
+        const QImage picture = testsupport::GrabXWindow(display_, window);
+        testsupport::KeepPicture(picture, name + (Paced() ? "-paced" : "-no-pace"), dir_.Path());
         return picture;
     }
 
