@@ -8,6 +8,7 @@
 // behind in the port, the driver or the document must not slow the next write
 // down. Each write's frames are checked to be all there.
 #include "bench/BenchPrograms.h"
+#include "bench/NotedBoxes.h"
 #include "clone/indCloneMan.h"
 #include "platform/MessageBox.h"
 #include "tools/radiosim/RadioSim.h"
@@ -25,16 +26,6 @@
 namespace {
 
 constexpr int64_t kTickMs = 10; // the program's timer period
-
-// Every box answered OK, as a dealer confirms the write; the texts kept.
-class AnsweredBoxes : public plat::MessageBoxService {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown.push_back(text);
-        return plat::IDOK;
-    }
-    std::vector<std::string> shown;
-};
 
 // A radio on COM1 of the folder holding the program's start-up data with a
 // few channels, as the simulator's binary has it, answering at once.
@@ -81,10 +72,9 @@ int DataFramesTaken(const radiosim::RadioSim& sim) {
 }
 
 // The write ended well and every frame of the data reached the radio.
-std::string WriteProblem(const AnsweredBoxes& boxes, const radiosim::RadioSim& sim, int frames) {
-    if (boxes.shown.empty() || boxes.shown.back().find("The data was written") == std::string::npos)
-        return "the write did not end well: " +
-               (boxes.shown.empty() ? std::string("no box") : boxes.shown.back());
+std::string WriteProblem(const bench::NotedBoxes& boxes, const radiosim::RadioSim& sim, int frames) {
+    if (boxes.shown.find("The data was written") == std::string::npos)
+        return "the write did not end well: " + (boxes.shown.empty() ? std::string("no box") : boxes.shown);
     if (DataFramesTaken(sim) != frames)
         return "the radio took " + std::to_string(DataFramesTaken(sim)) + " frames, not " +
                std::to_string(frames);
@@ -95,7 +85,8 @@ void BM_WriteAfterReadAndSave(benchmark::State& state) {
     std::string dir = (std::filesystem::temp_directory_path() / "tolvane-bench-write-XXXXXX").string();
     if (!mkdtemp(dir.data())) std::abort();
     setenv("TOLVANE_COM_DIR", dir.c_str(), 1);
-    AnsweredBoxes boxes;
+    // Every box is answered OK, as a dealer confirms the write.
+    bench::NotedBoxes boxes;
     plat::SetMessageBoxes(&boxes);
     const std::string saved = dir + "/radio.icf";
     const std::string overlay = bench::ShippedOverlay();
@@ -111,7 +102,7 @@ void BM_WriteAfterReadAndSave(benchmark::State& state) {
             {
                 auto clean = NewRadio(dir);
                 RunJobs(program, [&] { doc.CloneRead(); });
-                if (!boxes.shown.empty()) problem = "the read failed: " + boxes.shown.back();
+                if (!boxes.shown.empty()) problem = "the read failed: " + boxes.shown;
             }
             if (problem.empty() && doc.SaveFile(saved) != 0) problem = "the data could not be saved";
             if (problem.empty()) {
@@ -128,9 +119,7 @@ void BM_WriteAfterReadAndSave(benchmark::State& state) {
             bench::ProgramFolder program("tolvane_bench_write_fresh", overlay);
             Document& doc = program.Doc();
             doc.LoadStartupData();
-            if (doc.OpenFile(saved) != 0)
-                problem =
-                    "the saved data could not be opened: " + (boxes.shown.empty() ? "" : boxes.shown.back());
+            if (doc.OpenFile(saved) != 0) problem = "the saved data could not be opened: " + boxes.shown;
             if (problem.empty()) {
                 auto radio = NewRadio(dir);
                 fresh = RunJobs(program, [&] { doc.CloneWrite(); });
