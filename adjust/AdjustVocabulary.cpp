@@ -74,7 +74,9 @@ constexpr Placed kPlaced[] = {
     // The PMR-Z selection column closes the repeater family here.
     {"CL_Rpt_Text", "CL_Mch_Sel_Zuro"},
 };
-constexpr int32_t kSharedLabels = 669;
+
+// Only the option flags Flag0 to Flag4 mean something to this program's cells.
+constexpr int32_t kOptionFlags = 5;
 
 // This program's own families after the shared labels: the adjustment items,
 // adjustment parameters, A/D monitor rows and the maker's A/D rows.
@@ -520,8 +522,6 @@ const char* const kOwnLabels[] = {
     // 1102
     "CL_Dummy",
 };
-constexpr int32_t kFixedLabels = kSharedLabels + static_cast<int32_t>(std::size(kOwnLabels));
-static_assert(kFixedLabels == 1103);
 
 // Labels this program's cells need beyond the fixed table, whose families are
 // full: they follow the empty label, so that every fixed id (the command
@@ -534,7 +534,15 @@ constexpr const char* kLabelsBeyond[] = {
 // The rest of the maker's parameter rows, which have no case here.
 constexpr Run kRunBeyond = {"CL_Maker_mPOWB1", "CL_Maker_mRSSISL"};
 
-std::vector<const char*> DeriveLabels() {
+} // namespace
+
+std::vector<CellVocabulary::Cell> DeriveAdjustLabels(std::span<const CellVocabulary::Cell> cloning) {
+    // The cloning program's names by id: its fixed ones, then any added past its "none".
+    std::vector<CellVocabulary::Cell> theirs(cloning.begin(), cloning.end());
+    std::ranges::sort(theirs, {}, &CellVocabulary::Cell::id);
+    const auto added =
+        std::ranges::find_if(theirs, [](const CellVocabulary::Cell& c) { return c.id > kCloningNoCell; });
+
     std::vector<const char*> labels;
     auto placedName = [](std::string_view name) {
         return std::ranges::any_of(kPlaced, [name](const Placed& p) { return name == p.name; });
@@ -545,36 +553,52 @@ std::vector<const char*> DeriveLabels() {
             if (std::string_view(labels.back()) == p.after) labels.push_back(p.name);
     };
     const char* runLast = nullptr;
-    for (const char* name : CloningCellNames()) {
+    for (auto c = theirs.begin(); c != added; ++c) {
         if (!runLast)
             for (const Run& run : kLeftOut)
-                if (std::string_view(name) == run.first) runLast = run.last;
+                if (std::string_view(c->name) == run.first) runLast = run.last;
         if (runLast) {
-            if (std::string_view(name) == runLast) runLast = nullptr;
+            if (std::string_view(c->name) == runLast) runLast = nullptr;
             continue;
         }
-        if (!placedName(name)) emit(name);
+        if (!placedName(c->name)) emit(c->name);
     }
-    if (static_cast<int32_t>(labels.size()) != kSharedLabels)
-        plat::Fatal("The shared cell labels do not fit.");
     labels.insert(labels.end(), std::begin(kOwnLabels), std::end(kOwnLabels));
-    labels.push_back(""); // the empty label
+    // Every fixed label keeps the number the cases and the overlay know it by.
+    if (static_cast<int32_t>(labels.size()) != kAdjustNoCell)
+        plat::Fatal("The shared cell labels do not fit.");
+    labels.push_back(nullptr); // "none"
     labels.insert(labels.end(), std::begin(kLabelsBeyond), std::end(kLabelsBeyond));
-    const std::span<const char* const> theirs = CloningCellNames();
-    auto named = [&theirs](std::string_view name) {
-        return std::ranges::find_if(theirs, [name](const char* n) { return name == n; });
+    auto named = [&theirs, added](std::string_view name) {
+        return std::find_if(theirs.begin(), added,
+                            [name](const CellVocabulary::Cell& c) { return name == c.name; });
     };
     const auto first = named(kRunBeyond.first);
     const auto last = named(kRunBeyond.last);
-    if (first == theirs.end() || last == theirs.end()) plat::Fatal("The maker's parameter rows are missing.");
-    labels.insert(labels.end(), first, last + 1);
-    return labels;
+    if (first == added || last == added || last < first)
+        plat::Fatal("The maker's parameter rows are missing.");
+    for (auto c = first; c <= last; ++c)
+        labels.push_back(c->name);
+    // A name the cloning program has added is this program's too, after all the others, so
+    // that the cases both programs share find it here.
+    for (auto c = added; c != theirs.end(); ++c)
+        if (std::ranges::none_of(labels, [c](const char* l) { return l && std::string_view(l) == c->name; }))
+            labels.push_back(c->name);
+
+    std::vector<CellVocabulary::Cell> cells;
+    for (size_t id = 0; id < labels.size(); ++id)
+        if (labels[id]) cells.push_back({labels[id], static_cast<int32_t>(id)});
+    return cells;
 }
 
-static_assert(std::size(kCategories) == 27);
+std::unique_ptr<CellVocabulary> MakeAdjustCellVocabulary(std::span<const CellVocabulary::Cell> cloning) {
+    return std::make_unique<CellVocabulary>(kCategories, DeriveAdjustLabels(cloning), kAdjustNoCell,
+                                            kOptionFlags);
+}
 
-// Only the option flags Flag0 to Flag4 mean something to this program's cells.
-constexpr int32_t kOptionFlags = 5;
+namespace {
+
+static_assert(std::size(kCategories) == 27);
 
 // The repeater-site record: the site, the first entry, the highest row of a
 // site's sheet and the site's entry count.
@@ -656,9 +680,8 @@ CellFrameNumbers AdjustFrameNumbers(const CellVocabulary& v) {
 } // namespace
 
 const CellVocabulary& AdjustCellVocabulary() {
-    static const std::vector<const char*> labels = DeriveLabels();
-    static const CellVocabulary vocabulary(kCategories, labels, kOptionFlags, kFixedLabels);
-    return vocabulary;
+    static const std::unique_ptr<CellVocabulary> vocabulary = MakeAdjustCellVocabulary(CloningCellTable());
+    return *vocabulary;
 }
 
 std::unique_ptr<CellEngine> MakeAdjustCellEngine() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 class cmcEeprom;
 
@@ -11,9 +13,18 @@ namespace adj {
 
 // The adjustment program's cell categories (27, CT_ADJ its own) and cell
 // labels (1103: the shared families in the cloning program's order, and the
-// adjustment items, adjustment parameters and A/D monitor rows); its cell
+// adjustment items, adjustment parameters and A/D monitor rows; "none" past
+// them, then the labels its cells need beyond the fixed table); its cell
 // definitions know the option flags Flag0 to Flag4.
+inline constexpr int32_t kAdjustNoCell = 1103;
 const CellVocabulary& AdjustCellVocabulary();
+
+// The labels derived from a cloning program's table of names and ids, and the
+// vocabulary over them (AdjustCellVocabulary() is the one of the shipped
+// table). Names the cloning program has added past its "none" come last.
+// A table the fixed labels cannot be derived from is fatal.
+std::vector<CellVocabulary::Cell> DeriveAdjustLabels(std::span<const CellVocabulary::Cell> cloning);
+std::unique_ptr<CellVocabulary> MakeAdjustCellVocabulary(std::span<const CellVocabulary::Cell> cloning);
 
 // The adjustment program's cell engine over that vocabulary, built with a
 // host of its own kind (AdjustCellHost).

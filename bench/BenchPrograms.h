@@ -132,7 +132,7 @@ private:
     plat::MemorySettingsStore store_;
     indEnviron env_{"Tolvane Bench Mutex", "Software\\Morv\\TolvaneBench", store_};
     cmcGTex texts_;
-    cmcFCache cache_;
+    cmcFCache cache_{CloningCellVocabulary()};
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
     cmcEeprom image_;

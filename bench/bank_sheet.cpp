@@ -100,7 +100,7 @@ public:
 
 private:
     int32_t rows_;
-    cmcFCache lists_;
+    cmcFCache lists_{CloningCellVocabulary()};
     QWidget host_;
 };
 

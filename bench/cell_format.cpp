@@ -66,13 +66,13 @@ private:
     indEnviron env_{"Tolvane Bench Mutex", "Software\\Morv\\TolvaneBench", store_};
     cmcEeprom image_;
     cmcGTex texts_;
-    cmcFCache cache_;
+    cmcFCache cache_{CloningCellVocabulary()};
     CellHost host_;
 };
 
 void BM_FormatChannelSheet(benchmark::State& state) {
     ChannelTable table;
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cmcCellCapsule request;
     int64_t cells = 0;
     for (auto _ : state) {

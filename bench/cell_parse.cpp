@@ -56,13 +56,13 @@ public:
 
 void BM_ParseDefinitions(benchmark::State& state) {
     Fixture f;
-    cmcCellObj basic;
-    basic.Parse("{<-(Color=clWindow)}", nullptr, nullptr);
+    cmcCellObj basic{CloningCellVocabulary()};
+    basic.Parse(CloningCellVocabulary(), "{<-(Color=clWindow)}", nullptr, nullptr);
     for (auto _ : state) {
         std::array<int32_t, cmcCellObj::kChParams> ch{};
         for (const std::string& d : f.definitions_) {
-            cmcCellObj cell;
-            benchmark::DoNotOptimize(cell.Parse(d, ch.data(), &basic));
+            cmcCellObj cell{CloningCellVocabulary()};
+            benchmark::DoNotOptimize(cell.Parse(CloningCellVocabulary(), d, ch.data(), &basic));
         }
     }
     state.SetItemsProcessed(state.iterations() * kDefinitions);
@@ -75,9 +75,9 @@ void BM_ParseOneLongText(benchmark::State& state) {
     for (auto _ : state) {
         std::array<int32_t, cmcCellObj::kChParams> ch{};
         std::string rest = f.line_;
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         while (!rest.empty())
-            rest = cell.Parse(rest, ch.data(), nullptr);
+            rest = cell.Parse(CloningCellVocabulary(), rest, ch.data(), nullptr);
         benchmark::DoNotOptimize(cell.cellId);
     }
     state.SetItemsProcessed(state.iterations() * kDefinitions);

@@ -322,7 +322,7 @@ private:
     std::string missing_;
     bool scanListSwitch_ = false;
     int32_t unitIdMax_ = 0;
-    cmcCellObj cell_;
+    cmcCellObj cell_{CloningCellVocabulary()};
     cmcCellCapsule request_;
 };
 

@@ -165,13 +165,15 @@ void BM_CheckCellsDisplayed(benchmark::State& state) {
     for (int line = 0;; ++line) {
         const std::optional<std::string> text = gGTex->TryGetTextLine("GI_WarningCheckList", line);
         if (!text || text->starts_with('#')) break;
-        cells.emplace_back().Parse(*text, nullptr, nullptr);
+        cells.emplace_back(CloningCellVocabulary()).Parse(CloningCellVocabulary(), *text, nullptr, nullptr);
         banks.push_back(0);
     }
     for (int32_t bank = 0; bank < kBanks; ++bank) {
-        cells.emplace_back().Parse("{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_" + ModelKeySuffix() + ",Bank " +
-                                       std::to_string(bank) + ")}",
-                                   nullptr, nullptr);
+        cells.emplace_back(CloningCellVocabulary())
+            .Parse(CloningCellVocabulary(),
+                   "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_" + ModelKeySuffix() + ",Bank " +
+                       std::to_string(bank) + ")}",
+                   nullptr, nullptr);
         banks.push_back(bank);
     }
     const CellEngine& engine = gProgram->Engine();

@@ -382,7 +382,7 @@ int32_t CellEngine::ExecuteCell(cmcCellObj* cell, int32_t key) const {
 }
 
 CellEngine::Marks CellEngine::QueryMarks(int32_t category, int32_t cellId, int32_t index) const {
-    cmcCellObj cell;
+    cmcCellObj cell(vocabulary_);
     cell.category = category;
     cell.cellId = cellId;
     cell.index = index;
@@ -409,6 +409,7 @@ int32_t CellEngine::Execute(cmcCellCapsule& request, int32_t notify) const {
     request.displayText.clear();
     if (!request.cell) return 0;
     request.host = &Host();
+    request.words = &vocabulary_;
     CellFrame f(*this, request, Host().Image());
     Prepare(f);
     Commands(f);

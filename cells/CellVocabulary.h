@@ -5,12 +5,16 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // The two fixed vocabularies of cell definitions: category names ("CT_...",
 // which kind of record a cell belongs to) and cell names (which setting of
-// that record), each name's id being its position. The ids past the last name
-// stand for "none" and belong to the empty name. The two are separate tables:
-// a cell name is never a category, nor the other way round.
+// that record). A category's id is its position, the id past the last one
+// standing for "none". A cell name carries its id with it, since stored files,
+// the overlay's keys and the cases are bound to the numbers and not to where
+// a name stands in a table; "none" is an id of its own that no name takes.
+// The two are separate tables: a cell name is never a category, nor the other
+// way round.
 class CellVocabulary {
 public:
     // Record kind of the categories whose record follows the current model.
@@ -21,12 +25,21 @@ public:
         int32_t recordKind;
     };
 
-    // The tables are not copied and must outlive the vocabulary. optionFlags:
-    // how many of the option flags Flag0.. the program's definitions know.
-    // noCell: the id of "none" when names follow it (its own entry is the
-    // empty name); by default the id past the last name.
+    struct Cell {
+        const char* name;
+        int32_t id;
+    };
+
+    // The category table is not copied and must outlive the vocabulary; the
+    // cell names must, too. optionFlags: how many of the option flags Flag0..
+    // the program's definitions know. The ids of the cells, and noCell, fill
+    // 0 up to the highest of them, each taken once; a table that does not is
+    // a fault of the program and fatal.
+    CellVocabulary(std::span<const Category> categories, std::span<const Cell> cells, int32_t noCell,
+                   int32_t optionFlags = 8);
+    // A table whose ids are the names' positions, "none" the id past the last.
     CellVocabulary(std::span<const Category> categories, std::span<const char* const> cells,
-                   int32_t optionFlags = 8, int32_t noCell = -1);
+                   int32_t optionFlags = 8);
     CellVocabulary(const CellVocabulary&) = delete;
     CellVocabulary& operator=(const CellVocabulary&) = delete;
 
@@ -34,7 +47,7 @@ public:
     int32_t OptionFlags() const { return optionFlags_; }
     int32_t NoCell() const { return noCell_; }
     // Ids 0..CellCount() - 1 are names or "none".
-    int32_t CellCount() const { return static_cast<int32_t>(cells_.size()); }
+    int32_t CellCount() const { return static_cast<int32_t>(names_.size()); }
 
     // The id of a name; the empty name is "none". An unknown name is fatal:
     // definitions ship with the program, so one that names nothing is a fault.
@@ -55,29 +68,16 @@ public:
 
 private:
     std::span<const Category> categories_;
-    std::span<const char* const> cells_;
+    std::vector<const char*> names_; // by id, null for "none"
     int32_t optionFlags_;
     int32_t noCell_;
     cmcHash categoryIds_;
     cmcHash cellIds_;
 };
 
-// The cloning program's vocabulary, and its cell names by id.
+// The cloning program's vocabulary, and its table of cell names with their ids.
+// The cell ids 0..962 are fixed; the id past them is "none", and a name added
+// since takes the next id past both.
+inline constexpr int32_t kCloningNoCell = 963;
 const CellVocabulary& CloningCellVocabulary();
-std::span<const char* const> CloningCellNames();
-
-// The vocabulary that cell definitions are read with and that a new cell's
-// "none" ids come from: the cloning program's unless a program or a test
-// names its own for a scope.
-const CellVocabulary& CurrentCellVocabulary();
-
-class ScopedCellVocabulary {
-public:
-    explicit ScopedCellVocabulary(const CellVocabulary& vocabulary);
-    ~ScopedCellVocabulary();
-    ScopedCellVocabulary(const ScopedCellVocabulary&) = delete;
-    ScopedCellVocabulary& operator=(const ScopedCellVocabulary&) = delete;
-
-private:
-    const CellVocabulary* old_;
-};
+std::span<const CellVocabulary::Cell> CloningCellTable();

@@ -79,6 +79,11 @@ const CellHost& HostOf(const cmcCellCapsule& request) {
     return request.host ? *request.host : CellHost::None();
 }
 
+const CellVocabulary& WordsOf(const cmcCellCapsule& request) {
+    if (!request.words) plat::Fatal("No cell vocabulary for the lists.");
+    return *request.words;
+}
+
 cmcGTex& TextsOf(const cmcCellCapsule& request) {
     if (request.texts) return *request.texts;
     if (!gGTex) plat::Fatal("No text table for the cell.");

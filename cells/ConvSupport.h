@@ -52,11 +52,14 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 } // namespace conv
 
 struct CellHost;
+class CellVocabulary;
 class cmcGTex;
 namespace conv {
 // The host of the engine that runs the request; one with nothing in it when
 // no engine does.
 const CellHost& HostOf(const cmcCellCapsule& request);
+// The vocabulary of the engine that runs the request; fatal when none does.
+const CellVocabulary& WordsOf(const cmcCellCapsule& request);
 // The text table of the request, else the program's.
 cmcGTex& TextsOf(const cmcCellCapsule& request);
 // Line 0 of a key of that table.

@@ -34,7 +34,7 @@ struct ListItem {
 // Every cell of the list's lines, line by line, up to the first line that
 // begins with '#'; the channel parameters run on from cell to cell, as in the
 // layout cache.
-void ForEachListCell(cmcGTex& texts, const std::string& listKey,
+void ForEachListCell(const CellVocabulary& words, cmcGTex& texts, const std::string& listKey,
                      const std::function<void(int32_t line, const cmcCellObj& cell)>& visit) {
     const std::string key = listKey + "_Cells";
     std::array<int32_t, cmcCellObj::kChParams> chParams{};
@@ -43,16 +43,17 @@ void ForEachListCell(cmcGTex& texts, const std::string& listKey,
         if (!line || line->starts_with('#')) break;
         std::string rest = std::move(*line);
         while (!rest.empty()) {
-            cmcCellObj cell;
-            rest = cell.Parse(rest, chParams.data(), nullptr);
+            cmcCellObj cell(words);
+            rest = cell.Parse(words, rest, chParams.data(), nullptr);
             visit(n, cell);
         }
     }
 }
 
-std::vector<ListItem> ItemsOf(cmcGTex& texts, const std::string& listKey, int32_t listCell) {
+std::vector<ListItem> ItemsOf(const CellVocabulary& words, cmcGTex& texts, const std::string& listKey,
+                              int32_t listCell) {
     std::vector<ListItem> items;
-    ForEachListCell(texts, listKey, [&](int32_t, const cmcCellObj& cell) {
+    ForEachListCell(words, texts, listKey, [&](int32_t, const cmcCellObj& cell) {
         if (cell.cellId != listCell) return;
         items.push_back(
             {cell.index, cell.argument && !cell.argument->empty() ? *cell.argument : cell.GetCaption()});
@@ -159,7 +160,8 @@ int ConvSelListCell(cmcCellCapsule& request, const std::string& listKey, int32_t
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit) {
         std::string typed = conv::UpperCased(conv::Trimmed(request.editText));
-        const std::vector<ListItem> items = ItemsOf(conv::TextsOf(request), listKey, listCell);
+        const std::vector<ListItem> items =
+            ItemsOf(conv::WordsOf(request), conv::TextsOf(request), listKey, listCell);
         std::optional<int32_t> match;
         if (matchMode == 1) {
             match = FirstWithPrefix(items, typed);
@@ -192,8 +194,9 @@ int ConvSelListCell(cmcCellCapsule& request, const std::string& listKey, int32_t
 int ConvTwoLevelListCell(cmcCellCapsule& request, const std::string& firstKey, const std::string& secondKey,
                          int32_t firstCell, int32_t secondCell, int32_t& value, bool offAllowed,
                          int32_t& out) {
-    const int32_t numberItem = ListFirstItem(firstKey, firstCell);
-    const int32_t lastNumber = ListLastItem(secondKey, secondCell);
+    const CellVocabulary& words = conv::WordsOf(request);
+    const int32_t numberItem = ListFirstItem(words, firstKey, firstCell);
+    const int32_t lastNumber = ListLastItem(words, secondKey, secondCell);
     auto inSpan = [&](int32_t v) { return v >= numberItem && v <= lastNumber; };
     int changed = 0;
 
@@ -330,10 +333,10 @@ int ConvUserSetEnableCell(cmcCellCapsule& request, uint8_t* bytes, int32_t lengt
     return changed;
 }
 
-int32_t ListFirstItem(const std::string& listKey, int32_t listCell) {
+int32_t ListFirstItem(const CellVocabulary& words, const std::string& listKey, int32_t listCell) {
     int32_t result = -1;
     int32_t resultLine = -1;
-    ForEachListCell(ProgramTexts(), listKey, [&](int32_t line, const cmcCellObj& cell) {
+    ForEachListCell(words, ProgramTexts(), listKey, [&](int32_t line, const cmcCellObj& cell) {
         if (cell.cellId != listCell || line == resultLine) return;
         result = cell.index;
         resultLine = line;
@@ -341,9 +344,9 @@ int32_t ListFirstItem(const std::string& listKey, int32_t listCell) {
     return result;
 }
 
-int32_t ListLastItem(const std::string& listKey, int32_t listCell) {
+int32_t ListLastItem(const CellVocabulary& words, const std::string& listKey, int32_t listCell) {
     std::optional<int32_t> highest;
-    ForEachListCell(ProgramTexts(), listKey, [&](int32_t, const cmcCellObj& cell) {
+    ForEachListCell(words, ProgramTexts(), listKey, [&](int32_t, const cmcCellObj& cell) {
         if (cell.cellId == listCell && (!highest || cell.index > *highest)) highest = cell.index;
     });
     return highest.value_or(-1);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+class CellVocabulary;
 class cmcCellCapsule;
 
 // Converters of settings that take one of the named values of a list: the
@@ -55,5 +56,5 @@ int ConvUserSetEnableCell(cmcCellCapsule& request, uint8_t* bytes, int32_t lengt
 // The item numbers of a list that bound a two-level list: the first item of
 // the list cell on the last line that has one, and the highest item; -1 when
 // the list has no such item.
-int32_t ListFirstItem(const std::string& listKey, int32_t listCell);
-int32_t ListLastItem(const std::string& listKey, int32_t listCell);
+int32_t ListFirstItem(const CellVocabulary& words, const std::string& listKey, int32_t listCell);
+int32_t ListLastItem(const CellVocabulary& words, const std::string& listKey, int32_t listCell);

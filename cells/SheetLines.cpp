@@ -87,9 +87,8 @@ void ForEachGroup(std::string_view text, const std::function<void(const std::str
 
 int32_t CountCells(const std::string& line) {
     int32_t n = 0;
-    cmcCellObj counter;
     for (std::string rest = line; !rest.empty(); ++n)
-        rest = counter.Parse(rest, nullptr, nullptr, true);
+        rest = cmcCellObj::RestAfter(rest);
     return n;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 struct CellHost;
+class CellVocabulary;
 class cmcCellObj;
 class cmcGTex;
 // Host types of the window layer: the cell engine only carries them from the
@@ -64,6 +65,8 @@ struct cmcCellCapsuleFields {
     // set by the engine on every run, so that the converters and the pop-ups
     // a cell opens reach the same program's parts as the cell.
     CellHost* host = nullptr;
+    // The names of that program, which the lists a cell reads are written in.
+    const CellVocabulary* words = nullptr;
     cuiGrid* grid = nullptr;
     // Typed keys open an editor only when the host has one.
     cuiGrid* editGrid = nullptr;

@@ -12,9 +12,8 @@
 #include <string_view>
 #include <vector>
 
-cmcCellObj::cmcCellObj()
-    : category(CurrentCellVocabulary().NoCategory()), cellId(CurrentCellVocabulary().NoCell()) {
-    Reset();
+cmcCellObj::cmcCellObj(const CellVocabulary& words) : category(words.NoCategory()), cellId(words.NoCell()) {
+    Reset(words);
 }
 
 void cmcCellObj::FreeMembers() {
@@ -42,9 +41,9 @@ void cmcCellObj::Assign(const cmcCellObj& source) {
     caption = source.caption;
 }
 
-void cmcCellObj::Reset() {
+void cmcCellObj::Reset(const CellVocabulary& words) {
     FreeMembers();
-    cellId = CurrentCellVocabulary().NoCell();
+    cellId = words.NoCell();
     imageIndex = -1;
     layout = 0;
     flags = 0;
@@ -124,7 +123,7 @@ int32_t& ChannelParameter(int32_t* chParams, std::string_view text, size_t i) {
 // others, is caught instead of recursing for ever.
 class DefinitionParser {
 public:
-    explicit DefinitionParser(cmcCellObj& cell) : cell_(cell) {}
+    DefinitionParser(const CellVocabulary& words, cmcCellObj& cell) : words_(words), cell_(cell) {}
 
     void Parse(std::string_view definition) {
         std::string attributes, caption;
@@ -301,7 +300,7 @@ private:
             return;
         int k = text[4] - '0';
         // A flag the program's cells do not know leaves the cell as it is.
-        if (k >= CurrentCellVocabulary().OptionFlags()) return;
+        if (k >= words_.OptionFlags()) return;
         bool on = text[6] == '1';
         uint8_t& bits = k < 6 ? cell_.flags : cell_.flags2;
         uint8_t mask =
@@ -328,7 +327,7 @@ private:
                 break;
             }
         }
-        const CellVocabulary& names = CurrentCellVocabulary();
+        const CellVocabulary& names = words_;
         std::string_view cellName = head;
         if (dot != std::string_view::npos) {
             cell_.category = names.CategoryIndex(std::string(head.substr(0, dot)));
@@ -430,6 +429,7 @@ private:
         return std::to_string(value).substr(0, 6);
     }
 
+    const CellVocabulary& words_;
     cmcCellObj& cell_;
     std::vector<std::string> models_;
 };
@@ -448,15 +448,20 @@ size_t DefinitionEnd(std::string_view text) {
 
 } // namespace
 
-std::string cmcCellObj::Parse(const std::string& definition, int32_t* params, cmcCellObj* parentCell,
-                              bool noParse) {
+std::string cmcCellObj::RestAfter(const std::string& definition) {
+    const size_t end = DefinitionEnd(definition);
+    return end < definition.size() ? definition.substr(end + 1) : std::string();
+}
+
+std::string cmcCellObj::Parse(const CellVocabulary& words, const std::string& definition, int32_t* params,
+                              cmcCellObj* parentCell, bool noParse) {
     std::string_view text(definition);
     size_t end = DefinitionEnd(text);
     parent = parentCell;
-    Reset();
+    Reset(words);
     if (!noParse) {
         chParams = params;
-        DefinitionParser(*this).Parse(text.substr(0, end));
+        DefinitionParser(words, *this).Parse(text.substr(0, end));
         chParams = nullptr;
     }
     return end < text.size() ? definition.substr(end + 1) : std::string();

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+class CellVocabulary;
+
 // Which setting a cell shows: category, cell id, and the record or item index.
 struct CellAddress {
     int32_t category = 0;
@@ -43,7 +45,9 @@ public:
     // clWindow, the system window colour.
     static constexpr ColorValue kDefaultColor = clWindow;
 
-    cmcCellObj();
+    // A cell with no category and no cell: the "none" ids of the vocabulary its
+    // program's definitions are read with.
+    explicit cmcCellObj(const CellVocabulary& words);
     ~cmcCellObj() = default;
     cmcCellObj(const cmcCellObj& other) { Assign(other); }
     cmcCellObj& operator=(const cmcCellObj& other) {
@@ -58,14 +62,18 @@ public:
     // Back to the defaults, then to the parent's values when there is a parent
     // (its font and pop-up menu name stay with the parent). The category, index,
     // parent and channel parameters are kept.
-    void Reset();
+    void Reset(const CellVocabulary& words);
 
     // Fills the cell from the first definition of the text and returns the rest
-    // behind its '|'. With noParse the definition is only consumed and the cell
-    // is a plain copy of the parent. chParams is an array of kChParams values
-    // that "@chN" in the definition reads and changes.
-    std::string Parse(const std::string& definition, int32_t* chParams, cmcCellObj* parent,
-                      bool noParse = false);
+    // behind its '|'. The names in it are words' (the program's engine's). With
+    // noParse the definition is only consumed and the cell is a plain copy of
+    // the parent. chParams is an array of kChParams values that "@chN" in the
+    // definition reads and changes.
+    std::string Parse(const CellVocabulary& words, const std::string& definition, int32_t* chParams,
+                      cmcCellObj* parent, bool noParse = false);
+
+    // The text behind the first definition's '|', as Parse returns it.
+    static std::string RestAfter(const std::string& definition);
 
     void SetCaption(const std::string& text) { caption = text; }
     std::string GetCaption() const { return caption.value_or(std::string()); }

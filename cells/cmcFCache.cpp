@@ -38,8 +38,8 @@ void cmcFCache::Load(const std::string& name, int32_t cellId) {
         int32_t position = 0;
         std::string rest = std::move(*line);
         while (!rest.empty()) {
-            cmcCellObj cell;
-            rest = cell.Parse(rest, chParams.data(), nullptr);
+            cmcCellObj cell(words_);
+            rest = cell.Parse(words_, rest, chParams.data(), nullptr);
             if (cell.cellId == cellId) {
                 std::string text =
                     cell.argument && !cell.argument->empty() ? *cell.argument : cell.GetCaption();

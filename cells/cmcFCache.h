@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CellVocabulary;
+
 // The lists laid out as cells in a "<name>_Cells" definition text (pop-up
 // lists, key-assignment tables), parsed once per (name, cell id) and kept for
 // the rest of the run: which text stands for a value, and which value comes
@@ -13,7 +15,8 @@
 // search.
 class cmcFCache {
 public:
-    cmcFCache() = default;
+    // The lists' cells are read with the program's names.
+    explicit cmcFCache(const CellVocabulary& words) : words_(words) {}
     ~cmcFCache() = default;
     cmcFCache(const cmcFCache&) = delete;
     cmcFCache& operator=(const cmcFCache&) = delete;
@@ -53,6 +56,7 @@ private:
     static std::string KeyText(const std::string& name, int32_t cellId);
     const Entry* FindEntry(const std::string& name, int32_t cellId) const;
 
+    const CellVocabulary& words_;
     cmcHash2<Entry> index_;
     std::vector<std::unique_ptr<Entry>> entries_;
 };

@@ -105,7 +105,7 @@ struct Process {
     AnswerFirst boxes;
     NoHelp help;
     NoClipboard clipboard;
-    cmcFCache lists;
+    cmcFCache lists{CloningCellVocabulary()};
     std::array<cmcEeprom, kModels> startup;
     // The buffers each input's working and reference images live in.
     cmcEeprom working;
@@ -191,7 +191,7 @@ private:
 bool ParseDefinition(cmcCellObj& cell, const std::string& text, int32_t* chParams) {
     try {
         gParsing = true;
-        cell.Parse(text, chParams, nullptr);
+        cell.Parse(CloningCellVocabulary(), text, chParams, nullptr);
         gParsing = false;
         return true;
     } catch (const Refused&) {
@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScopedHostPart<PopupOpener> usePopups(process.cells.host.popups, &popups);
 
     int32_t chParams[cmcCellObj::kChParams] = {};
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     if (!ParseDefinition(cell, in.Text(kLongestDefinition, '\n'), chParams)) return 0;
 
     int32_t bank = process.bank;
@@ -244,7 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t step = in.Byte();
         if (step % 8 == 0 && step & 0x40) {
             // Another cell of the same sheet, its definition up to the next line end.
-            cmcCellObj next;
+            cmcCellObj next{CloningCellVocabulary()};
             if (ParseDefinition(next, in.Text(kLongestDefinition, '\n'), chParams)) cell = next;
             continue;
         }
@@ -253,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         request.cell = &cell;
         request.bank = bank;
         request.grid = request.editGrid = step & 0x80 ? nullptr : SomeGrid();
-        cmcCellObj item;
+        cmcCellObj item{CloningCellVocabulary()};
         cmcCellCapsule itemRequest;
         switch (step % 8) {
         case 0: // shown

@@ -29,7 +29,7 @@ QWidget* EditorRequest::OwnerWidget() const {
 }
 
 void EditorRequest::Answer(const std::string& editText) {
-    cmcCellObj pickCell;
+    cmcCellObj pickCell(engine_.Vocabulary());
     pickCell.cellId = engine_.Vocabulary().CellIndex("Flex0");
     cmcCellCapsule pick;
     pick.cell = &pickCell;

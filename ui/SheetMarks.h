@@ -13,7 +13,10 @@ public:
     static constexpr uint8_t kSelected = 0x02; // part of the selection shown
     static constexpr uint8_t kRowMark = 0x04;  // its row is marked as a whole
 
-    std::unique_ptr<cmcCellObj> cell = std::make_unique<cmcCellObj>();
+    explicit clsSheetCellId(const CellVocabulary& words) : cell(std::make_unique<cmcCellObj>(words)) {}
+    explicit clsSheetCellId(const cmcCellObj& copy) : cell(std::make_unique<cmcCellObj>(copy)) {}
+
+    std::unique_ptr<cmcCellObj> cell;
     uint8_t flags = kMayJoin;
 };
 

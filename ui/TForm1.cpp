@@ -1,6 +1,7 @@
 #include "ui/TForm1.h"
 
 #include "app/Document.h"
+#include "cells/CellEngine.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/FontDesc.h"
 #include "foundation/Globals.h"
@@ -18,8 +19,9 @@
 TForm1::TForm1(cuiMain& manager, QWidget* parent) : QMainWindow(parent), manager_(manager) {
     setWindowTitle(plat::ToQString(gGTex->GetText(manager_.Doc().Profile().titleKey)));
 
-    cmcCellObj cell;
-    cell.Parse(gGTex->GetText("GI_Form_Main_BasicCell"), nullptr, nullptr);
+    const CellVocabulary& words = manager_.Engine().Vocabulary();
+    cmcCellObj cell(words);
+    cell.Parse(words, gGTex->GetText("GI_Form_Main_BasicCell"), nullptr, nullptr);
     if (cell.font) {
         FontDesc font;
         CopyFont(&font, cell.font.get());

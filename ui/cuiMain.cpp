@@ -114,7 +114,8 @@ std::string NamePart(const std::string& path) {
 } // namespace
 
 cuiMain::cuiMain(Document& document)
-    : document_(document), host_(document.Engine().Host()), segments_(std::make_unique<Segchar>(*gGTex)),
+    : document_(document), host_(document.Engine().Host()), layouts_(document.Engine().Vocabulary()),
+      segments_(std::make_unique<Segchar>(*gGTex)),
       popups_(std::make_unique<ProgramPopupOpener>(document.Engine())),
       printJob_(
           document.Profile(), document.Engine(),
@@ -309,7 +310,8 @@ std::unique_ptr<cuiMenu> cuiMain::CreateMenu(const CellEngine& engine, QWidget* 
 }
 
 std::unique_ptr<iuiTree> cuiMain::CreateTree(QWidget* parent, const std::string& key) {
-    return std::make_unique<iuiTree>(parent, *gGTex, key, treeImages_, document_.WorkingImage());
+    return std::make_unique<iuiTree>(Engine().Vocabulary(), parent, *gGTex, key, treeImages_,
+                                     document_.WorkingImage());
 }
 
 std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* parent, const std::string& definition,
@@ -650,14 +652,15 @@ void cuiMain::MarkWarnings(int* errors, int* warnings) {
     for (int line = 0;; ++line) {
         const std::optional<std::string> text = gGTex->TryGetTextLine(kWarningCheckListKey, line);
         if (!text || text->starts_with('#')) break;
-        cmcCellObj cell;
-        cell.Parse(*text, nullptr, nullptr);
+        cmcCellObj cell(engine.Vocabulary());
+        cell.Parse(engine.Vocabulary(), *text, nullptr, nullptr);
         classify(cell, 0);
     }
     const std::string sheet = document_.Profile().BankSheetName(ModelKeySuffix());
     for (int32_t bank = 0; bank < kBankCount; ++bank) {
-        cmcCellObj cell;
-        cell.Parse("{(%CL_Check_Mch:[St_ChBank]" + sheet + ",Bank " + std::to_string(bank) + ")}", nullptr,
+        cmcCellObj cell(engine.Vocabulary());
+        cell.Parse(engine.Vocabulary(),
+                   "{(%CL_Check_Mch:[St_ChBank]" + sheet + ",Bank " + std::to_string(bank) + ")}", nullptr,
                    nullptr);
         classify(cell, bank);
     }

@@ -101,7 +101,7 @@ bool ReadCell(const std::vector<uint8_t>& in, cmcCellObj& out) {
     if (in.size() < sizeof image) return false;
     std::memcpy(&image, in.data(), sizeof image);
     size_t at = sizeof image;
-    cmcCellObj cell;
+    cmcCellObj cell(out);
     if (!GetText(in, at, cell.argument) || !GetText(in, at, cell.caption) ||
         !GetText(in, at, cell.popupMenu) || at != in.size())
         return false;
@@ -147,6 +147,7 @@ QIcon ImageAt(const QList<QIcon>* images, int32_t index) {
 } // namespace
 
 struct cuiMenu::Context {
+    explicit Context(const CellVocabulary& words) : cell(words) {}
     cmcCellObj cell;
     cmcCellCapsule request;
 };
@@ -191,8 +192,8 @@ void cuiMenu::Build() {
     if (!root_) return;
     DeleteSubItems(nullptr);
     Prune();
-    baseCell_ = std::make_unique<cmcCellObj>();
-    baseCell_->Parse(texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
+    baseCell_ = std::make_unique<cmcCellObj>(engine_.Vocabulary());
+    baseCell_->Parse(engine_.Vocabulary(), texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
     BuildList(nullptr, key_ + "_Body", 0, nullptr);
 }
 
@@ -205,9 +206,10 @@ int cuiMenu::BuildList(QAction* parent, const std::string& listKey, int firstLin
 QAction* cuiMenu::AddItem(QAction* parent, const std::string& line, cuiMenu* donor) {
     if (!root_) return nullptr;
     const std::string definition = ListDefinition(line);
-    if (!baseCell_) baseCell_ = std::make_unique<cmcCellObj>();
-    cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>()).get();
-    cell->Parse(definition, nullptr, baseCell_.get());
+    const CellVocabulary& words = engine_.Vocabulary();
+    if (!baseCell_) baseCell_ = std::make_unique<cmcCellObj>(words);
+    cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>(words)).get();
+    cell->Parse(words, definition, nullptr, baseCell_.get());
 
     QObject* owner = donor ? static_cast<QObject*>(donor->root_.data()) : parent;
     if (!owner) owner = root_;
@@ -337,7 +339,7 @@ void cuiMenu::Prepare(cmcCellCapsule& request, cmcCellObj* cell) const {
 void cuiMenu::FetchContext(QObject* owner) {
     context_.reset();
     if (gEvMan) {
-        auto context = std::make_shared<Context>();
+        auto context = std::make_shared<Context>(engine_.Vocabulary());
         if (CellFromAnswers(gEvMan->SendWithAnswer(evQueryCurrentCell, BusId(owner), 0), context->cell)) {
             context->request.cell = &context->cell;
             context_ = std::move(context);
@@ -405,7 +407,7 @@ void cuiMenu::DefaultClick(QAction* item) {
     cmcCellCapsule request;
     Prepare(request, CellOf(item));
     request.key = cmcCellCapsule::kKeyEnter;
-    cmcCellObj current;
+    cmcCellObj current(engine_.Vocabulary());
     cmcCellCapsule nesting;
     if (gEvMan && CellFromAnswers(gEvMan->SendWithAnswer(evQueryCurrentCell, 0, 0), current)) {
         nesting.cell = &current;

@@ -43,7 +43,7 @@ cuiSheet::State::State(cuiSheet& sheet, const CellEngine& engine, QWidget* paren
       opening_(opening ? std::make_unique<cmcCellCapsule>(*opening) : nullptr), images_(images),
       initialCellId_(initialCellId), initialIndex_(initialIndex),
       editor_([&sheet] { sheet.CommitEditor(); }, [&sheet](QKeyEvent& e) { return sheet.OnEditorKey(e); }),
-      baseCell_(std::make_unique<cmcCellObj>()) {}
+      baseCell_(std::make_unique<cmcCellObj>(engine.Vocabulary())) {}
 
 cuiSheet::cuiSheet(const CellEngine& engine, QWidget* parent, const cmcCellCapsule* opening,
                    int32_t initialCellId, int32_t initialIndex, cmcGTex& texts, const std::string& name,

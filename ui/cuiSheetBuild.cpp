@@ -113,7 +113,10 @@ void cuiSheet::LoadCells() {
     LoadBasicCell();
     ParseCellLines(d_->name_ + "_Cells");
     d_->slots_.clear();
-    d_->slots_.resize(static_cast<size_t>(d_->cols_) * static_cast<size_t>(d_->rows_));
+    const size_t cells = static_cast<size_t>(d_->cols_) * static_cast<size_t>(d_->rows_);
+    d_->slots_.reserve(cells);
+    while (d_->slots_.size() < cells)
+        d_->slots_.emplace_back(Engine().Vocabulary());
     d_->grid_->SetDefaultColWidth(d_->scale_);
     // A row no 'H' cell heightens still shows one line of text: the shipped
     // lists flag none, and rows one pixel high would show nothing at all.
@@ -125,11 +128,11 @@ void cuiSheet::LoadCells() {
 }
 
 void cuiSheet::LoadBasicCell() {
-    d_->baseCell_ = std::make_unique<cmcCellObj>();
+    d_->baseCell_ = std::make_unique<cmcCellObj>(Engine().Vocabulary());
     const std::string text = SheetBuilder::BasicCellText(
         d_->texts_.GetTextLine(d_->name_ + "_BasicCell", 0), d_->fontHeight_,
         gEnviron ? gEnviron->FontSizePercentage : 100, d_->printer_ != nullptr, d_->style_.printFontRatio);
-    d_->baseCell_->Parse(text, nullptr, nullptr);
+    d_->baseCell_->Parse(Engine().Vocabulary(), text, nullptr, nullptr);
     if (d_->grid_) {
         d_->grid_->SetColor(ToQColor(d_->baseCell_->color, d_->grid_->palette()));
         if (d_->baseCell_->font)
@@ -171,7 +174,7 @@ void cuiSheet::Layout(const std::string& cellsKey) {
                 ++cell.index;
                 d_->grid_->SetRowHeight(r, d_->grid_->RowHeight(r - 1));
             } else {
-                rest = cell.Parse(rest, d_->chParams_.data(), d_->baseCell_.get());
+                rest = cell.Parse(Engine().Vocabulary(), rest, d_->chParams_.data(), d_->baseCell_.get());
                 if (cell.layout & (cmcCellObj::kLayoutW | cmcCellObj::kLayoutH)) {
                     const QSize room = SheetBuilder::CaptionRoom(d_->Metrics(d_->CellFont(cell)),
                                                                  cell.GetCaption(), d_->scale_);

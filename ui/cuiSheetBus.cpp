@@ -40,8 +40,8 @@ constexpr RedrawEvent kRedrawEvents[] = {
 };
 
 // A pattern no field of which matches by accident: the caller sets the one it asks about.
-cmcCellObj BlankPattern() {
-    cmcCellObj pattern;
+cmcCellObj BlankPattern(const CellVocabulary& words) {
+    cmcCellObj pattern(words);
     pattern.category = 0;
     pattern.cellId = 0;
     pattern.index = -1;
@@ -84,7 +84,7 @@ void cuiSheet::InvalidateMatching(const cmcCellObj& p, uint32_t selector) {
 }
 
 void cuiSheet::RedrawCells() {
-    InvalidateMatching(BlankPattern(), kMatchAll);
+    InvalidateMatching(BlankPattern(Engine().Vocabulary()), kMatchAll);
 }
 
 void cuiSheet::State::OnEventThunk(void* user, const cmcEvent& ev) {
@@ -109,7 +109,7 @@ void cuiSheet::OnEvent(const cmcEvent& ev) {
     }
     for (const RedrawEvent& r : kRedrawEvents) {
         if (r.type != ev.type) continue;
-        cmcCellObj pattern = BlankPattern();
+        cmcCellObj pattern = BlankPattern(Engine().Vocabulary());
         pattern.*r.field = static_cast<int32_t>(ev.p2);
         InvalidateMatching(pattern, r.selector);
         return;

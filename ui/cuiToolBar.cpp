@@ -180,13 +180,14 @@ void cuiToolBar::Build(ClickHandler onClick) {
         if (!line || line->starts_with('#')) break;
         lines.push_back(std::move(*line));
     }
-    baseCell_ = std::make_unique<cmcCellObj>();
-    baseCell_->Parse(texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
+    const CellVocabulary& words = engine_.Vocabulary();
+    baseCell_ = std::make_unique<cmcCellObj>(words);
+    baseCell_->Parse(words, texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
     cells_.clear();
 
     for (const std::string& line : lines) {
-        cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>()).get();
-        cell->Parse(line, nullptr, baseCell_.get());
+        cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>(words)).get();
+        cell->Parse(words, line, nullptr, baseCell_.get());
         auto* button = new QToolButton(bar_);
         const std::string caption = cell->GetCaption();
         if (caption == "-" || caption == "/") {

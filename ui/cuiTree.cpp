@@ -30,8 +30,9 @@ QIcon ImageAt(const QList<QIcon>* images, int32_t index) {
 
 } // namespace
 
-cuiTree::cuiTree(QWidget* owner, cmcGTex& texts, const std::string& key, const ImageList* images)
-    : owner_(owner), texts_(texts), key_(key), images_(images) {
+cuiTree::cuiTree(const CellVocabulary& words, QWidget* owner, cmcGTex& texts, const std::string& key,
+                 const ImageList* images)
+    : owner_(owner), words_(words), texts_(texts), key_(key), images_(images) {
     view_ = new QTreeWidget(owner);
     view_->setObjectName(plat::ToQString(key));
     view_->setHeaderHidden(true);
@@ -88,8 +89,8 @@ void cuiTree::SetExpandHandler(std::function<void()> onExpand) {
 
 void cuiTree::Build() {
     if (!view_) return;
-    baseCell_ = std::make_unique<cmcCellObj>();
-    baseCell_->Parse(texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
+    baseCell_ = std::make_unique<cmcCellObj>(words_);
+    baseCell_->Parse(words_, texts_.GetTextLine(key_ + "_BasicCell", 0), nullptr, nullptr);
     if (baseCell_->font) {
         FontDesc font;
         CopyFont(&font, baseCell_->font.get());
@@ -108,9 +109,9 @@ void cuiTree::Build() {
 
 QTreeWidgetItem* cuiTree::AddNode(QTreeWidgetItem* parent, const std::string& line) {
     if (!view_) return nullptr;
-    if (!baseCell_) baseCell_ = std::make_unique<cmcCellObj>();
-    cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>()).get();
-    cell->Parse(ListDefinition(line), nullptr, baseCell_.get());
+    if (!baseCell_) baseCell_ = std::make_unique<cmcCellObj>(words_);
+    cmcCellObj* cell = cells_.emplace_back(std::make_unique<cmcCellObj>(words_)).get();
+    cell->Parse(words_, ListDefinition(line), nullptr, baseCell_.get());
     auto* node = new QTreeWidgetItem;
     node->setText(0, plat::ToQString(cell->GetCaption()));
     node->setData(0, kCellRole, QVariant::fromValue(static_cast<void*>(cell)));

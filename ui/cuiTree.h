@@ -12,6 +12,7 @@
 #include <vector>
 
 class QWidget;
+class CellVocabulary;
 class cmcCellObj;
 class cmcGTex;
 namespace plat {
@@ -35,7 +36,9 @@ public:
     static constexpr int kWarningImage = 10;
 
     // Creates the read-only tree view inside owner (which lays it out).
-    cuiTree(QWidget* owner, cmcGTex& texts, const std::string& key, const ImageList* images);
+    // The nodes' definitions are read with words, the program's names.
+    cuiTree(const CellVocabulary& words, QWidget* owner, cmcGTex& texts, const std::string& key,
+            const ImageList* images);
     virtual ~cuiTree();
     cuiTree(const cuiTree&) = delete;
     cuiTree& operator=(const cuiTree&) = delete;
@@ -80,6 +83,7 @@ protected:
     void Redraw(QTreeWidgetItem* node);
 
     QPointer<QWidget> owner_;
+    const CellVocabulary& words_;
     cmcGTex& texts_;
     std::string key_;
     const ImageList* images_;

@@ -88,7 +88,7 @@ protected:
         canvas.SetFontColor(kWhite);
         canvas.SetPenColor(kWhite);
         const CellRect rect{1, 1, width() - 2, height() - 2};
-        cmcCellObj cell;
+        cmcCellObj cell(engine_.Vocabulary());
         cmcCellCapsule request;
         request.cell = &cell;
         request.canvas = &canvas;

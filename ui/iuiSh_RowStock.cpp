@@ -1,5 +1,6 @@
 #include "ui/iuiSh_RowStock.h"
 
+#include "cells/CellEngine.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "platform/Fatal.h"
@@ -52,14 +53,19 @@ void iuiSh_RowStock::LoadCells() {
     // with the next index, ready to be shown when the pool grows.
     const auto cols = static_cast<size_t>(ColCount());
     std::vector<clsSheetCellId>& stock = CellSlots();
-    stock.resize(cols * kStockRows);
-    for (int32_t r = std::max(RowCount(), 1); r < kStockRows; ++r)
+    const auto rows = static_cast<size_t>(std::max(RowCount(), 1));
+    const size_t kept = cols * std::min(rows, static_cast<size_t>(kStockRows));
+    if (stock.size() > kept) stock.erase(stock.begin() + static_cast<std::ptrdiff_t>(kept), stock.end());
+    while (stock.size() < kept)
+        stock.emplace_back(Engine().Vocabulary());
+    stock.reserve(cols * kStockRows);
+    for (auto r = rows; r < static_cast<size_t>(kStockRows); ++r)
         for (size_t c = 0; c < cols; ++c) {
-            const clsSheetCellId& above = stock[c + static_cast<size_t>(r - 1) * cols];
-            clsSheetCellId& slot = stock[c + static_cast<size_t>(r) * cols];
-            *slot.cell = *above.cell;
+            const clsSheetCellId& above = stock[c + (r - 1) * cols];
+            clsSheetCellId slot(*above.cell);
             ++slot.cell->index;
             slot.flags = above.flags;
+            stock.push_back(std::move(slot));
         }
 }
 

@@ -35,9 +35,9 @@ int32_t ReadBankNumber(const std::string& text) {
 
 } // namespace
 
-iuiTree::iuiTree(QWidget* owner, cmcGTex& texts, const std::string& key, const ImageList* images,
-                 const cmcEeprom& image)
-    : cuiTree(owner, texts, key, images), image_(image) {
+iuiTree::iuiTree(const CellVocabulary& words, QWidget* owner, cmcGTex& texts, const std::string& key,
+                 const ImageList* images, const cmcEeprom& image)
+    : cuiTree(words, owner, texts, key, images), image_(image) {
     gEvMan->AddListener(&iuiTree::OnEvent, this);
 }
 

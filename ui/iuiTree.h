@@ -15,8 +15,8 @@ public:
     static constexpr int32_t kImageSmarTrunkBank = 6;
     static constexpr int32_t kImageLtrBank = 8;
 
-    iuiTree(QWidget* owner, cmcGTex& texts, const std::string& key, const ImageList* images,
-            const cmcEeprom& image);
+    iuiTree(const CellVocabulary& words, QWidget* owner, cmcGTex& texts, const std::string& key,
+            const ImageList* images, const cmcEeprom& image);
     ~iuiTree() override;
 
     // The bank a node's link names, -1 when it names none.

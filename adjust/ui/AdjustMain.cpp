@@ -168,7 +168,7 @@ std::unique_ptr<::cuiMenu> indMainAdj::CreateMenu(const CellEngine& engine, QWid
 }
 
 std::unique_ptr<::iuiTree> indMainAdj::CreateTree(QWidget* parent, const std::string& key) {
-    return std::make_unique<adj::iuiTreeAdj>(parent, *gGTex, key, treeImages_,
+    return std::make_unique<adj::iuiTreeAdj>(Engine().Vocabulary(), parent, *gGTex, key, treeImages_,
                                              cuiMain::document_.WorkingImage());
 }
 

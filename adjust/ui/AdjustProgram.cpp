@@ -4,7 +4,6 @@
 #include "adjust/AdjustProfile.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustMain.h"
-#include "cells/CellVocabulary.h"
 
 namespace adj {
 
@@ -15,8 +14,6 @@ ProgramMakers AdjustProgramMakers() {
 }
 
 int RunAdjustProgram(int argc, char** argv) {
-    // The program's cell definitions name its own cells.
-    ScopedCellVocabulary vocabulary(AdjustCellVocabulary());
     return RunProgram(AdjustProfile(), AdjustProgramMakers(), argc, argv);
 }
 

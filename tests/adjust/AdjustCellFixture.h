@@ -41,7 +41,6 @@ protected:
 
     uint8_t& Byte(int32_t address) { return h.Image().Data()[address]; }
 
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     celltest::CellHarness h{0, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine};
     adj::RecordingAdjustManager man;
 };

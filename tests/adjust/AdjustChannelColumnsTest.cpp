@@ -72,7 +72,6 @@ protected:
         return h;
     }
 
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     std::unique_ptr<celltest::CellHarness> harness;
 };

@@ -34,7 +34,6 @@ protected:
     static int32_t CEdit() { return adj::AdjustCellVocabulary().CellIndex("CL_CEdit"); }
     static int32_t CEditCategory() { return adj::AdjustCellVocabulary().CategoryIndex("CT_CEdit"); }
 
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
 };
 
@@ -103,7 +102,6 @@ protected:
         PaintTextCell(h.cells.engine, r, text, visible, perLine, lines, true);
     }
 
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     // A mobile: six strips of eight dots with the large glyphs.
     celltest::CellHarness h{5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine};
@@ -192,7 +190,6 @@ TEST_F(AdjustPaintTest, AnEmptyTextNoCharactersALineOrATinyCellDrawNothing) {
 }
 
 TEST(AdjustUserCharIndexTest, AnIndexOutsideTheSixteenStoresNothing) {
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.LoadStartupData(5);
@@ -216,7 +213,6 @@ class AdjustPastLengthTest : public ::testing::TestWithParam<PastCase> {};
 
 TEST_P(AdjustPastLengthTest, PastTheVisibleLengthIsOliveWithLargeGlyphsOrTheEnd) {
     const PastCase& c = GetParam();
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     celltest::CellHarness h(c.model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.Image().SetByte(kDisplayFlagsByte, c.large ? kLargeGlyphBit : 0);

@@ -25,7 +25,7 @@ protected:
 
     // Whether the item is disabled on the menu opened on row `row` of the category.
     bool Disabled(const char* category, int32_t row, const char* item) {
-        cmcCellObj openedOn;
+        cmcCellObj openedOn{adj::AdjustCellVocabulary()};
         openedOn.category = Category(category);
         openedOn.index = row;
         cmcCellCapsule opener;

@@ -81,7 +81,6 @@ TEST(AdjustSharedCellsTest, EachSharedCaseShowsAndStoresAlikeInBothPrograms) {
             reference = h.app.ReferenceImage();
             cloning = PressEach(h, CloningCellVocabulary(), data, names);
         }
-        ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
         testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
         celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
         // Rows a cell adds come from the same empty records.

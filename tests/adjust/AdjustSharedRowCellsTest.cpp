@@ -105,7 +105,6 @@ TEST(AdjustSharedRowCellsTest, EachSharedListCellShowsAndStoresItsOwnRowAsInTheC
             data = h.Image();
             cloning = PressEach(h, CloningCellVocabulary(), data, names);
         }
-        ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
         testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
         celltest::CellHarness h(model, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
         const std::map<std::string, Seen> adjusting = PressEach(h, adj::AdjustCellVocabulary(), data, names);
@@ -142,7 +141,6 @@ TEST(AdjustSharedRowCellsTest, ARowCommandOnAListSheetActsOnThatListsRowsAsInThe
         data = h.Image();
         cloning = CommandEach(h, CloningCellVocabulary(), data);
     }
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     celltest::CellHarness h(5, TOLVANE_BIN_DIR "/QT4411R.OVL", adj::MakeAdjustCellEngine);
     h.LoadStartupData(5);

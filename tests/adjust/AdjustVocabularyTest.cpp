@@ -1,4 +1,5 @@
 #include "adjust/AdjustVocabulary.h"
+#include "cells/CellVocabulary.h"
 #include "cells/cloning/CloningCells.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/cmcEvMan.h"
@@ -12,11 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,7 +37,6 @@ std::string FatalText(const std::function<void()>& f) {
 
 class AdjustVocabularyTest : public ::testing::Test {
 protected:
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 
@@ -177,7 +182,7 @@ TEST_F(AdjustVocabularyTest, LabelsBeyondTheFixedTableLeaveTheEmptyLabelInPlace)
         EXPECT_EQ(adj::AdjustCellVocabulary().CellName(id), name);
     }
     // A fresh cell still carries the empty label, and the table has a slot for every id.
-    EXPECT_EQ(cmcCellObj().cellId, 1103);
+    EXPECT_EQ(cmcCellObj(adjust_.engine.Vocabulary()).cellId, 1103);
     const CellCaseTable& table = adjust_.engine.Cases();
     EXPECT_EQ(table.Size(), v.CellCount());
     EXPECT_TRUE(table.IsEmptyId(1103));
@@ -186,6 +191,57 @@ TEST_F(AdjustVocabularyTest, LabelsBeyondTheFixedTableLeaveTheEmptyLabelInPlace)
     const int32_t last = adj::AdjustCellVocabulary().CellIndex("CL_Maker_mRSSISL");
     EXPECT_EQ(last, v.CellCount() - 1);
     EXPECT_FALSE(table.Has(last));
+}
+
+// A name added to the cloning program's table wherever its family stands: in
+// the middle of the names both programs share, inside a run QT4411R leaves
+// out, or among the runs QT4411R places beyond its fixed labels.
+TEST(CellTableTest, ANameInsertedAnywhereMovesNoOtherIdInEitherProgram) {
+    using Cell = CellVocabulary::Cell;
+    const std::span<const Cell> shipped = CloningCellTable();
+    const int32_t nextId = std::max(std::ranges::max(shipped, {}, &Cell::id).id, kCloningNoCell) + 1;
+    ASSERT_EQ(nextId, 964);
+    const CellVocabulary& adjust = adj::AdjustCellVocabulary();
+    for (const char* before : {"CL_Mch_FreqT", "CL_Ltr_BeepOnRx", "CL_Maker_mPOWB1", "CL_Null"}) {
+        std::vector<Cell> scratch(shipped.begin(), shipped.end());
+        const auto at =
+            std::ranges::find_if(scratch, [before](const Cell& c) { return std::string(c.name) == before; });
+        ASSERT_NE(at, scratch.end()) << before;
+        scratch.insert(at, Cell{"CL_Mch_Scratch", nextId});
+
+        const CellVocabulary cloning({}, scratch, kCloningNoCell);
+        for (const Cell& c : shipped) {
+            EXPECT_EQ(cloning.CellIndex(c.name), c.id) << c.name << " before " << before;
+            EXPECT_EQ(cloning.CellName(c.id), c.name);
+        }
+        EXPECT_EQ(cloning.CellIndex("CL_Mch_Scratch"), nextId);
+        EXPECT_EQ(cloning.CellIndex(""), 963);
+
+        const std::unique_ptr<CellVocabulary> derived = adj::MakeAdjustCellVocabulary(scratch);
+        EXPECT_EQ(derived->NoCell(), 1103);
+        for (int32_t id = 0; id < adjust.CellCount(); ++id)
+            EXPECT_EQ(derived->CellName(id), adjust.CellName(id)) << id << " before " << before;
+        // QT4411R takes the new name too, after every label it had.
+        EXPECT_EQ(derived->FindCell("CL_Mch_Scratch"), adjust.CellCount());
+        EXPECT_EQ(derived->CellCount(), adjust.CellCount() + 1);
+    }
+}
+
+// QT4411R's fixed labels are the cloning program's fixed names less the runs
+// it leaves out: a table that lacks one is refused at start, never numbered
+// one off.
+TEST(CellTableTest, QT4411RRefusesACloningTableItsFixedLabelsDoNotFit) {
+    using Cell = CellVocabulary::Cell;
+    const std::span<const Cell> shipped = CloningCellTable();
+    std::vector<Cell> lacking;
+    std::ranges::copy_if(shipped, std::back_inserter(lacking),
+                         [](const Cell& c) { return std::string(c.name) != "CL_Mch_FreqT"; });
+    EXPECT_EQ(FatalText([&] { adj::DeriveAdjustLabels(lacking); }), "The shared cell labels do not fit.");
+    std::vector<Cell> withoutMaker;
+    std::ranges::copy_if(shipped, std::back_inserter(withoutMaker),
+                         [](const Cell& c) { return std::string(c.name) != "CL_Maker_mRSSISL"; });
+    EXPECT_EQ(FatalText([&] { adj::DeriveAdjustLabels(withoutMaker); }),
+              "The maker's parameter rows are missing.");
 }
 
 TEST_F(AdjustVocabularyTest, CategoriesAndTheirRecordKinds) {
@@ -216,8 +272,8 @@ TEST_F(AdjustVocabularyTest, OnlyFlagsZeroToFourAreRecognised) {
         {"{(Flag7=1)}", 0x00}, {"{(Flag2=1)(Flag6=1)}", 0x10},
     };
     for (const Case& c : cases) {
-        cmcCellObj cell;
-        cell.Parse(c.definition, nullptr, nullptr);
+        cmcCellObj cell{adj::AdjustCellVocabulary()};
+        cell.Parse(adj::AdjustCellVocabulary(), c.definition, nullptr, nullptr);
         EXPECT_EQ(cell.flags, c.flags) << c.definition;
         EXPECT_EQ(cell.flags2, 0) << c.definition;
         EXPECT_EQ(cell.category, 27);

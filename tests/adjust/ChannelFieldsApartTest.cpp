@@ -209,7 +209,6 @@ class ChannelFieldsApartTest : public ::testing::TestWithParam<ClassCase> {
 protected:
     ChannelFieldsApartTest() {
         const ClassCase& c = GetParam();
-        if (c.program->adjust) words_.emplace(adj::AdjustCellVocabulary());
         h_ = std::make_unique<celltest::CellHarness>(c.model, c.program->overlay, c.program->engine);
         h_->LoadStartupData(c.model);
         h_->OpenBank(0);
@@ -375,7 +374,6 @@ protected:
         return false;
     }
 
-    std::optional<ScopedCellVocabulary> words_;
     std::unique_ptr<celltest::CellHarness> h_;
     int32_t kind_ = 1;
 };

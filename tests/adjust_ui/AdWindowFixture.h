@@ -76,7 +76,6 @@ protected:
 
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &workspace.work};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};

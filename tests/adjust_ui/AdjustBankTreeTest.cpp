@@ -70,7 +70,6 @@ protected:
         return -1;
     }
 
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust_{adj::MakeAdjustCellEngine};
 };
 

@@ -446,10 +446,7 @@ TEST_P(AdjustSignalTest, EndsTheProgramAfterTheRunningStepWithTheItemAsBefore) {
     script.start(50);
     std::string name = "QT4411R";
     char* argv[] = {name.data(), nullptr};
-    const int code = [&] {
-        ScopedCellVocabulary words(adj::AdjustCellVocabulary());
-        return RunProgram(adj::AdjustProfile(), makers, 1, argv);
-    }();
+    const int code = [&] { return RunProgram(adj::AdjustProfile(), makers, 1, argv); }();
     const qint64 took = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
     script.stop();
 

@@ -67,7 +67,6 @@ protected:
         Doc().CloneManager().Driver().SetSettleWait([&sim](int) { sim.Pump(); });
     }
 
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::unique_ptr<adj::indMainAdj> window_;
 };
 

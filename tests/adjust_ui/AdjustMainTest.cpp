@@ -238,8 +238,8 @@ TEST_F(AdjustMainTest, RowEventsMoveTheProgramsRecordsAndTheBanksCount) {
 // table is bound.
 TEST_F(AdjustMainTest, HelpContextsAreZeroUntilAHelpTableIsBound) {
     StartAdjust();
-    cmcCellObj cell;
-    cell.Parse("{(%CL_Menu_File_Exit)}", nullptr, nullptr);
+    cmcCellObj cell{adj::AdjustCellVocabulary()};
+    cell.Parse(adj::AdjustCellVocabulary(), "{(%CL_Menu_File_Exit)}", nullptr, nullptr);
     cmcCellCapsule request;
     request.cell = &cell;
     EXPECT_EQ(Doc().GetCellHelpContext(request), 0);

@@ -49,10 +49,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     // What the main window gives the row commands of the site's pop-up menu.
     adj::datClipChAdj clip_;
-    cmcCellObj cell_;
+    cmcCellObj cell_{adj::AdjustCellVocabulary()};
     cmcCellCapsule opening_;
     ImageList images_ = MakeTreeImageList();
 };

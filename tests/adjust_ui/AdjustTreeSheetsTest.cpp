@@ -76,8 +76,6 @@ protected:
             }
         return bad;
     }
-
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
 };
 
 TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEveryModel) {
@@ -172,7 +170,7 @@ TEST_F(AdjustTreeSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
                                             "GI_Sheet_Mch_LmrLtr_Mob", "GI_Sheet_Mch_LmrP25_Mob",
                                             "GI_Sheet_Mch_Pmr_Mob", "GI_Sheet_Mch_PmrZ_Mob"}));
     const std::set<int32_t> reached = overlaycells::ReachedCells(
-        overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
+        Engine().Vocabulary(), overlaycells::OverlayKeys({TOLVANE_BIN_DIR "/QT4411R.OVL"}), sheets,
         {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo", adj::iuiWinAd::kName});
     overlaycells::ExpectEveryCaseReached(Engine(), reached, elsewhere, byName);
 }

@@ -34,8 +34,6 @@ class AdjustVariantsTest : public adjtest::AdjustDocumentFixture {
 protected:
     AdjustVariantsTest() { StartAdjust(); }
     int32_t Id(const char* name) { return adj::AdjustCellVocabulary().CellIndex(name); }
-
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
 };
 
 // The About item's cell leaves bit 0x40 alone: what stays of it after a
@@ -128,12 +126,13 @@ const char* const kTreeLines[] = {
     nullptr,
 };
 
-template <class Tree> std::vector<std::string> CaptionsAfterBankEvents(const cmcEeprom& image) {
+template <class Tree>
+std::vector<std::string> CaptionsAfterBankEvents(const CellVocabulary& words, const cmcEeprom& image) {
     cmcGTex texts;
     texts.SetLines(kTreeLines);
     const ImageList images = MakeTreeImageList();
     QWidget owner;
-    Tree tree(&owner, texts, "Fx_Tree", &images, image);
+    Tree tree(words, &owner, texts, "Fx_Tree", &images, image);
     tree.Build();
     gEvMan->SendText(evSetBankNodeText, 0, 3, "4: ALPHA");
     gEvMan->Send(evBankNodeTextFromImage, 0, 4);
@@ -144,9 +143,10 @@ template <class Tree> std::vector<std::string> CaptionsAfterBankEvents(const cmc
 }
 
 TEST_F(AdjustVariantsTest, Event36RenamesEveryNodeOfTheBankAnd37IsIgnored) {
-    EXPECT_EQ(CaptionsAfterBankEvents<adj::iuiTreeAdj>(Doc().WorkingImage()),
+    EXPECT_EQ(CaptionsAfterBankEvents<adj::iuiTreeAdj>(adj::AdjustCellVocabulary(), Doc().WorkingImage()),
               (std::vector<std::string>{"Top", "4: ALPHA", "C", "4: ALPHA"}));
-    const std::vector<std::string> cloning = CaptionsAfterBankEvents<::iuiTree>(Doc().WorkingImage());
+    const std::vector<std::string> cloning =
+        CaptionsAfterBankEvents<::iuiTree>(CloningCellVocabulary(), Doc().WorkingImage());
     EXPECT_EQ(cloning[1], "4: ALPHA");
     EXPECT_EQ(cloning[3], "B again");
     EXPECT_NE(cloning[2], "C") << "the cloning program's tree takes bank 4's caption from the image";

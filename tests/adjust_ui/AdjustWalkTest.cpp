@@ -251,7 +251,6 @@ protected:
         return -1;
     }
 
-    ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
     long valuesChecked_ = 0;

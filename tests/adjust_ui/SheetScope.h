@@ -28,7 +28,6 @@ struct SheetScope {
     cmcEvMan bus;
     cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
     cmcEeprom image;
-    ScopedCellVocabulary words{adj::AdjustCellVocabulary()};
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &image};
 };

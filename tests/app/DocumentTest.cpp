@@ -90,7 +90,7 @@ TEST_F(DocumentTest, EveryPackingOfTheWorkingImageGoesThroughTheDocumentsEntry) 
             return std::make_unique<LayoutRecordingDocument>(profile, engine, dir);
         }));
     const std::string path = Documents() + "/bank127.icf";
-    cmcCellObj bankCount;
+    cmcCellObj bankCount{CloningCellVocabulary()};
     bankCount.category = 13;
     bankCount.cellId = 105;
     bankCount.index = 0;

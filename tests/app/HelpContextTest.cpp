@@ -34,7 +34,7 @@ protected:
         return static_cast<CloningDocument&>(StartWith(CloningDocumentFactory(), program));
     }
     int32_t ContextOf(CloningDocument& doc, const char* cellName) {
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         cell.cellId = doc.Engine().Vocabulary().CellIndex(cellName);
         cmcCellCapsule request;
         request.cell = &cell;
@@ -104,7 +104,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         CloningDocument& doc = StartWithHelp(kHelp);
-        cmcFCache layouts;
+        cmcFCache layouts{CloningCellVocabulary()};
         // The host goes with the program at the end of the round.
         Engine().Host().layouts = &layouts;
         gEnviron->ModelType = c.model;
@@ -119,7 +119,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
 // function, have help in the shipped tables.
 TEST_F(HelpContextTest, TheShippedTablesAnswerForTheCellsOnScreen) {
     CloningDocument& doc = Start();
-    cmcFCache layouts;
+    cmcFCache layouts{CloningCellVocabulary()};
     const ScopedHostPart<cmcFCache> useLayouts(Engine().Host().layouts, &layouts);
     const std::regex cellName("CL_[A-Za-z0-9_]+");
     int cells = 0;

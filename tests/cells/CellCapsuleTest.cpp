@@ -1,4 +1,5 @@
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/PopupOpener.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -23,7 +24,7 @@ template <typename T> T* Fake(uintptr_t n) {
 // pointers, numbers, texts, flags, closures, and the context bank.
 struct Filled {
     cmcCellCapsule other;
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     std::vector<int32_t> notified, reedited;
 
     cmcCellCapsule Make(int32_t bank) {
@@ -173,7 +174,7 @@ TEST(PopupOpener, WithoutAHostOpeningIsFatal) {
 TEST(PopupOpener, RecordingDoubleKeepsEachCallWithItsRequest) {
     RecordingPopupOpener rec;
     PopupOpener& opener = rec;
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cmcCellCapsule r;
     r.cell = &cell;
     r.bank = 4;

@@ -114,14 +114,11 @@ protected:
 TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningProgramsAgain) {
     const CellCaseTable::Case revision = h.cells.engine.Cases().Find(CloningId("CL_CloneInfo_Revision"));
     {
-        // What the second program sets up for its run: its profile, its
-        // definitions' vocabulary and its engine.
+        // What the second program sets up for its run: its profile and its engine.
         ScopedProgramProfile useProfile(second.profile);
-        ScopedCellVocabulary useWords(second.vocabulary);
         h.RunIn(second.engine);
-        EXPECT_EQ(&CurrentCellVocabulary(), &second.vocabulary);
         EXPECT_EQ(second.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"), SecondProgram::kRevision);
-        EXPECT_EQ(cmcCellObj().cellId, 12);
+        EXPECT_EQ(cmcCellObj(second.engine.Vocabulary()).cellId, 12);
 
         // The case table: sized from the vocabulary, the revision case shared by name.
         const CellCaseTable& cases = second.engine.Cases();
@@ -152,11 +149,10 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningP
         EXPECT_EQ(out.request.jumpKey, '5');
     }
     h.RunIn(h.cells.engine);
-    EXPECT_EQ(&CurrentCellVocabulary(), &CloningCellVocabulary());
     EXPECT_EQ(&RunningProfile(), &CloningProfile());
     EXPECT_EQ(h.cells.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"),
               CloningId("CL_CloneInfo_Revision"));
-    EXPECT_EQ(cmcCellObj().cellId, 963);
+    EXPECT_EQ(cmcCellObj(h.cells.engine.Vocabulary()).cellId, 963);
     EXPECT_EQ(h.Display({0, CloningId("CL_CloneInfo_Revision"), 0}).text, "2.1");
     EXPECT_EQ(h.Display({0, SecondProgram::kAbout, 0}).text, "");
     EXPECT_EQ(h.Display({0, SecondProgram::kEmpty, 0}).text, "  1");

@@ -63,7 +63,7 @@ TEST_F(CellFieldsTest, WordsAreBigEndianAndMapsCountFromTheTopBit) {
 }
 
 TEST_F(CellFieldsTest, CellShapesWriteBackOnlyOnAChange) {
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cmcCellCapsule request;
     request.cell = &cell;
     testsupport::TestEngine cells;

@@ -83,7 +83,7 @@ struct Outcome {
     // The request after the call (its cell pointer names the harness's last cell).
     cmcCellCapsule request;
     // The cell after the call: menu state, caption.
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
 
     bool Checked() const { return cell.flags2 & 4; }
     bool Hidden() const { return cell.flags2 & 8; }
@@ -174,7 +174,7 @@ public:
     }
     // The choice of item value from a pop-up list of list cell listCell.
     Outcome Pick(CellAddress at, int32_t listCell, int32_t value) {
-        cmcCellObj item;
+        cmcCellObj item{runIn_->Vocabulary()};
         item.category = 0;
         item.cellId = listCell;
         item.index = value;
@@ -192,7 +192,7 @@ public:
     // Any request: fill adjusts a request that is set up for a grid, with
     // the cell at the address and notification on.
     template <class Fill> Outcome Run(CellAddress at, Fill&& fill, const std::string& argument = {}) {
-        cell_ = cmcCellObj();
+        cell_ = cmcCellObj(runIn_->Vocabulary());
         cell_.category = at.category;
         cell_.cellId = at.cellId;
         cell_.index = at.index;
@@ -244,7 +244,7 @@ public:
     RecordingClipboard clipboard;
     datClipCh clip;
     // The main window's layout cache, from which the list cells read their lists.
-    cmcFCache lists;
+    cmcFCache lists{cells.engine.Vocabulary()};
     ScopedHostPart<cmcFCache> useLists{host.layouts, &lists};
     // Set for the calls in a grid: greying shows in its font colour.
     std::unique_ptr<convtest::RecordingCanvas> canvas = std::make_unique<convtest::RecordingCanvas>();
@@ -274,7 +274,7 @@ private:
     AppManager* oldApp_ = nullptr;
     int32_t bank_ = -1;
     int32_t site_ = -1;
-    cmcCellObj cell_;
+    cmcCellObj cell_{cells.engine.Vocabulary()};
     std::vector<cmcEvent> events_;
 };
 

@@ -1,4 +1,5 @@
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 
 #include "CellTestSupport.h"
 #include "cells/ConvSupport.h"
@@ -39,7 +40,7 @@ TEST(CellHost, AnswersWithThePartsItHolds) {
     cmcEeprom image;
     RecordingAppManager window;
     RecordingPopupOpener popups;
-    cmcFCache layouts;
+    cmcFCache layouts{CloningCellVocabulary()};
     CellHost host;
     host.image = &image;
     host.window = &window;

@@ -1,3 +1,4 @@
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellObj.h"
 #include "platform/CodePage.h"
 #include "tests/cells/CellTestSupport.h"
@@ -19,8 +20,8 @@ class CellObjTest : public ::testing::Test {
 protected:
     // Parses one definition with the fixture's channel parameters and no parent.
     cmcCellObj Parsed(const std::string& definition, cmcCellObj* parent = nullptr) {
-        cmcCellObj cell;
-        cell.Parse(definition, ch_.data(), parent);
+        cmcCellObj cell{CloningCellVocabulary()};
+        cell.Parse(CloningCellVocabulary(), definition, ch_.data(), parent);
         return cell;
     }
 
@@ -42,7 +43,7 @@ protected:
 };
 
 TEST_F(CellObjTest, NewCellHasTheDefaults) {
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     EXPECT_EQ(cell.parent, nullptr);
     EXPECT_EQ(cell.chParams, nullptr);
     EXPECT_EQ(cell.GetAddress(), (CellAddress{30, 963, 0}));
@@ -60,7 +61,7 @@ TEST_F(CellObjTest, NewCellHasTheDefaults) {
 }
 
 TEST_F(CellObjTest, AttributeLettersAndNegation) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     parent.layout = cmcCellObj::kLayoutW | cmcCellObj::kLayoutB | 0x02;
     parent.flags = cmcCellObj::kFlagS | cmcCellObj::kFlagT;
     struct Case {
@@ -106,7 +107,7 @@ TEST_F(CellObjTest, LettersSetWhatTheyNameWithoutAParent) {
 }
 
 TEST_F(CellObjTest, Options) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     parent.flags = cmcCellObj::kFlag0 << 2; // Flag2
     parent.flags2 = cmcCellObj::kFlag7;
     parent.color = kYellow;
@@ -170,7 +171,7 @@ TEST_F(CellObjTest, MissingModelIsTheTextTablesFatalError) {
 }
 
 TEST_F(CellObjTest, FontOptionStartsFromTheParentsOwnFont) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     parent.font = std::make_unique<FontDesc>();
     parent.font->face = "Courier New";
     parent.font->SetSize(10);
@@ -193,7 +194,7 @@ TEST_F(CellObjTest, FontOptionStartsFromTheParentsOwnFont) {
 }
 
 TEST_F(CellObjTest, CellReferences) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     parent.category = 2;
     parent.index = 4;
     ch_[3] = 17;
@@ -254,8 +255,10 @@ TEST_F(CellObjTest, BadChannelParameterIsFatal) {
         EXPECT_EQ(FatalText([&] { Parsed(c); }), "Ch No. Error") << c;
     // No parameter array at all.
     for (const char* c : {"{(@ch1++)}", "{(%Flex0[@ch1])}", "A\\(@ch1)"}) {
-        cmcCellObj cell;
-        EXPECT_EQ(FatalText([&] { cell.Parse(c, nullptr, nullptr); }), "Ch No. Error") << c;
+        cmcCellObj cell{CloningCellVocabulary()};
+        EXPECT_EQ(FatalText([&] { cell.Parse(CloningCellVocabulary(), c, nullptr, nullptr); }),
+                  "Ch No. Error")
+            << c;
     }
 }
 
@@ -290,8 +293,8 @@ TEST_F(CellObjTest, Captions) {
         {"A}B", "AB", ""},
     };
     for (const Case& c : cases) {
-        cmcCellObj cell;
-        std::string rest = cell.Parse(c.definition, ch_.data(), nullptr);
+        cmcCellObj cell{CloningCellVocabulary()};
+        std::string rest = cell.Parse(CloningCellVocabulary(), c.definition, ch_.data(), nullptr);
         EXPECT_EQ(rest, c.rest) << c.definition;
         EXPECT_EQ(cell.caption.value_or("(none)"), c.caption ? c.caption : "(none)") << c.definition;
     }
@@ -304,8 +307,9 @@ TEST_F(CellObjTest, DoubleByteCharactersAreNeverSpecial) {
         ~ScopedPage() { plat::SetCodePage(nullptr); }
     } scoped;
     // 0x7C '|', 0x7B '{', 0x5C '\' and 0x29 ')' as trail bytes of double-byte characters.
-    cmcCellObj cell;
-    std::string rest = cell.Parse("A\x83\x7C\x83\x7B\x83\x5C"
+    cmcCellObj cell{CloningCellVocabulary()};
+    std::string rest = cell.Parse(CloningCellVocabulary(),
+                                  "A\x83\x7C\x83\x7B\x83\x5C"
                                   "B|C",
                                   ch_.data(), nullptr);
     EXPECT_EQ(rest, "C");
@@ -313,14 +317,14 @@ TEST_F(CellObjTest, DoubleByteCharactersAreNeverSpecial) {
     EXPECT_EQ(*cell.caption, "A\x83\x7C\x83\x7B\x83\x5C"
                              "B");
 
-    cmcCellObj ref;
-    ref.Parse("{(%Flex0:\x83\x29\x83\x5C)}", ch_.data(), nullptr);
+    cmcCellObj ref{CloningCellVocabulary()};
+    ref.Parse(CloningCellVocabulary(), "{(%Flex0:\x83\x29\x83\x5C)}", ch_.data(), nullptr);
     ASSERT_TRUE(ref.argument);
     EXPECT_EQ(*ref.argument, "\x83\x29\x83\x5C");
 }
 
 TEST_F(CellObjTest, InheritsTheParentsValuesButNotItsFontOrMenu) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     parent.category = 2;
     parent.cellId = 127;
     parent.index = 9;
@@ -334,8 +338,8 @@ TEST_F(CellObjTest, InheritsTheParentsValuesButNotItsFontOrMenu) {
     parent.popupMenu = "GI_PopupMenu";
     parent.caption = "Parent";
 
-    cmcCellObj cell;
-    EXPECT_EQ(cell.Parse("{}|next", ch_.data(), &parent), "next");
+    cmcCellObj cell{CloningCellVocabulary()};
+    EXPECT_EQ(cell.Parse(CloningCellVocabulary(), "{}|next", ch_.data(), &parent), "next");
     EXPECT_EQ(cell.parent, &parent);
     EXPECT_EQ(cell.chParams, nullptr) << "kept only while parsing";
     EXPECT_EQ(cell.GetAddress(), (CellAddress{2, 127, 9}));
@@ -352,8 +356,9 @@ TEST_F(CellObjTest, InheritsTheParentsValuesButNotItsFontOrMenu) {
     EXPECT_EQ(*cell.GetPopupMenu(), "GI_PopupMenu");
     EXPECT_FALSE(cell.caption) << "a definition without caption text clears the inherited one";
 
-    cmcCellObj copy;
-    EXPECT_EQ(copy.Parse("{(@ch1++)S(%CL_Null)}Own|next", ch_.data(), &parent, true), "next");
+    cmcCellObj copy{CloningCellVocabulary()};
+    EXPECT_EQ(copy.Parse(CloningCellVocabulary(), "{(@ch1++)S(%CL_Null)}Own|next", ch_.data(), &parent, true),
+              "next");
     EXPECT_EQ(copy.GetCaption(), "Parent") << "count-only keeps the parent's caption";
     EXPECT_EQ(copy.flags, 0x81);
     EXPECT_EQ(copy.cellId, 127);
@@ -361,9 +366,9 @@ TEST_F(CellObjTest, InheritsTheParentsValuesButNotItsFontOrMenu) {
 }
 
 TEST_F(CellObjTest, WithoutParentCategoryAndIndexStay) {
-    cmcCellObj cell;
-    cell.Parse("{(%CT_Rpt.CL_Rpt_No[12]:a)>}Cap", ch_.data(), nullptr);
-    cell.Parse("Other", ch_.data(), nullptr);
+    cmcCellObj cell{CloningCellVocabulary()};
+    cell.Parse(CloningCellVocabulary(), "{(%CT_Rpt.CL_Rpt_No[12]:a)>}Cap", ch_.data(), nullptr);
+    cell.Parse(CloningCellVocabulary(), "Other", ch_.data(), nullptr);
     EXPECT_EQ(cell.GetAddress(), (CellAddress{26, 963, 12}));
     EXPECT_FALSE(cell.argument);
     EXPECT_EQ(cell.layout, 0);
@@ -374,18 +379,18 @@ TEST_F(CellObjTest, ParsingALineCellByCell) {
     std::string rest = "{(%Flex0[1])}One|{(%Flex0[2])}Two|{(%Flex0[3])}Three";
     std::vector<std::string> captions;
     while (!rest.empty()) {
-        cmcCellObj cell;
-        rest = cell.Parse(rest, ch_.data(), nullptr);
+        cmcCellObj cell{CloningCellVocabulary()};
+        rest = cell.Parse(CloningCellVocabulary(), rest, ch_.data(), nullptr);
         captions.push_back(cell.GetCaption() + "/" + std::to_string(cell.index));
     }
     EXPECT_EQ(captions, (std::vector<std::string>{"One/1", "Two/2", "Three/3"}));
 }
 
 TEST_F(CellObjTest, AssignMakesADeepCopy) {
-    cmcCellObj parent;
+    cmcCellObj parent{CloningCellVocabulary()};
     cmcCellObj source =
         Parsed("{(%CT_Mch.CL_Mch_Text[3]:arg)(PopupMenu=GI_P)(Font=,Arial)S}Caption", &parent);
-    cmcCellObj copy;
+    cmcCellObj copy{CloningCellVocabulary()};
     copy.caption = "old";
     copy.Assign(source);
     EXPECT_EQ(copy.parent, &parent);
@@ -402,14 +407,15 @@ TEST_F(CellObjTest, AssignMakesADeepCopy) {
     EXPECT_EQ(copy.font->face, "Arial");
     EXPECT_EQ(copy.GetCaption(), "Caption");
 
-    cmcCellObj plain;
+    cmcCellObj plain{CloningCellVocabulary()};
     copy.Assign(plain);
     EXPECT_EQ(copy.font, nullptr);
     EXPECT_FALSE(copy.caption);
 }
 
 TEST_F(CellObjTest, PopupMenuIsTheFirstNonEmptyUpTheParents) {
-    cmcCellObj grand, parent, cell;
+    const CellVocabulary& words = CloningCellVocabulary();
+    cmcCellObj grand(words), parent(words), cell(words);
     parent.parent = &grand;
     cell.parent = &parent;
     EXPECT_EQ(cell.GetPopupMenu(), nullptr);

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -178,23 +178,50 @@ TEST(CellVocabulary, CategoryInfoOutsideTheTableIsFatal) {
     EXPECT_EQ(FatalText([] { CloningCellVocabulary().CategoryInfo(-1); }), "Unknown Cell Category. (-1)");
 }
 
-TEST(CellVocabulary, TheProgramsVocabularyGivesCellsTheirNoneIds) {
+TEST(CellVocabulary, TheProgramsVocabularyGivesCellsTheirNoneIdsAndNames) {
     static const CellVocabulary::Category categories[] = {{"CT_Null", 0}, {"CT_ADJ", 0}};
     static const char* const cells[] = {"CL_Null", "Flex0", "CL_Adjust_Ref"};
     CellVocabulary own(categories, cells);
     CellEngine engine(own, {}, nullptr, std::make_unique<CellHost>());
-    {
-        ScopedCellVocabulary use(engine.Vocabulary());
-        EXPECT_EQ(&CurrentCellVocabulary(), &own);
-        cmcCellObj cell;
-        EXPECT_EQ(cell.category, 2);
-        EXPECT_EQ(cell.cellId, 3);
-        EXPECT_EQ(engine.Vocabulary().CellIndex("CL_Adjust_Ref"), 2);
-        EXPECT_EQ(FatalText([&] { engine.Vocabulary().CellIndex("CL_Mch_FreqR"); }),
-                  "Cannot use the specified cell.\n'CL_Mch_FreqR'");
-    }
-    EXPECT_EQ(&CurrentCellVocabulary(), &CloningCellVocabulary());
-    EXPECT_EQ(cmcCellObj().cellId, 963);
+    const CellVocabulary& words = engine.Vocabulary();
+    cmcCellObj cell(words);
+    EXPECT_EQ(cell.category, 2);
+    EXPECT_EQ(cell.cellId, 3);
+    cell.Parse(words, "{(%CT_ADJ.CL_Adjust_Ref[4])}", nullptr, nullptr);
+    EXPECT_EQ(cell.GetAddress(), (CellAddress{1, 2, 4}));
+    // The same cell read again with the other program's words: its own "none" ids and names.
+    cell.Parse(CloningCellVocabulary(), "{(%.CL_Mch_FreqR)}", nullptr, nullptr);
+    EXPECT_EQ(cell.GetAddress(), (CellAddress{30, 127, 4}));
+    EXPECT_EQ(FatalText([&] { cell.Parse(words, "{(%CL_Mch_FreqR)}", nullptr, nullptr); }),
+              "Cannot use the specified cell.\n'CL_Mch_FreqR'");
+    EXPECT_EQ(cmcCellObj(CloningCellVocabulary()).cellId, 963);
+}
+
+// A table of names and ids that does not fill 0 up to its highest id, each
+// once, "none" aside, is refused when the vocabulary is built.
+TEST(CellVocabulary, ATableWhoseIdsDoNotFillIsFatal) {
+    using Cell = CellVocabulary::Cell;
+    struct Case {
+        const char* what;
+        std::vector<Cell> cells;
+        int32_t none;
+        const char* fatal;
+    };
+    const Case cases[] = {
+        {"a gap", {{"A", 0}, {"B", 3}}, 1, "The cell table is wrong: id 3 of B"},
+        {"an id twice", {{"A", 0}, {"B", 0}}, 2, "The cell table is wrong: id 0 of B"},
+        {"a name on none", {{"A", 0}, {"B", 1}}, 1, "The cell table is wrong: id 1 of B"},
+        {"a name twice", {{"A", 0}, {"A", 2}}, 1, "The cell table is wrong: A twice"},
+        {"none past the end", {{"A", 0}}, 3, "The cell table is wrong: no place for none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FatalText([&] { CellVocabulary v({}, c.cells, c.none); }), c.fatal) << c.what;
+    // Names after "none" are at home there.
+    CellVocabulary past({}, std::vector<Cell>{{"B", 2}, {"A", 0}}, 1);
+    EXPECT_EQ(past.CellIndex("B"), 2);
+    EXPECT_EQ(past.CellIndex(""), 1);
+    EXPECT_EQ(past.CellName(1), "");
+    EXPECT_EQ(past.CellCount(), 3);
 }
 
 TEST(CellVocabulary, FindCellAnswersWithoutAFatalError) {

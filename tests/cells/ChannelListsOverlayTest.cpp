@@ -39,8 +39,9 @@ TEST_F(ChannelListsOverlayTest, EveryKeyIsThereAndEveryListHoldsItsValuesOnce) {
 // The MSK repeater column's first list stands for the codes of the second
 // with its number item; no repeater lies outside the codes.
 TEST_F(ChannelListsOverlayTest, TheMskRepeaterListsSpanTheCodes) {
-    EXPECT_EQ(ListFirstItem(chlist::kMskRptFirst, listcell::Flex0), chlist::kMskRptNumberItem);
-    const int32_t lastCode = ListLastItem(chlist::kMskRptSecond, listcell::Flex1);
+    EXPECT_EQ(ListFirstItem(CloningCellVocabulary(), chlist::kMskRptFirst, listcell::Flex0),
+              chlist::kMskRptNumberItem);
+    const int32_t lastCode = ListLastItem(CloningCellVocabulary(), chlist::kMskRptSecond, listcell::Flex1);
     EXPECT_GE(lastCode, chlist::kMskRptNumberItem);
     EXPECT_LT(lastCode, chlist::kMskNoRepeater);
 }

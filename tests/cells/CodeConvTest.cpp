@@ -1,6 +1,7 @@
 #include "cells/CodeConv.h"
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "image/ImageLayout.h"
@@ -275,7 +276,7 @@ TEST(ConvDigitSetCell, EnterOpensTheBitFieldEditorWithTheDigitsFromColumnOne) {
 }
 
 TEST(ConvDigitSetCell, TheEditorsAnswerSetsTheDigitsAndKeepsTheOtherBits) {
-    cmcCellObj item;
+    cmcCellObj item{CloningCellVocabulary()};
     item.cellId = listcell::Flex0;
     cmcCellCapsule pick;
     pick.cell = &item;

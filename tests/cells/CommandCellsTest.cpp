@@ -40,7 +40,7 @@ TEST(CommandCellsTest, TheShippedOverlayHoldsEveryKeyTheCellsRead) {
 
 TEST(CommandCellsTest, ListLabels) {
     CellHarness h;
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cell.category = 0;
     cell.index = 4;
     cell.SetCaption("Item");
@@ -77,7 +77,7 @@ TEST(CommandCellsTest, FlexMarkMarksTheChoicesOfASignallingRow) {
         rec.Load(5, 7);
         rec.chX3b3 = c.signalling;
         rec.Store(5, 7);
-        cmcCellObj parent;
+        cmcCellObj parent{CloningCellVocabulary()};
         parent.category = 2;
         parent.cellId = c.parent;
         parent.index = 7;
@@ -408,7 +408,7 @@ protected:
         h.OpenSite(0);
     }
     bool Disabled(int32_t item, int32_t category, int32_t index) {
-        cmcCellObj row;
+        cmcCellObj row{CloningCellVocabulary()};
         row.category = category;
         row.cellId = 127;
         row.index = index;

@@ -1,4 +1,5 @@
 #pragma once
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/cmcGTex.h"
@@ -58,7 +59,7 @@ struct Request {
 // The item a user picks in a list pop-up: the request that goes back to the
 // opener's cell carries it as its linked request. One pick at a time.
 struct PickedItem {
-    cmcCellObj item;
+    cmcCellObj item{CloningCellVocabulary()};
     cmcCellCapsule itemRequest;
 
     Request Pick(int32_t listCell, int32_t value, cmcGTex* texts = nullptr) {
@@ -120,6 +121,7 @@ public:
     // The request as an engine over the host would run it.
     cmcCellCapsule& Run(cmcCellCapsule& request) {
         request.host = &host;
+        request.words = &CloningCellVocabulary();
         return request;
     }
     cmcEeprom image;

@@ -135,7 +135,7 @@ TEST(ExecuteTest, MouseChoiceAndRunCommandActAsEnter) {
     h.Command({0, 12, 0}, Codes().run);
     h.Key({0, 12, 0}, 32, false);
     EXPECT_EQ(h.app.Count("NewFile"), 3);
-    cmcCellObj item;
+    cmcCellObj item{CloningCellVocabulary()};
     item.cellId = 12;
     EXPECT_EQ(h.cells.engine.ExecuteCell(&item, 256), 0);
     EXPECT_EQ(h.app.Count("NewFile"), 4);
@@ -191,7 +191,7 @@ TEST(ExecuteTest, ARowOutsideItsTableIsNeverStored) {
     CellHarness h;
     cmcEeprom& image = h.Image();
     const cmcEeprom before = image;
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cmcCellCapsule r;
     r.cell = &cell;
     CellFrame f(h.cells.engine, r, image);
@@ -285,7 +285,7 @@ TEST_F(FirstColumnTest, TheOtherKindOfColumnIsGreyAndKeysAbove127AreLeftAlone) {
 
 TEST_F(FirstColumnTest, PopupMenuItemsSeeTheRowTheMenuWasOpenedOn) {
     ScopedCellCase stand(h.cells.engine, 120, ShowFrame);
-    cmcCellObj channel;
+    cmcCellObj channel{CloningCellVocabulary()};
     channel.category = 2;
     channel.cellId = 127;
     channel.index = 0;

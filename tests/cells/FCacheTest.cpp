@@ -1,3 +1,4 @@
+#include "cells/CellVocabulary.h"
 #include "cells/cmcFCache.h"
 #include "tests/cells/CellTestSupport.h"
 
@@ -23,7 +24,7 @@ protected:
         "#GI_Sel_Last_Cells", "{(%Flex0[0])}Zero|{(%Flex0[1])}One",
         // No "#End_Of_Ovl": the overlay simply ends after this key.
     }};
-    cmcFCache cache_;
+    cmcFCache cache_{CloningCellVocabulary()};
 };
 
 TEST_F(FCacheTest, TextOfEachValueAndErrorForOthers) {

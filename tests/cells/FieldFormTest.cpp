@@ -232,7 +232,6 @@ struct OtherProgram {
 TEST(FieldFormTest, RowsServeAnotherProgramByName) {
     CellHarness h;
     OtherProgram other{h.host};
-    ScopedCellVocabulary words(other.vocabulary);
     h.RunIn(other.engine);
     constexpr int32_t kFlex0 = 1;
 

@@ -2,6 +2,7 @@
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
@@ -45,7 +46,7 @@ TEST(RoundUpToChannelStep, TheTypedDigitsFixTheWindow) {
 class FrequencyCellTest : public ::testing::Test {
 protected:
     ProgramState state{0};
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
 
     datCh Channel(int32_t rx, int32_t tx) {
         datCh record(&state.image);
@@ -202,11 +203,11 @@ class ToneCellTest : public ::testing::Test {
 protected:
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kToneLists};
-    cmcFCache cache;
+    cmcFCache cache{CloningCellVocabulary()};
     ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
     RecordingPopupOpener popups;
     ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     PickedItem picked;
 
     static datTone Ctcss(int16_t n) { return datTone{true, false, false, n, 0}; }

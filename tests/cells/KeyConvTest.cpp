@@ -1,6 +1,7 @@
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
@@ -46,7 +47,7 @@ const std::vector<std::string> kKeyLists = {
 class KeyConvTest : public ::testing::Test {
 protected:
     celltest::ScopedOverlay overlay{kKeyLists};
-    cmcFCache cache;
+    cmcFCache cache{CloningCellVocabulary()};
     CellHost host;
     ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
     RecordingPopupOpener popups;

@@ -2,6 +2,7 @@
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
@@ -52,7 +53,7 @@ const std::vector<std::string> kLists = {
 class ListConvTest : public ::testing::Test {
 protected:
     celltest::ScopedOverlay overlay{kLists};
-    cmcFCache cache;
+    cmcFCache cache{CloningCellVocabulary()};
     CellHost host;
     ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
     RecordingPopupOpener popups;
@@ -67,6 +68,7 @@ protected:
     Request Commit(const std::string& text) { return Hosted(Request::Commit(text, &overlay.Table())); }
     Request Hosted(Request q) {
         q.r.host = &host;
+        q.r.words = &CloningCellVocabulary();
         return q;
     }
 };
@@ -187,10 +189,10 @@ TEST_F(ListConvTest, TypedListsOpenTheEditorOnTheKeysOfTheirMatchMode) {
 }
 
 TEST_F(ListConvTest, TwoLevelListsBoundTheirNumbersByBothLists) {
-    EXPECT_EQ(ListFirstItem("A", listcell::Flex0), 1);
-    EXPECT_EQ(ListLastItem("B", listcell::Flex1), 32);
-    EXPECT_EQ(ListFirstItem("B", listcell::Flex1), 4);
-    EXPECT_EQ(ListLastItem("L", listcell::FlexDtcs), -1);
+    EXPECT_EQ(ListFirstItem(CloningCellVocabulary(), "A", listcell::Flex0), 1);
+    EXPECT_EQ(ListLastItem(CloningCellVocabulary(), "B", listcell::Flex1), 32);
+    EXPECT_EQ(ListFirstItem(CloningCellVocabulary(), "B", listcell::Flex1), 4);
+    EXPECT_EQ(ListLastItem(CloningCellVocabulary(), "L", listcell::FlexDtcs), -1);
 }
 
 TEST_F(ListConvTest, TwoLevelListsShowNumbersAndTakeTypedNumbersAndOff) {

@@ -55,7 +55,7 @@ struct Outcome {
     bool grey = false;
     bool warning = false;
     bool error = false;
-    cmcCellObj cell; // the cell object after the call: alignment, menu state
+    cmcCellObj cell{CloningCellVocabulary()}; // the cell object after the call: alignment, menu state
 
     bool Rebuilds() const { return flags >= 0 && (flags & kRebuildAll) != 0; }
 };

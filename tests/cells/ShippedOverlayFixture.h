@@ -56,8 +56,8 @@ protected:
             if (line.starts_with(':')) continue; // a row directive
             std::string rest = line;
             while (!rest.empty()) {
-                cells.emplace_back();
-                rest = cells.back().Parse(rest, chParams.data(), nullptr);
+                cells.emplace_back(CloningCellVocabulary());
+                rest = cells.back().Parse(CloningCellVocabulary(), rest, chParams.data(), nullptr);
             }
         }
         return cells;
@@ -93,7 +93,7 @@ protected:
     }
 
     cmcGTex texts;
-    cmcFCache cache;
+    cmcFCache cache{CloningCellVocabulary()};
     testsupport::TestEngine cells;
     ScopedHostPart<cmcFCache> useCache{cells.host.layouts, &cache};
 
@@ -107,8 +107,8 @@ private:
         const std::vector<std::string> basic = Lines(key + "_BasicCell");
         EXPECT_FALSE(basic.empty());
         if (basic.empty()) return seen;
-        cmcCellObj basicCell;
-        basicCell.Parse(basic[0], nullptr, nullptr);
+        cmcCellObj basicCell{CloningCellVocabulary()};
+        basicCell.Parse(CloningCellVocabulary(), basic[0], nullptr, nullptr);
         EXPECT_TRUE(basicCell.flags & cmcCellObj::kFlagS) << "the items take the cursor";
 
         for (const cmcCellObj& cell : Cells(key))

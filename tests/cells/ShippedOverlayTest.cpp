@@ -55,8 +55,8 @@ TEST_F(ShippedOverlayTest, EveryListIsAPopUpSheetHoldingTheValuesItsConverterNee
         ASSERT_FALSE(Lines(key + "_Style").empty());
         const std::vector<std::string> basic = Lines(key + "_BasicCell");
         ASSERT_FALSE(basic.empty());
-        cmcCellObj basicCell;
-        basicCell.Parse(basic[0], nullptr, nullptr);
+        cmcCellObj basicCell{CloningCellVocabulary()};
+        basicCell.Parse(CloningCellVocabulary(), basic[0], nullptr, nullptr);
         ASSERT_FALSE(Lines(key + "_Cells").empty());
 
         const std::vector<cmcCellObj> cells = Cells(key);
@@ -85,8 +85,9 @@ TEST_F(ShippedOverlayTest, ListItemsAreSelectableAndSteppingVisitsEachValueOnce)
         if (info.use != KeyUse::List) continue;
         SCOPED_TRACE(info.key);
         const std::vector<cmcCellObj> cells = Cells(info.key);
-        cmcCellObj basic;
-        basic.Parse(Lines(std::string(info.key) + "_BasicCell")[0], nullptr, nullptr);
+        cmcCellObj basic{CloningCellVocabulary()};
+        basic.Parse(CloningCellVocabulary(), Lines(std::string(info.key) + "_BasicCell")[0], nullptr,
+                    nullptr);
         std::set<int32_t> cellIds;
         for (const ListItems& items : info.items)
             if (items.cellId != 0) cellIds.insert(items.cellId);

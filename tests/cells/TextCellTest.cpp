@@ -225,7 +225,7 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         // Leftovers of another display type stay; those of this one go.
         state.image.SetByte(94246 + 24 * 3 + 23, 0xEE);
         state.image.SetByte(c.byte, 0xFF);
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         cell.index = 3;
         std::string dots(static_cast<size_t>(c.width * c.height), '0');
         dots[static_cast<size_t>(c.dotColumn + c.dotRow * c.width)] = '1';
@@ -259,7 +259,7 @@ TEST(UserCharCell, AShortAnswerLeavesTheRemainingDotsClear) {
     ProgramState state(5);
     state.image.SetByte(kDisplayFlagsByte, kLargeGlyphBit);
     state.image.SetByte(94246, 0xFF);
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cell.index = 0;
     Request q = Request::Key();
     q.r.cell = &cell;
@@ -277,7 +277,7 @@ TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
         state.Env().FontSizePercentage = percent;
         RecordingPopupOpener popups;
         ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         cell.index = 15;
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
@@ -294,7 +294,7 @@ TEST(UserCharCell, PaintsItsCharacterFramed) {
     state.image.SetByte(94246 + 24 * 2, 0x01); // user character 2: one dot
     RecordingCanvas canvas;
     const CellRect rect{0, 0, 40, 18};
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cell.index = 2;
     Request q = Request::Key();
     q.r.cell = &cell;

@@ -2,6 +2,7 @@
 #include "CellTestSupport.h"
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
@@ -154,7 +155,7 @@ protected:
 
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kScanLists};
-    cmcFCache cache;
+    cmcFCache cache{CloningCellVocabulary()};
     ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
     RecordingPopupOpener popups;
     ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};

@@ -44,7 +44,8 @@ inline std::map<std::string, std::vector<std::string>> OverlayKeys(const std::ve
 
 // The cell ids of the definitions in a sheet's cell lines or a list's body
 // lines (a menu or tree line's indent and '+' first).
-inline void AddCells(const std::vector<std::string>& lines, bool body, std::set<int32_t>& ids) {
+inline void AddCells(const CellVocabulary& words, const std::vector<std::string>& lines, bool body,
+                     std::set<int32_t>& ids) {
     std::array<int32_t, cmcCellObj::kChParams> ch{};
     for (std::string line : lines) {
         if (line.starts_with(':')) continue;
@@ -54,8 +55,8 @@ inline void AddCells(const std::vector<std::string>& lines, bool body, std::set<
         std::set<int32_t> lineIds;
         try {
             for (std::string rest = line; !rest.empty();) {
-                cmcCellObj cell;
-                rest = cell.Parse(rest, ch.data(), nullptr);
+                cmcCellObj cell{words};
+                rest = cell.Parse(words, rest, ch.data(), nullptr);
                 lineIds.insert(cell.cellId);
             }
         } catch (const std::exception&) {
@@ -68,7 +69,8 @@ inline void AddCells(const std::vector<std::string>& lines, bool body, std::set<
 // The cells of the sheets the tree opens (by sheet name), of the sheets of
 // the pop-ups and windows (keys starting with one of windowSheets), of
 // every menu, tool bar and tree list and of the cell models the editors take.
-inline std::set<int32_t> ReachedCells(const std::map<std::string, std::vector<std::string>>& keys,
+inline std::set<int32_t> ReachedCells(const CellVocabulary& words,
+                                      const std::map<std::string, std::vector<std::string>>& keys,
                                       const std::set<std::string>& treeSheets,
                                       const std::vector<std::string>& windowSheets) {
     std::set<int32_t> reached;
@@ -82,12 +84,12 @@ inline std::set<int32_t> ReachedCells(const std::map<std::string, std::vector<st
         const bool list =
             key.ends_with("_Body") && (key.starts_with("GI_Menu_") || key.starts_with("GI_PMenu_") ||
                                        key.starts_with("GI_ToolBar_") || key.starts_with("GI_Tree_"));
-        if ((cells && treeSheets.contains(sheet)) || window) AddCells(lines, false, reached);
+        if ((cells && treeSheets.contains(sheet)) || window) AddCells(words, lines, false, reached);
         // A cell model is a cell's attributes, which the editors' cells take.
         if (key.starts_with("CellModel_"))
             for (const std::string& line : lines)
-                AddCells({"{" + line + "}|"}, false, reached);
-        if (list) AddCells(lines, !key.starts_with("GI_ToolBar_"), reached);
+                AddCells(words, {"{" + line + "}|"}, false, reached);
+        if (list) AddCells(words, lines, !key.starts_with("GI_ToolBar_"), reached);
     }
     return reached;
 }

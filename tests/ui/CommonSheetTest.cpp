@@ -83,7 +83,7 @@ protected:
             out.push_back(sheet.GetCell(0, r).cellId == Id("CL_Rpt_No") ? sheet.GetCell(0, r).index : -1);
         return out;
     }
-    cmcCellObj openingCell_;
+    cmcCellObj openingCell_{CloningCellVocabulary()};
 };
 
 TEST_F(SiteSheetTest, ShowsTheSitesEntriesAndAnswersForIt) {

@@ -42,12 +42,12 @@ TEST_F(EditorOverlayKeysTest, CaptionsAndTheClearQuestion) {
 
 // Pen, rectangle and shift, and clear: the pictures the editor acts on.
 TEST_F(EditorOverlayKeysTest, TheGlyphToolBarHasTheFourButtons) {
-    cmcCellObj base;
-    base.Parse(Line("GI_ToolBar_CEdit_BasicCell"), nullptr, nullptr);
+    cmcCellObj base{CloningCellVocabulary()};
+    base.Parse(CloningCellVocabulary(), Line("GI_ToolBar_CEdit_BasicCell"), nullptr, nullptr);
     std::vector<int32_t> images;
     for (const std::string& line : Lines("GI_ToolBar_CEdit_Body")) {
-        cmcCellObj cell;
-        cell.Parse(line, nullptr, &base);
+        cmcCellObj cell{CloningCellVocabulary()};
+        cell.Parse(CloningCellVocabulary(), line, nullptr, &base);
         if (cell.GetCaption() != "-" && cell.GetCaption() != "/") images.push_back(cell.imageIndex);
     }
     EXPECT_EQ(images, (std::vector<int32_t>{10, 11, 12, 0}));
@@ -56,14 +56,14 @@ TEST_F(EditorOverlayKeysTest, TheGlyphToolBarHasTheFourButtons) {
 // Bytes 16 to 255, each once, and none of 0 to 15, which no text can hold.
 TEST_F(EditorOverlayKeysTest, ThePaletteOffersBytes16To255) {
     const int32_t flex = CloningCellVocabulary().CellIndex("Flex0");
-    cmcCellObj base;
-    base.Parse(Line("GI_Sheet_Sel_Text_BasicCell"), nullptr, nullptr);
+    cmcCellObj base{CloningCellVocabulary()};
+    base.Parse(CloningCellVocabulary(), Line("GI_Sheet_Sel_Text_BasicCell"), nullptr, nullptr);
     std::multiset<int32_t> bytes;
     for (const std::string& line : Lines("GI_Sheet_Sel_Text_Cells")) {
         std::string rest = line;
         while (!rest.empty()) {
-            cmcCellObj cell;
-            rest = cell.Parse(rest, nullptr, &base);
+            cmcCellObj cell{CloningCellVocabulary()};
+            rest = cell.Parse(CloningCellVocabulary(), rest, nullptr, &base);
             if (cell.cellId == flex) bytes.insert(cell.index);
         }
     }

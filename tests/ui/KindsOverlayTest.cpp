@@ -29,8 +29,8 @@ protected:
             if (line->starts_with(':')) continue;
             std::string rest = menu ? line->substr(line->find('+') + 1) : *line;
             while (!rest.empty()) {
-                cmcCellObj cell;
-                rest = cell.Parse(rest, chParams.data(), nullptr);
+                cmcCellObj cell{CloningCellVocabulary()};
+                rest = cell.Parse(CloningCellVocabulary(), rest, chParams.data(), nullptr);
                 out.push_back(cell);
                 if (menu) break;
             }
@@ -80,8 +80,8 @@ TEST_F(KindsOverlayTest, ChannelSheetsOfTheTenModels) {
                 EXPECT_TRUE(ids.count(Id(cell))) << cell;
             EXPECT_EQ(ids.count(Id("CL_Grp_RxId")), std::string(cls) == "LmrLtr" ? 1u : 0u);
 
-            cmcCellObj basic;
-            basic.Parse(texts.GetTextLine(name + "_BasicCell", 0), nullptr, nullptr);
+            cmcCellObj basic{CloningCellVocabulary()};
+            basic.Parse(CloningCellVocabulary(), texts.GetTextLine(name + "_BasicCell", 0), nullptr, nullptr);
             ASSERT_NE(basic.GetPopupMenu(), nullptr);
             const std::string menu = *basic.GetPopupMenu();
             EXPECT_TRUE(menu.starts_with("GI_PMenu_"));

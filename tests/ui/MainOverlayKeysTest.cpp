@@ -1,5 +1,6 @@
 // The shipped overlay holds every key the main window and the application
 // manager read, in the form they use it: a missing key ends the program.
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/TextUtil.h"
 #include "foundation/cmcGTex.h"
@@ -26,8 +27,8 @@ TEST_F(MainOverlayKeysTest, EveryKeyIsThereInItsForm) {
         EXPECT_NE(Line(key)[0], '#');
     }
 
-    cmcCellObj cell;
-    cell.Parse(Line("GI_Form_Main_BasicCell"), nullptr, nullptr);
+    cmcCellObj cell{CloningCellVocabulary()};
+    cell.Parse(CloningCellVocabulary(), Line("GI_Form_Main_BasicCell"), nullptr, nullptr);
     ASSERT_NE(cell.font, nullptr) << "the form takes its font from the cell";
     EXPECT_EQ(cell.font->Size(), 9);
 

@@ -199,8 +199,8 @@ TEST_F(MainWarningListTest, EveryLineIsACheckWithTheSheetItMarks) {
         const std::optional<std::string> line = gGTex->TryGetTextLine("GI_WarningCheckList", n);
         if (!line || line->starts_with('#')) break;
         SCOPED_TRACE(*line);
-        cmcCellObj cell;
-        cell.Parse(*line, nullptr, nullptr);
+        cmcCellObj cell{CloningCellVocabulary()};
+        cell.Parse(CloningCellVocabulary(), *line, nullptr, nullptr);
         EXPECT_TRUE(CloningCellVocabulary().CellName(cell.cellId).starts_with("CL_Check_"));
         EXPECT_TRUE(cell.argument.value_or("").starts_with("[St_Common]GI_Sheet_"));
         EXPECT_NE(tree.find(":" + cell.argument.value_or("") + ")"), std::string::npos) << "no node links it";

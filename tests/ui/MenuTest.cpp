@@ -1,3 +1,4 @@
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellObj.h"
 #include "image/datClipCh.h"
 #include "platform/Fatal.h"
@@ -452,9 +453,9 @@ TEST_F(PopupLending, ItemsAreJudgedInTheCellTheirSheetAnswers) {
     popup_ = MakePopup(popupRoot_.get());
     struct Sheet {
         QMenu* root;
-        cmcCellObj current;
+        cmcCellObj current{CloningCellVocabulary()};
         std::vector<intptr_t> asked;
-    } sheet{popupRoot_.get(), {}, {}};
+    } sheet{popupRoot_.get(), cmcCellObj(CloningCellVocabulary()), {}};
     sheet.current.category = CloningCellVocabulary().CategoryIndex("CT_RX_Code");
     sheet.current.cellId = Id("CL_Null");
     const auto answer = [](void* user, const cmcEvent& ev) {
@@ -483,7 +484,7 @@ TEST_F(PopupLending, ItemsAreJudgedInTheCellTheirSheetAnswers) {
 }
 
 TEST_F(PopupLending, TheCellTravelsOnTheBusWhole) {
-    cmcCellObj cell;
+    cmcCellObj cell{CloningCellVocabulary()};
     cell.category = 7;
     cell.cellId = 1234;
     cell.index = 511;
@@ -498,7 +499,7 @@ TEST_F(PopupLending, TheCellTravelsOnTheBusWhole) {
         cuiMenu::AnswerCell(*static_cast<cmcCellObj*>(user));
     };
     gEvMan->AddListener(answer, &cell);
-    cmcCellObj back;
+    cmcCellObj back{CloningCellVocabulary()};
     ASSERT_TRUE(cuiMenu::CellFromAnswers(gEvMan->SendWithAnswer(evQueryCurrentCell), back));
     gEvMan->RemoveListener(answer, &cell);
     EXPECT_EQ(back.GetAddress(), cell.GetAddress());

@@ -36,7 +36,7 @@ protected:
         SetBankFlagB(Doc().WorkingImage(), 2, 1);
         const std::string name = "HILLTOP     ";
         Doc().WorkingImage().Write(95542 + 12 * 2, reinterpret_cast<const uint8_t*>(name.data()), 12);
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         cell.category = CloningCellVocabulary().CategoryIndex("CT_BankOp");
         cell.cellId = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
         cell.index = 2;

@@ -45,7 +45,7 @@ protected:
 
     // Enter on bank 2's home repeater cell.
     iuiRptSetWin* Open() {
-        cmcCellObj cell;
+        cmcCellObj cell{CloningCellVocabulary()};
         cell.category = CloningCellVocabulary().CategoryIndex("CT_BankOp");
         cell.cellId = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
         cell.index = kSite;

@@ -179,8 +179,8 @@ TEST_F(SettingsSheetsTest, EverySheetOfTheTreeNamesCellsTheEngineHas) {
             if (!line || line->starts_with('#')) break;
             if (line->starts_with(':')) continue;
             for (std::string rest = *line; !rest.empty();) {
-                cmcCellObj cell;
-                rest = cell.Parse(rest, ch.data(), nullptr);
+                cmcCellObj cell{CloningCellVocabulary()};
+                rest = cell.Parse(CloningCellVocabulary(), rest, ch.data(), nullptr);
                 if (engine.Cases().IsEmptyId(cell.cellId)) continue;
                 ++cells;
                 if (!engine.Cases().Has(cell.cellId)) unknown.push_back(Where(name, cell));
@@ -540,7 +540,8 @@ TEST_F(SettingsSheetsTest, EveryCellWithACaseIsOnASheetAUserReaches) {
     Open(0, false);
     // Pop-up lists and the sheets of the windows and editors.
     const std::set<int32_t> reached =
-        overlaycells::ReachedCells(overlaycells::OverlayKeys({TOLVANE_SOURCE_DIR "/data/overlay/QT4410R",
+        overlaycells::ReachedCells(Engine().Vocabulary(),
+                                   overlaycells::OverlayKeys({TOLVANE_SOURCE_DIR "/data/overlay/QT4410R",
                                                               TOLVANE_SOURCE_DIR "/data/overlay/shared"}),
                                    sheets, {"GI_Sheet_Sel_", "GI_Sheet_RptSetWin", "GI_Sheet_CloneInfo"});
     overlaycells::ExpectEveryCaseReached(Engine(), reached, elsewhere, byName);

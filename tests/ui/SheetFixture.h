@@ -156,7 +156,7 @@ protected:
 
     // What the main window provides the cells with.
     datClipCh clip_;
-    cmcFCache lists_;
+    cmcFCache lists_{CloningCellVocabulary()};
     // Lent once the program's start has built the engine.
     std::optional<ScopedHostPart<cmcFCache>> useLists_;
     RecordingPopupOpener popups_;

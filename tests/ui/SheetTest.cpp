@@ -449,7 +449,7 @@ protected:
         EXPECT_EQ(picks_[0].pickedKey, 0) << how;
         EXPECT_FALSE(host_.isVisible()) << how;
     }
-    cmcCellObj opener_;
+    cmcCellObj opener_{CloningCellVocabulary()};
     std::vector<Pick> picks_;
 };
 
@@ -683,7 +683,7 @@ TEST_F(SheetBusTest, FocusBuildsAndDropsTheCellsPopupMenu) {
     Key(Qt::Key_Down);
     const std::vector<cmcEvAns> answers =
         gEvMan->SendWithAnswer(evQueryCurrentCell, cuiMenu::BusId(s.PopupMenu()));
-    cmcCellObj current;
+    cmcCellObj current{CloningCellVocabulary()};
     ASSERT_TRUE(cuiMenu::CellFromAnswers(answers, current));
     EXPECT_EQ(current.cellId, Id("CL_Mch_FreqR"));
     EXPECT_EQ(current.index, 1);

@@ -1,5 +1,6 @@
 // The tree over a small list: marks over ranges of nodes, and the bank
 // nodes' captions and pictures from the bus.
+#include "cells/CellVocabulary.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
 #include "tests/ui/AppFixture.h"
@@ -39,7 +40,8 @@ protected:
     TreeTest() {
         Start();
         texts_.SetLines(kLines);
-        tree_ = std::make_unique<iuiTree>(&owner_, texts_, "Fx_Tree", &images_, Doc().WorkingImage());
+        tree_ = std::make_unique<iuiTree>(CloningCellVocabulary(), &owner_, texts_, "Fx_Tree", &images_,
+                                          Doc().WorkingImage());
         tree_->Build();
     }
     ~TreeTest() override { tree_.reset(); }
