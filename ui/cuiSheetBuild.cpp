@@ -263,4 +263,9 @@ void cuiSheet::InstallHandlers() {
     d_->grid_->SetCurrentChangedHandler([this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
     d_->grid_->SetDrawCellHandler(
         [this](QPainter& p, int c, int r, const QRect& rect, unsigned) { DrawCell(p, c, r, rect); });
+    d_->grid_->SetSpansColumnsHandler([this](int r) {
+        for (int32_t c = d_->grid_->FixedCols(); c < d_->cols_; ++c)
+            if (GetCell(c, r).layout & cmcCellObj::kLayoutPlus) return true;
+        return false;
+    });
 }
