@@ -5,6 +5,7 @@
 #include "cells/CellHost.h"
 #include "cells/cloning/CloningCells.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/cmcHelpGTex.h"
@@ -12,6 +13,8 @@
 #include "image/cmcIcfFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+
+#include <cstring>
 
 DocumentFactory CloningDocumentFactory() {
     return [](const ProgramProfile& profile, const std::string& programDirectory,
@@ -44,29 +47,47 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactor
 namespace {
 
 // The lines of "GI_AppMess_SettingsErr".
-enum SettingsLine { kSettingsUnread, kSettingsUnsaved, kSettingsNotText };
+enum SettingsLine {
+    kSettingsUnread,
+    kSettingsUnsaved,
+    kSettingsNotText,
+    kSettingsUnreadKeptAside,
+    kSettingsKeptAs,
+    kSettingsWillNotBeSaved
+};
 
-std::string SettingsBoxText(const std::string& head, const std::string& notText,
-                            const indEnviron::FileProblem& problem) {
-    std::string text = head + "\n\n" + FileProblemText({problem.path, problem.error});
-    if (problem.error == plat::kSettingsNotText) text += "\n" + notText;
+std::string SettingsLineText(cmcGTex& texts, SettingsLine line) {
+    return texts.GetTextLine("GI_AppMess_SettingsErr", line);
+}
+
+std::string SettingsBoxText(cmcGTex& texts, SettingsLine head, const indEnviron::FileProblem& problem) {
+    std::string text =
+        SettingsLineText(texts, head) + "\n\n" + FileProblemText({problem.path, problem.error});
+    if (problem.error == plat::kSettingsNotText) text += "\n" + SettingsLineText(texts, kSettingsNotText);
+    if (!problem.keptAs.empty())
+        text += "\n" + FormatOneText(SettingsLineText(texts, kSettingsKeptAs), problem.keptAs);
     return text;
 }
 
 } // namespace
 
-void ProgramGlobals::ReportSettingsFile() {
+std::string ProgramGlobals::ReportSettingsFile() {
     cmcGTex& texts = *texts_;
     const std::string caption = BoxCaption(texts);
-    const std::string notText = texts.GetTextLine("GI_AppMess_SettingsErr", kSettingsNotText);
     if (const indEnviron::FileProblem& problem = environ_->ReadProblem(); problem.error != 0)
         plat::ShowMessageBox(
-            SettingsBoxText(texts.GetTextLine("GI_AppMess_SettingsErr", kSettingsUnread), notText, problem),
+            SettingsBoxText(texts, problem.keptAs.empty() ? kSettingsUnread : kSettingsUnreadKeptAside,
+                            problem),
             caption, plat::MB_OK | plat::MB_ICONWARNING);
-    environ_->onWriteFailure = [caption](const indEnviron::FileProblem& problem) {
-        const std::string head = gGTex->GetTextLine("GI_AppMess_SettingsErr", kSettingsUnsaved);
-        plat::ShowMessageBox(SettingsBoxText(head, {}, problem), caption, plat::MB_OK | plat::MB_ICONWARNING);
+    const std::string unsaved = SettingsLineText(texts, kSettingsUnsaved);
+    environ_->onWriteFailure = [caption, unsaved](const indEnviron::FileProblem& problem) {
+        plat::ShowMessageBox(unsaved + "\n\n" + FileProblemText({problem.path, problem.error}), caption,
+                             plat::MB_OK | plat::MB_ICONWARNING);
     };
+    const indEnviron::FileProblem& unsavable = environ_->SaveProblem();
+    if (unsavable.error == 0) return {};
+    return FormatOneText(SettingsLineText(texts, kSettingsWillNotBeSaved),
+                         unsavable.path + ": " + std::strerror(unsavable.error));
 }
 
 ProgramGlobals::~ProgramGlobals() {

@@ -44,8 +44,10 @@ public:
     indEnviron& Environ() { return *environ_; }
     // Tells the user of a settings file refused at start, in a box, and has
     // a settings file that cannot be written at exit told the same way. The
-    // texts are taken now: at exit the text table is gone.
-    void ReportSettingsFile();
+    // texts are taken now: at exit the text table is gone. Answers what the
+    // status line says once the window is there: that the settings of this
+    // run will not be saved, and why; empty when they will be.
+    std::string ReportSettingsFile();
     Document& Doc() { return *document_; }
     CellEngine& Engine() { return *engine_; }
 

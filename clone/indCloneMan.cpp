@@ -33,15 +33,13 @@ enum CheckLine {
 // The lines of "GI_AppMess_CloneErr_Port".
 enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint, kPortLost };
 
-// The hint lines that go with a result code. Where the radio answered and the
-// program refused what it sent (data outside its memory, a read image that is
-// not valid), the cable is not the cause. A short information reply (11) may
-// well come from a poor cable, so that code keeps every hint.
+// The hint lines that go with a result code. Only a bad end acknowledgement
+// (10), which comes after the data went through, leaves the cable out of the
+// general four; what the radio sent and the program refused (data outside
+// its memory, an image that fails the check) is no proof of a good link.
 std::vector<int> CheckLines(int code) {
     switch (code) {
-    case kCloneOutside:
     case kCloneBadEndAck:
-    case kCloneBadImage:
         return {kCheckPower, kCheckComPort, kCheckOtherProgram};
     case kCloneBadInfo:
     case 12:

@@ -82,17 +82,25 @@ void indEnviron::Start() {
     }
     firstInstance_ = true;
     if (store_->ReadError() != 0) {
-        readProblem_ = {store_->Where(), store_->ReadError()};
+        readProblem_ = {store_->Where(), store_->ReadError(), {}};
+        // A file of another kind is moved out of the way, so that the settings
+        // of this run can be saved and the next start finds them.
+        if (readProblem_.error == plat::kSettingsNotText) readProblem_.keptAs = store_->KeepAside();
         SetDefaults();
-        return;
+    } else if (!Read() || Marker != ValidMarker) {
+        SetDefaults();
     }
-    if (!Read() || Marker != ValidMarker) SetDefaults();
+    // A file left where it was refused is not written over, and was told.
+    const bool refusedInPlace = readProblem_.error != 0 && readProblem_.keptAs.empty();
+    if (const int error = store_->ForeseenWriteError(); error != 0 && !refusedInPlace)
+        saveProblem_ = {store_->Where(), error, {}};
 }
 
 indEnviron::~indEnviron() {
-    // A file refused at start is not ours to replace: the user was told, and
-    // whatever it is stays as it was.
-    if (firstInstance_ && Marker == ValidMarker && readProblem_.error == 0) Write();
+    // A file refused at start and still at its path is not ours to replace:
+    // the user was told, and whatever it is stays as it was.
+    const bool pathFree = readProblem_.error == 0 || !readProblem_.keptAs.empty();
+    if (firstInstance_ && Marker == ValidMarker && pathFree) Write();
     lock_.Release();
 }
 
@@ -156,7 +164,8 @@ void indEnviron::Write() {
     }
     // One replacement of the whole file: a failure leaves the previous settings
     // intact, and the program says so before it is gone.
-    if (!s.Flush() && onWriteFailure) onWriteFailure({s.Where(), s.WriteError()});
+    if (!s.Flush() && onWriteFailure && saveProblem_.error == 0)
+        onWriteFailure({s.Where(), s.WriteError(), {}});
 }
 
 indEditFormPos* indEnviron::FindEditFormPos(const std::string& name) {

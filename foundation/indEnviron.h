@@ -31,8 +31,8 @@ struct indEditFormPos {
 
 // The program's persistent settings and its single-instance guard. Only the
 // first instance reads the settings at start and writes them back when the
-// object goes, which is last of all the globals; another instance, or one
-// whose lock could not be taken at all, touches neither.
+// object goes, which is last of all the globals; another instance touches
+// neither.
 class indEnviron {
 public:
     static constexpr int32_t ValidMarker = 753951;
@@ -58,10 +58,6 @@ public:
     indEnviron& operator=(const indEnviron&) = delete;
 
     bool IsFirstInstance() const { return firstInstance_; }
-    // The lock file could not be used: not another instance, but an error the
-    // program reports before it ends.
-    bool LockFailed() const { return lock_.GetState() == plat::InstanceLock::State::Failed; }
-    const std::string& LockError() const { return lock_.Error(); }
 
     // The stored placement of the named form, loaded on first use; null when
     // there is none.
@@ -89,15 +85,23 @@ public:
     int32_t AdWindowFlag = 0;
 
     // The settings file as it was refused at start (a folder, a device or a
-    // pipe, too large, not settings): where it is and why, error 0 when it
-    // was read or not there yet. The program then runs on the defaults and
-    // leaves the file alone at exit.
+    // pipe, too large, not text): where it is and why, error 0 when it was
+    // read or not there yet. The program then runs on the defaults. A file
+    // that is no text is kept aside under the name keptAs, and the settings
+    // are written anew at its path at exit; anything else, or a file that
+    // could not be moved, is left alone.
     struct FileProblem {
         std::string path;
         int error = 0;
+        std::string keptAs;
     };
     const FileProblem& ReadProblem() const { return readProblem_; }
-    // Told the file and why when the settings cannot be written back at exit.
+    // The settings will not be written back at exit, as the start could
+    // tell (a read-only folder, a home without room for the settings): the
+    // file and why, error 0 when nothing stands in the way.
+    const FileProblem& SaveProblem() const { return saveProblem_; }
+    // Told the file and why when the settings cannot be written back at
+    // exit, unless SaveProblem said so at the start.
     std::function<void(const FileProblem&)> onWriteFailure;
 
     const std::string& MutexName() const { return mutexName_; }
@@ -117,5 +121,6 @@ private:
     plat::SettingsStore* store_ = nullptr;
     bool firstInstance_ = false;
     FileProblem readProblem_;
+    FileProblem saveProblem_;
     std::list<indEditFormPos> editForms_; // most recently stored first
 };

@@ -1,6 +1,7 @@
 #include "platform/QtServices.h"
 
 #include "platform/Fatal.h"
+#include "platform/Launch.h"
 #include "platform/QtText.h"
 
 #include <QApplication>
@@ -195,7 +196,23 @@ QUrl AnchorHop(const QUrl& url) {
 
 QtHelpViewer::Opener QtHelpViewer::DesktopOpener() {
     return [](const QUrl& url) {
-        return QDesktopServices::openUrl(url.isLocalFile() && url.hasFragment() ? AnchorHop(url) : url);
+        const QUrl hop = url.isLocalFile() && url.hasFragment() ? AnchorHop(url) : url;
+        // The desktop's launcher first, then the names Debian gives the
+        // browser it was set up with (a browser brings no launcher along).
+        // A browser itself is given the anchor.
+        const struct {
+            const char* name;
+            const QUrl& url;
+        } launchers[] = {{"xdg-open", hop}, {"x-www-browser", url}, {"sensible-browser", url}};
+        for (const auto& launcher : launchers) {
+            const QString program = QStandardPaths::findExecutable(QString::fromLatin1(launcher.name));
+            if (!program.isEmpty() &&
+                LaunchDetached(PathFromQString(program),
+                               {launcher.url.toString(QUrl::FullyEncoded).toStdString()}, kLaunchFailureMs))
+                return true;
+        }
+        // What else Qt knows: a desktop portal, a desktop's own opener.
+        return QDesktopServices::openUrl(hop);
     };
 }
 

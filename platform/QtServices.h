@@ -40,10 +40,16 @@ public:
 
 // The help file is a web page that the user's browser shows: a topic opens
 // it at the topic's anchor, the contents at its top. The opener is the
-// desktop's by default; it answers false when no program took the file.
+// desktop's by default: xdg-open, else x-www-browser or sensible-browser
+// found in PATH, else what Qt's desktop services find; it answers false when
+// no program took the file.
 class QtHelpViewer : public HelpViewer {
 public:
     using Opener = std::function<bool(const QUrl&)>;
+    // How long a launcher is watched for ending with an error (having found
+    // no browser) before it counts as started.
+    static constexpr int kLaunchFailureMs = 1000;
+
     explicit QtHelpViewer(Opener open = DesktopOpener());
     void SetHelpFile(const std::string& path) override { path_ = path; }
     bool ShowContextPopup(int32_t context) override;

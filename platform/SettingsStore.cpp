@@ -2,10 +2,12 @@
 
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,8 +101,10 @@ IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
     off_t size = 0;
     const int fd = OpenRegularFile(path_, readError_, &size);
     if (fd < 0) {
-        // No file yet: a first start, with nothing to tell.
-        if (readError_ == ENOENT) readError_ = 0;
+        // No file yet: a first start, with nothing to tell. A file where a
+        // folder on the way should be leaves no room for one either; that
+        // the settings cannot be saved there is told on its own.
+        if (readError_ == ENOENT || readError_ == ENOTDIR) readError_ = 0;
         return;
     }
     std::string text;
@@ -120,11 +124,13 @@ IniSettingsStore::IniSettingsStore(std::string path) : path_(std::move(path)) {
         }
     }
     ::close(fd);
-    if (readError_ == 0 && !Parse(text)) readError_ = kSettingsNotText;
-    if (readError_ != 0) groups_.clear();
+    // A NUL byte is in no text a user or this program writes: the file is
+    // another kind of file, and its lines would be none of ours.
+    if (readError_ == 0 && text.find('\0') != std::string::npos) readError_ = kSettingsNotText;
+    if (readError_ == 0) Parse(text);
 }
 
-bool IniSettingsStore::Parse(const std::string& text) {
+void IniSettingsStore::Parse(const std::string& text) {
     std::string group;
     bool inGroup = false;
     size_t start = 0;
@@ -133,9 +139,9 @@ bool IniSettingsStore::Parse(const std::string& text) {
         if (end == std::string::npos) end = text.size();
         const std::string t = Trim(text.substr(start, end - start));
         start = end + 1;
-        for (unsigned char c : t)
-            if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
-        if (t.empty() || t[0] == ';') continue;
+        const bool control = std::any_of(
+            t.begin(), t.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
+        if (control || t.empty() || t[0] == ';' || t[0] == '#') continue;
         if (t.front() == '[' && t.back() == ']') {
             group = t.substr(1, t.size() - 2);
             groups_[group];
@@ -143,10 +149,45 @@ bool IniSettingsStore::Parse(const std::string& text) {
             continue;
         }
         const size_t eq = t.find('=');
-        if (!inGroup || eq == std::string::npos) return false;
-        groups_[group][Trim(t.substr(0, eq))] = Trim(t.substr(eq + 1));
+        if (!inGroup || eq == std::string::npos) continue;
+        const std::string name = Trim(t.substr(0, eq));
+        if (!name.empty()) groups_[group][name] = Trim(t.substr(eq + 1));
     }
-    return true;
+}
+
+int IniSettingsStore::ForeseenWriteError() const {
+    // A file that is there is replaced only when it may be written.
+    if (::access(path_.c_str(), F_OK) == 0) return ::access(path_.c_str(), W_OK) == 0 ? 0 : errno;
+    // Else the nearest folder that is there must take the file, or the
+    // folders still missing on the way to it.
+    std::string dir = path_;
+    for (;;) {
+        const size_t slash = dir.find_last_of('/');
+        dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+            return ::access(dir.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+        }
+        if (errno != ENOENT || dir == "." || dir == "/") return errno;
+    }
+}
+
+std::string IniSettingsStore::KeepAside() {
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path_ + ".refused" + (n > 1 ? "-" + std::to_string(n) : std::string());
+        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno == EEXIST) continue;
+        // A file system that cannot rename without replacing: the name is
+        // looked at first.
+        if (errno != EINVAL && errno != ENOSYS) return {};
+        struct stat st {};
+        if (::lstat(aside.c_str(), &st) == 0) continue;
+        return errno == ENOENT && ::rename(path_.c_str(), aside.c_str()) == 0 ? aside : std::string();
+    }
+    errno = EEXIST;
+    return {};
 }
 
 bool IniSettingsStore::HasGroup(const std::string& group) const {

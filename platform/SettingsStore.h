@@ -38,12 +38,20 @@ public:
     virtual int ReadError() const { return 0; }
     // Why the last Flush failed; 0 when it did not.
     virtual int WriteError() const { return 0; }
+    // Why a Flush would fail, as far as the place of the values tells before
+    // one is tried (a read-only folder, a home without room for one); 0 when
+    // nothing stands in its way.
+    virtual int ForeseenWriteError() const { return 0; }
+    // Moves stored values that were refused out of the way, under a name of
+    // their own beside them, so that a Flush writes new ones in their place
+    // and nothing is lost. That name; empty when they could not be moved.
+    virtual std::string KeepAside() { return {}; }
 };
 
 // Reasons a settings file is refused, besides the system's error numbers
 // (EISDIR for a folder, EFBIG for a file larger than a settings file grows)
-// and kNotARegularFile (a device, a pipe or a socket): bytes or lines that no
-// settings file holds.
+// and kNotARegularFile (a device, a pipe or a socket): bytes that no text
+// holds.
 constexpr int kSettingsNotText = -2;
 
 // The INI file of a program: "[Group]" lines, integers as plain decimal
@@ -52,8 +60,11 @@ constexpr int kSettingsNotText = -2;
 // beside the target and renames it over, so a failed write never leaves half a file.
 //
 // The file is read as a clone data file is: only a plain file of at most
-// kLargestFile bytes, without waiting on it and in memory of its size; one
-// that holds anything but lines of settings is refused whole.
+// kLargestFile bytes, without waiting on it and in memory of its size. It is
+// read line by line, as a user may have edited it: a comment ('#' or ';'), a
+// blank line, a line without '=' or outside a group, or one with control
+// characters is passed over. Only a file with NUL bytes, which no text file
+// holds, is refused whole.
 class IniSettingsStore : public SettingsStore {
 public:
     // Ten recent paths and the placements of every form there is fit many times over.
@@ -69,11 +80,15 @@ public:
     std::string Where() const override { return path_; }
     int ReadError() const override { return readError_; }
     int WriteError() const override { return writeError_; }
+    int ForeseenWriteError() const override;
+    // "<file>.refused", or with "-2", "-3"... when that name is taken: a file
+    // kept aside before is never replaced.
+    std::string KeepAside() override;
 
     const std::string& Path() const { return path_; }
 
 private:
-    bool Parse(const std::string& text);
+    void Parse(const std::string& text);
 
     std::string path_;
     std::map<std::string, std::map<std::string, std::string>> groups_; // raw value texts
@@ -92,10 +107,18 @@ public:
     std::string Where() const override { return where; }
     int ReadError() const override { return readError; }
     int WriteError() const override { return failFlush ? writeError : 0; }
+    int ForeseenWriteError() const override { return foreseenWriteError; }
+    std::string KeepAside() override {
+        ++keptAside;
+        return keptAs;
+    }
 
     bool failFlush = false;
     int writeError = EACCES; // what a failing Flush reports
     int readError = 0;
+    int foreseenWriteError = 0;
+    std::string keptAs; // what KeepAside answers
+    int keptAside = 0;
     std::string where = "memory";
     int flushes = 0;
     std::map<std::string, std::map<std::string, SettingsValue>> groups_;

@@ -1,5 +1,8 @@
 #include "ui/ProgramRun.h"
 
+#include "foundation/ColorName.h"
+#include "foundation/Globals.h"
+#include "foundation/cmcEvMan.h"
 #include "foundation/indEnviron.h"
 #include "platform/Fatal.h"
 #include "platform/MessageBox.h"
@@ -111,26 +114,20 @@ int RunMessageLoop(const std::function<void()>& loop) {
 int RunProgram(const ProgramProfile& profile, const ProgramMakers& makers, int argc, char** argv) {
     TerminationPipe termination;
     ProgramGlobals globals(profile, makers.engine, makers.document);
-    // A lock file we cannot use is not a second instance: say why and fail,
-    // in a box, since a start from a desktop launcher has no terminal. An
-    // ending signal dismisses the box.
-    if (globals.Environ().LockFailed()) {
-        const std::string text =
-            plat::ProgramFileName() + " cannot start: " + globals.Environ().LockError() + ".";
-        std::fprintf(stderr, "%s\n", text.c_str());
-        plat::ShowMessageBox(text, plat::ProgramFileName(), plat::MB_OK | plat::MB_ICONERROR);
-        return 1;
-    }
     // Another instance runs: end at once, without a word and without a window.
     if (!globals.Environ().IsFirstInstance()) return 0;
-    globals.ReportSettingsFile();
+    const std::string unsaved = globals.ReportSettingsFile();
     if (termination.Ended()) return 0;
+    // Said once, where it does not stop the user; also for a start from a
+    // terminal, where the window may not be looked at.
+    if (!unsaved.empty()) std::fprintf(stderr, "%s: %s\n", plat::ProgramFileName().c_str(), unsaved.c_str());
 
     const std::unique_ptr<cuiMain> window = makers.window(globals.Doc());
     window->SetCommandLine(std::vector<std::string>(argv, argv + argc));
     return RunMessageLoop([&] {
         TForm1 form(*window);
         termination.CloseOnTerminate(&form);
+        if (!unsaved.empty()) gEvMan->SendText(evStatusText, clWindowText, clBtnFace, unsaved);
         QApplication::exec();
         termination.CloseOnTerminate(nullptr);
     });

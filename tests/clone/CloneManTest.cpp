@@ -100,16 +100,16 @@ TEST_F(CloneManTest, ErrorBoxTexts) {
 
     EXPECT_EQ(indCloneMan::CloneErrorText(16), Head(16) + "\n\n");
     // The hints of each code: power (0), cable (1), port setting (2), other
-    // program (3), model (4), version (5), restart (6), wait (7). Where the
-    // radio answered and the program refused its data (9, 15), the cable is
-    // not the cause; a short information reply (11) may come from a poor
-    // cable, and a newer version (14) still asks whether the radio is on.
+    // program (3), model (4), version (5), restart (6), wait (7). Only a bad
+    // end acknowledgement (10) leaves the cable out of the general four; data
+    // outside the memory (9) and a read image that fails the check (15) keep
+    // them all, and a newer version (14) still asks whether the radio is on.
     const struct {
         int code;
         std::vector<int> hints;
-    } cases[] = {{5, {0, 1, 2, 3}}, {6, {0, 1, 2, 3}},        {9, {0, 2, 3}},
+    } cases[] = {{5, {0, 1, 2, 3}}, {6, {0, 1, 2, 3}},        {9, {0, 1, 2, 3}},
                  {10, {0, 2, 3}},   {11, {0, 1, 2, 3, 4, 5}}, {12, {0, 1, 2, 3, 4, 5}},
-                 {13, {6, 7}},      {14, {0, 4, 5}},          {15, {0, 2, 3}}};
+                 {13, {6, 7}},      {14, {0, 4, 5}},          {15, {0, 1, 2, 3}}};
     for (const auto& c : cases) {
         std::string text = Head(c.code) + "\n";
         for (int line : c.hints)

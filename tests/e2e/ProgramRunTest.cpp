@@ -132,19 +132,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndingSignalTest, ::testing::Values(SIGINT, SI
                              return std::string(sigabbrev_np(info.param));
                          });
 
-TEST_F(ProgramRunTest, ALockFileThatCannotBeMadeIsAnErrorNotASecondInstance) {
-    // The runtime "directory" is a plain file, so no lock file can be created in it.
+// A runtime folder that cannot hold a lock file (here a plain file, and no
+// temp folder of the user's either) is no reason to refuse: the program runs
+// on the lock beside its settings, and a second copy still ends at once.
+TEST_F(ProgramRunTest, ARuntimeLockThatCannotBeMadeIsNoReasonToRefuse) {
     const std::string notADir = dir_.File("not-a-dir");
     std::ofstream(notADir) << "x";
     const std::string err = dir_.File("stderr.txt");
-    // The reason is said in a box (and on stderr); the session's end closes
-    // the box and the program fails.
-    const pid_t program = Launch(notADir, err);
-    ASSERT_TRUE(testsupport::WaitForOutput(program, err, "QT4410R cannot start: cannot create the lock file"))
-        << TempDir::ReadFile(err);
+    const auto launch = [&](const std::string& errPath) {
+        return testsupport::LaunchProgram("QT4410R",
+                                          {{"QT_QPA_PLATFORM", "offscreen"},
+                                           {"XDG_CONFIG_HOME", dir_.File("config")},
+                                           {"XDG_RUNTIME_DIR", notADir},
+                                           {"TMPDIR", notADir}},
+                                          errPath);
+    };
+    const pid_t program = launch(err);
+    ASSERT_TRUE(WaitForLock(program, IniPath() + ".lock")) << TempDir::ReadFile(err);
+    EXPECT_EQ(WaitForEnd(launch({})), 0) << "the second copy runs";
     ASSERT_EQ(kill(program, SIGTERM), 0);
-    EXPECT_EQ(Wait(program), 1);
-    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+    EXPECT_EQ(Wait(program), 0);
+    EXPECT_TRUE(std::filesystem::exists(IniPath())) << "the settings are saved";
+    EXPECT_EQ(TempDir::ReadFile(err).find("QT4410R"), std::string::npos) << TempDir::ReadFile(err);
 }
 
 // A start from a desktop launcher and one from a shell may see different

@@ -28,7 +28,7 @@ std::vector<std::string> ReadmeSimulatorLines() {
     bool inSection = false;
     std::vector<std::string> lines;
     while (std::getline(in, line)) {
-        if (line.starts_with("## ")) inSection = line == "## Serial ports and the radio simulator";
+        if (line.starts_with("## ")) inSection = line == "## Without a radio: the simulator";
         if (!inSection) continue;
         // In code blocks and in the text alike.
         for (std::smatch m; std::regex_search(line, m, std::regex("build/release/bin/radiosim[^`&]*"));
@@ -39,10 +39,10 @@ std::vector<std::string> ReadmeSimulatorLines() {
 }
 
 // The command's words, the release build's folder and the README's COM folder
-// replaced by this build's and a temp dir.
+// (one of the user's own) replaced by this build's and a temp dir.
 std::vector<std::string> Words(std::string line, const std::string& comDir) {
     line = std::regex_replace(line, std::regex("build/release/bin/"), TOLVANE_BIN_DIR "/");
-    line = std::regex_replace(line, std::regex("/tmp/com"), comDir);
+    line = std::regex_replace(line, std::regex("~/radio-link"), comDir);
     std::istringstream in(line);
     std::vector<std::string> words;
     for (std::string w; in >> w;)
@@ -79,6 +79,8 @@ protected:
 TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesAReadOfItsStartupDataAndItsChannels) {
     const std::vector<std::string> lines = ReadmeSimulatorLines();
     ASSERT_EQ(lines.size(), 2u) << "the start and the dump command";
+    // A shared folder would be the first user's, and another's link there refused.
+    EXPECT_NE(lines[0].find("--dir ~/"), std::string::npos) << "the link in a folder of the user's own";
     const std::string comDir = dir_.File("com");
     StartSimulator(Words(lines[0], comDir));
 
@@ -104,8 +106,8 @@ TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesAReadOfItsStartupDataAndIt
 }
 
 // The round trip the README tells: read, a frequency typed into the empty
-// row of a bank, Clone > Write with OK to the question, and Clone > Read
-// gives the new channel back.
+// row of a bank, Clone > Write to radio with OK to the question, and Clone >
+// Read from radio gives the new channel back.
 TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesBackWhatTheProgramWroteToIt) {
     const std::vector<std::string> lines = ReadmeSimulatorLines();
     ASSERT_FALSE(lines.empty());

@@ -1,9 +1,11 @@
 // Whole programs on an X server (Xvfb) with something at the settings path
 // that is no settings file: a pipe, a device, a huge file, a folder, bytes of
 // another kind. Each program says so in a box, shows its window once the box
-// is answered, ends on the session's signal, stays small, and leaves the thing
-// at the path as it found it. Windows are found and the box answered with
-// xdotool, as a user's hands would.
+// is answered, ends on the session's signal and stays small. It leaves the
+// thing at the path as it found it, or, for a file of another kind, keeps it
+// beside under a name of its own and saves its settings in its place, so
+// that the box does not come back. Windows are found and the box answered
+// with xdotool, as a user's hands would.
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -27,6 +29,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using testsupport::FindWindows;
 using testsupport::TempDir;
 
 struct Program {
@@ -43,6 +46,9 @@ const Program kAdjust{"QT4411R", "Morv/TolvaneADJ.ini", "^QT4411R Adjustment Sof
 struct Thing {
     const char* name;
     std::function<void(const std::string&)> make;
+    // A file of another kind is moved aside and the settings saved in its
+    // place; anything else stays where it is, as it is.
+    bool keptAside = false;
 };
 const Thing kThings[] = {
     {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
@@ -59,7 +65,8 @@ const Thing kThings[] = {
          for (int i = 0; i < 4096; ++i)
              bytes += static_cast<char>((i * 7919 + 13) % 256);
          TempDir::WriteFile(p, bytes);
-     }},
+     },
+     true},
 };
 
 struct Case {
@@ -75,30 +82,18 @@ std::vector<Case> AllCases() {
     return cases;
 }
 
-// The visible windows of the process whose titles match the pattern.
-std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
-    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '" + pattern + "' 2>/dev/null";
-    std::vector<unsigned long> ids;
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return ids;
-    unsigned long id = 0;
-    while (std::fscanf(out, "%lu", &id) == 1)
-        ids.push_back(id);
+// The height of a window on the screen, 0 when it cannot be told.
+int WindowHeight(unsigned long id) {
+    FILE* out =
+        popen(("xdotool getwindowgeometry --shell " + std::to_string(id) + " 2>/dev/null").c_str(), "r");
+    if (!out) return 0;
+    int height = 0;
+    char line[128];
+    while (std::fgets(line, sizeof line, out))
+        std::sscanf(line, "HEIGHT=%d", &height);
     pclose(out);
-    return ids;
+    return height;
 }
-
-// Ends a program the test started should the test stop early.
-struct Ending {
-    pid_t pid;
-    ~Ending() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-};
 
 // Resident memory of the process in MB; -1 once it is gone.
 double ResidentMb(pid_t pid) {
@@ -151,7 +146,7 @@ protected:
                                                           {"XDG_CONFIG_HOME", dir.File("config")},
                                                           {"XDG_RUNTIME_DIR", dir.Path()}});
             if (pid <= 0) continue;
-            Ending ending{pid};
+            testsupport::KillOnExit ending{pid};
             double peakMb = 0;
             if (WaitForWindow(pid, program.window, 0, peakMb) == 0) continue;
             Sample(pid, peakMb);
@@ -198,17 +193,20 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
 
     auto start = Clock::now();
     pid_t pid = -1;
-    Ending ending{-1};
+    testsupport::KillOnExit ending;
     double peakMb = 0;
     unsigned long box = 0;
     // A busy test machine's X server now and then turns a connection away;
     // that start is no start of the program's, and is made once more.
-    for (int attempt = 0; attempt < 2 && box == 0; ++attempt) {
-        start = Clock::now();
-        pid = testsupport::LaunchProgram(
+    const auto launch = [&] {
+        return testsupport::LaunchProgram(
             program.name,
             {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CONFIG_HOME", config}, {"XDG_RUNTIME_DIR", dir_.Path()}},
             dir_.File("stderr.txt"));
+    };
+    for (int attempt = 0; attempt < 2 && box == 0; ++attempt) {
+        start = Clock::now();
+        pid = launch();
         ASSERT_GT(pid, 0);
         ending.pid = pid;
         // The box comes first, alone: the window waits for it.
@@ -240,8 +238,25 @@ TEST_P(SettingsPathTest, TheProgramSaysSoShowsItsWindowEndsAndLeavesThePathAlone
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     EXPECT_EQ(testsupport::WaitForExit(pid), 0) << TempDir::ReadFile(dir_.File("stderr.txt"));
-    EXPECT_TRUE(StampOf(ini) == before) << "the thing at the settings path is as it was";
     EXPECT_EQ(TempDir::ReadFile(dir_.File("stderr.txt")), "");
+    if (!GetParam().thing->keptAside) {
+        EXPECT_TRUE(StampOf(ini) == before) << "the thing at the settings path is as it was";
+        return;
+    }
+    EXPECT_TRUE(StampOf(ini + ".refused") == before) << "the file is kept as it was, beside";
+    EXPECT_EQ(TempDir::ReadFile(ini).find("[Global]\nBBT=753951\n"), 0u) << "the settings are saved";
+
+    // The next start shows its window without a box.
+    pid = launch();
+    ASSERT_GT(pid, 0);
+    ending.pid = pid;
+    const unsigned long next = WaitForWindow(pid, program.window, 0, peakMb);
+    ASSERT_NE(next, 0u) << TempDir::ReadFile(dir_.File("stderr.txt"));
+    // QT4411R's box and window share a title: the main window is the tall one.
+    EXPECT_GT(WindowHeight(next), 300) << "no box at the next start, the window at once";
+    EXPECT_EQ(FindWindows(pid, ".*"), std::vector<unsigned long>{next});
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(testsupport::WaitForExit(pid), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Things, SettingsPathTest, ::testing::ValuesIn(AllCases()),

@@ -114,7 +114,6 @@ TEST_F(EnvironTest, EmptyStoreGivesDefaultsSizedToThePrimaryScreen) {
         MemorySettingsStore store;
         indEnviron env(kMutex, kKey, store);
         EXPECT_TRUE(env.IsFirstInstance());
-        EXPECT_FALSE(env.LockFailed());
         Fields expected = kDefaults;
         expected.left = c.left;
         expected.top = c.top;
@@ -303,7 +302,6 @@ TEST_F(EnvironTest, SecondInstanceNeitherReadsNorWrites) {
     {
         indEnviron env(kMutex, kKey);
         EXPECT_FALSE(env.IsFirstInstance());
-        EXPECT_FALSE(env.LockFailed());
         EXPECT_EQ(env.Marker, 0);
         EXPECT_EQ(env.ComPort, 0);
         EXPECT_EQ(env.Recent.Count(), 0);
@@ -319,17 +317,23 @@ TEST_F(EnvironTest, SecondInstanceNeitherReadsNorWrites) {
     EXPECT_EQ(store.flushes, 0);
 }
 
-TEST_F(EnvironTest, LockFileThatCannotBeCreatedIsAFailureWithItsReason) {
+// A runtime folder that cannot hold a lock is no reason to refuse a start:
+// the program reads its settings and runs on the lock beside them, which
+// still keeps a second start out.
+TEST_F(EnvironTest, ARuntimeLockThatCannotBeMadeIsNoReasonToRefuse) {
     WriteIni(kValidIni);
     ScopedEnv noRuntime("XDG_RUNTIME_DIR", runtime_.File("missing/dir"));
+    TempDir::WriteFile(runtime_.File("file"), "");
+    ScopedEnv noTemp("TMPDIR", runtime_.File("file"));
     {
         indEnviron env(kMutex, kKey);
-        EXPECT_FALSE(env.IsFirstInstance());
-        EXPECT_TRUE(env.LockFailed());
-        EXPECT_NE(env.LockError().find(runtime_.File("missing/dir")), std::string::npos) << env.LockError();
-        EXPECT_EQ(env.Marker, 0);
+        EXPECT_TRUE(env.IsFirstInstance());
+        EXPECT_EQ(env.ComPort, 3);
+        indEnviron second(kMutex, kKey);
+        EXPECT_FALSE(second.IsFirstInstance());
+        env.ComPort = 9;
     }
-    EXPECT_EQ(TempDir::ReadFile(IniPath()), kValidIni);
+    EXPECT_EQ(plat::IniSettingsStore(IniPath()).Get("Global", "ComPort").integer, 9);
 }
 
 TEST_F(EnvironTest, FailedWriteAtExitKeepsTheOldFile) {
@@ -396,6 +400,71 @@ TEST_F(EnvironTest, ARefusedSettingsFileGivesTheDefaultsAndIsNotWrittenBack) {
         EXPECT_EQ(env.ReadProblem().error, 0);
     }
     EXPECT_EQ(fine.flushes, 1);
+}
+
+// A file refused for bytes that are not text is kept aside: the defaults
+// are used, the name it was kept under is told, and the settings are written
+// anew at exit, so that the next start reads them without a word. A file
+// that could not be moved is left alone as any other refused one.
+TEST_F(EnvironTest, AFileOfAnotherKindIsKeptAsideAndTheSettingsWrittenAnew) {
+    for (const char* keptAs : {"/somewhere/Tolvane.ini.refused", ""}) {
+        SCOPED_TRACE(keptAs);
+        MemorySettingsStore store;
+        StoreValid(store);
+        store.readError = plat::kSettingsNotText;
+        store.keptAs = keptAs;
+        {
+            indEnviron env(kMutex, kKey, store);
+            EXPECT_EQ(Of(env), kDefaults);
+            EXPECT_EQ(env.ReadProblem().error, plat::kSettingsNotText);
+            EXPECT_EQ(env.ReadProblem().keptAs, keptAs);
+            EXPECT_EQ(env.SaveProblem().error, 0);
+            env.ComPort = 4;
+        }
+        EXPECT_EQ(store.keptAside, 1);
+        EXPECT_EQ(store.flushes, *keptAs ? 1 : 0);
+        if (*keptAs) {
+            EXPECT_EQ(store.Get("Global", "ComPort").integer, 4);
+        }
+    }
+    // Other refusals leave the thing where it is.
+    MemorySettingsStore folder;
+    folder.readError = EISDIR;
+    { indEnviron env(kMutex, kKey, folder); }
+    EXPECT_EQ(folder.keptAside, 0);
+}
+
+// Settings that cannot be saved where they are kept are known at the start,
+// told there once: the end still tries, but says nothing more when it fails.
+TEST_F(EnvironTest, SettingsThatCannotBeSavedAreToldAtTheStartOnly) {
+    for (const bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        MemorySettingsStore store;
+        StoreValid(store);
+        store.where = "/ro/Morv/Tolvane.ini";
+        store.foreseenWriteError = writable ? 0 : EROFS;
+        store.failFlush = !writable;
+        store.writeError = EROFS;
+        int told = 0;
+        {
+            indEnviron env(kMutex, kKey, store);
+            env.onWriteFailure = [&](const indEnviron::FileProblem&) { ++told; };
+            EXPECT_EQ(Of(env), kStored) << "what can be read is read";
+            EXPECT_EQ(env.SaveProblem().error, writable ? 0 : EROFS);
+            EXPECT_EQ(env.SaveProblem().path, writable ? "" : "/ro/Morv/Tolvane.ini");
+        }
+        EXPECT_EQ(store.flushes, 1);
+        EXPECT_EQ(told, 0);
+    }
+    // Unforeseen, a failure at the end is told.
+    MemorySettingsStore store;
+    store.failFlush = true;
+    int told = 0;
+    {
+        indEnviron env(kMutex, kKey, store);
+        env.onWriteFailure = [&](const indEnviron::FileProblem&) { ++told; };
+    }
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(EnvironTest, EditFormPlacementExistsOnlyOnceStoredAndIsReadBackOnFirstUse) {

@@ -84,8 +84,8 @@ TEST(SettingsFilePath, FollowsTheRegistryKeyUnderTheConfigHome) {
     EXPECT_EQ(SettingsFilePath("Software\\Morv\\TolvaneADJ"), "/cfg/Morv/TolvaneADJ.ini");
 }
 
-// What stands at the settings path and is no settings file is refused at
-// once, as the clone data file reader refuses it: without waiting on a pipe,
+// What stands at the settings path and is no text file is refused at once,
+// as the clone data file reader refuses it: without waiting on a pipe,
 // reading a device or taking the memory a huge file would, and without
 // touching it. The store then holds nothing.
 TEST(IniSettingsStore, RefusesWhatIsNoSettingsFileAndLeavesItAlone) {
@@ -116,13 +116,6 @@ TEST(IniSettingsStore, RefusesWhatIsNoSettingsFileAndLeavesItAlone) {
         {"binary",
          [](const std::string& p) { TempDir::WriteFile(p, std::string("[Global]\nBBT=7\0\x01\xff", 15)); },
          kSettingsNotText},
-        {"text_of_another_kind",
-         [](const std::string& p) {
-             TempDir::WriteFile(p, "[Global]\nBBT=753951\nsome words of a letter\n");
-         },
-         kSettingsNotText},
-        {"values_before_any_group",
-         [](const std::string& p) { TempDir::WriteFile(p, "BBT=753951\n[Global]\n"); }, kSettingsNotText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,4 +168,103 @@ TEST(IniSettingsStore, FlushOverAFolderFailsWithItsReason) {
     ASSERT_EQ(rmdir(path.c_str()), 0);
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(store.WriteError(), 0);
+}
+
+// A file a user has edited is read past every line that is no setting: the
+// settings around such a line are read as if it were not there.
+TEST(IniSettingsStore, ReadsPastEveryLineThatIsNoSetting) {
+    const struct {
+        const char* name;
+        const char* line;
+    } cases[] = {
+        {"hash_comment", "# my notes"},
+        {"semicolon_comment", "; ComPort=9"},
+        {"indented_comment", "   # ComPort=9"},
+        {"blank", ""},
+        {"blanks_and_tabs", " \t "},
+        {"no_equals_sign", "ComPort 9"},
+        {"no_name", "=9"},
+        {"unclosed_group", "[Setup"},
+        {"control_character", "ComPort=\x01"
+                              "9"},
+        {"text_of_a_letter", "Dear dealer, the radios arrive on Monday."},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".ini");
+        // Before any group, after a setting it might be taken to change, and last.
+        TempDir::WriteFile(path, std::string(c.line) + "\n[Global]\nBBT=753951\nComPort=3\n" + c.line +
+                                     "\n[Setup]\nModelType=2\n" + c.line);
+        IniSettingsStore store(path);
+        EXPECT_EQ(store.ReadError(), 0);
+        EXPECT_EQ(store.Get("Global", "BBT").integer, 753951);
+        EXPECT_EQ(store.Get("Global", "ComPort").integer, 3);
+        EXPECT_EQ(store.Get("Setup", "ModelType").integer, 2);
+        // Written back, the file holds the settings and nothing of the line.
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(TempDir::ReadFile(path), "[Global]\nBBT=753951\nComPort=3\n\n[Setup]\nModelType=2\n\n");
+    }
+    // A setting before any group belongs to none: it is passed over.
+    TempDir::WriteFile(dir.File("early.ini"), "BBT=1\n[Global]\nComPort=3\n");
+    IniSettingsStore early(dir.File("early.ini"));
+    EXPECT_EQ(early.ReadError(), 0);
+    EXPECT_EQ(early.Get("Global", "BBT").type, ValueType::Missing);
+    EXPECT_EQ(early.Get("Global", "ComPort").integer, 3);
+}
+
+// A file refused for bytes that are not text is moved out of the way under a
+// name of its own, never over one kept before; the path is then free for new
+// settings.
+TEST(IniSettingsStore, AFileKeptAsideNeverReplacesOneKeptBefore) {
+    TempDir dir;
+    const std::string path = dir.File("Tolvane.ini");
+    const std::string first("\x7f"
+                            "ELF\0\0\x01",
+                            7),
+        second("PK\x03\x04\0\0", 6);
+    for (const std::string& bytes : {first, second}) {
+        TempDir::WriteFile(path, bytes);
+        IniSettingsStore store(path);
+        ASSERT_EQ(store.ReadError(), kSettingsNotText);
+        const std::string aside = store.KeepAside();
+        EXPECT_EQ(aside, path + (bytes == first ? ".refused" : ".refused-2"));
+        EXPECT_FALSE(std::filesystem::exists(path));
+        store.SetInteger("Global", "BBT", 753951);
+        ASSERT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(TempDir::ReadFile(path + ".refused"), first);
+    EXPECT_EQ(TempDir::ReadFile(path + ".refused-2"), second);
+    EXPECT_EQ(IniSettingsStore(path).Get("Global", "BBT").integer, 753951);
+}
+
+// Whether the settings can be saved is told before the end: where the file
+// or the folders on its way can be made, yes; below a file, no.
+TEST(IniSettingsStore, ForeseesWhetherTheSettingsCanBeSaved) {
+    TempDir dir;
+    TempDir::WriteFile(dir.File("plain"), "");
+    TempDir::WriteFile(dir.File("there.ini"), "[Global]\n");
+    ASSERT_EQ(mkdir(dir.File("locked").c_str(), 0500), 0);
+    const bool root = geteuid() == 0;
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {dir.File("there.ini"), 0},
+        {dir.File("new.ini"), 0},
+        {dir.File("a/b/c/new.ini"), 0},
+        {dir.File("plain/Morv/Tolvane.ini"), ENOTDIR},
+        {dir.File("plain/Tolvane.ini"), ENOTDIR},
+        // Mode bits stop everyone but root.
+        {dir.File("locked/Morv/Tolvane.ini"), root ? 0 : EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        IniSettingsStore store(c.path);
+        EXPECT_EQ(store.ReadError(), 0) << "nothing there to read is no refusal";
+        EXPECT_EQ(store.ForeseenWriteError(), c.error);
+        store.SetInteger("Global", "BBT", 753951);
+        EXPECT_EQ(store.Flush(), c.error == 0) << "the foresight holds";
+    }
+    chmod(dir.File("locked").c_str(), 0700);
 }

@@ -6,12 +6,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <spawn.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -25,8 +27,10 @@ constexpr auto kPatience = std::chrono::seconds(60);
 
 } // namespace
 
-pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
-                    const std::string& errPath) {
+namespace {
+
+// The test's environment with the given variables set over it, as texts.
+std::vector<std::string> Environment(const std::map<std::string, std::string>& environment) {
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
@@ -37,10 +41,23 @@ pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::st
     std::vector<std::string> texts;
     for (const auto& [key, value] : env)
         texts.push_back(key + "=" + value);
-    std::vector<char*> envp;
+    return texts;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
     for (std::string& t : texts)
-        envp.push_back(t.data());
-    envp.push_back(nullptr);
+        pointers.push_back(t.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+} // namespace
+
+pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
+                    const std::string& errPath) {
+    std::vector<std::string> texts = Environment(environment);
+    std::vector<char*> envp = Pointers(texts);
     std::string program = TOLVANE_BIN_DIR "/" + name;
     char* argv[] = {program.data(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -61,6 +78,29 @@ pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::st
     if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data()) != 0) pid = -1;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+pid_t LaunchProgramAs(uid_t uid, gid_t gid, const std::string& name,
+                      const std::map<std::string, std::string>& environment, const std::string& errPath) {
+    std::vector<std::string> texts = Environment(environment);
+    std::vector<char*> envp = Pointers(texts);
+    std::string program = TOLVANE_BIN_DIR "/" + name;
+    char* argv[] = {program.data(), nullptr};
+    // Made by the test's user, written by the program's.
+    const int err =
+        errPath.empty() ? -1 : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (err >= 0) ::fchown(err, uid, gid);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (err >= 0) ::dup2(err, 2);
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(127);
+    }
+    if (err >= 0) ::close(err);
     return pid;
 }
 
@@ -130,6 +170,26 @@ bool WaitForLock(pid_t pid, const std::string& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
+    const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                " --name '" + pattern + "' 2>/dev/null";
+    std::vector<unsigned long> ids;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return ids;
+    unsigned long id = 0;
+    while (std::fscanf(out, "%lu", &id) == 1)
+        ids.push_back(id);
+    pclose(out);
+    return ids;
+}
+
+KillOnExit::~KillOnExit() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
 }
 
 } // namespace testsupport

@@ -14,6 +14,11 @@ namespace testsupport {
 pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
                     const std::string& errPath = {});
 
+// The same, run as another user of the machine: the user and group ids given,
+// no supplementary groups. Only root can; -1 when the start failed.
+pid_t LaunchProgramAs(uid_t uid, gid_t gid, const std::string& name,
+                      const std::map<std::string, std::string>& environment, const std::string& errPath = {});
+
 // Starts a command (the program's path first) with the test's environment,
 // its stdout going to the file outPath, in the folder cwd when one is given.
 // -1 when it cannot be started.
@@ -34,5 +39,15 @@ bool WaitForLock(pid_t pid, const std::string& path = {});
 
 // Whether the process holds a lock now, on the file of that path when one is given.
 bool HoldsLock(pid_t pid, const std::string& path = {});
+
+// The visible windows of the process whose titles match the pattern, as
+// xdotool finds them on the X server of DISPLAY.
+std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern);
+
+// Ends the program of pid, should a test stop before the program ended.
+struct KillOnExit {
+    pid_t pid = -1;
+    ~KillOnExit();
+};
 
 } // namespace testsupport

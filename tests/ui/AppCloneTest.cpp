@@ -146,6 +146,7 @@ struct ReadFault {
     std::function<void(radiosim::RadioSim&)> set;
     int code;
     std::vector<std::string> commands;
+    std::vector<int> hints; // the lines of "GI_Mess_CloneErr_Check" the box ends with
 };
 
 // Test names and failures name the fault.
@@ -166,6 +167,10 @@ TEST_P(AppCloneReadFaultTest, ShowsItsBoxAndKeepsTheWorkingImage) {
 
     ASSERT_EQ(boxes_.Log().size(), 1u);
     EXPECT_EQ(boxes_.Log()[0].text, indCloneMan::CloneErrorText(c.code));
+    std::string hints = "\n";
+    for (int line : c.hints)
+        hints += "\n" + gGTex->GetTextLine("GI_Mess_CloneErr_Check", line);
+    EXPECT_TRUE(boxes_.Log()[0].text.ends_with(hints)) << boxes_.Log()[0].text;
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_TRUE(app.WorkingImage().IsEqual(before));
     EXPECT_EQ(gEnviron->ModelType, kStartModel);
@@ -177,7 +182,19 @@ const ReadFault kReadFaults[] = {
     {"wrong_model",
      [](radiosim::RadioSim& s) { s.SetFaults(linkwire::With([](auto& f) { f.modelWord = 0x4420; })); },
      kCloneBadInfo,
-     {"E0"}},
+     {"E0"},
+     {0, 1, 2, 3, 4, 5}},
+    // A frame of data where the radio has no memory.
+    {"data_outside_its_memory",
+     [](radiosim::RadioSim& s) {
+         s.SetFaults(linkwire::With([](auto& f) {
+             f.extraFrameAfter = 3;
+             f.extraFrameAddress = 0xFFF0;
+         }));
+     },
+     kCloneOutside,
+     {"E0", "E2"},
+     {0, 1, 2, 3}},
     // A broken end signature fails the image check after the whole read.
     {"broken_signature",
      [](radiosim::RadioSim& s) {
@@ -186,8 +203,9 @@ const ReadFault kReadFaults[] = {
              (s.Memory()[layout::kHdrBase] << 8 | s.Memory()[layout::kHdrBase + 1]) + 504;
          s.Memory()[static_cast<size_t>(end)] ^= 0xFF;
      },
-     15,
-     {"E0", "E2"}},
+     kCloneBadImage,
+     {"E0", "E2"},
+     {0, 1, 2, 3}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, AppCloneReadFaultTest, ::testing::ValuesIn(kReadFaults),

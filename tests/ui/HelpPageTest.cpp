@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <set>
@@ -273,6 +274,48 @@ TEST_F(HelpCommandTest, WithoutABrowserEachHelpCommandSaysWhereThePageIs) {
     Settle(100);
     EXPECT_TRUE(boxes_.Done()) << "no box after Help > Contents";
     EXPECT_EQ(browser.urls.size(), 2u) << "the browser was looked for each time";
+}
+
+// The desktop's own viewer, on a machine whose only browser is the one
+// Debian registers as x-www-browser (no xdg-utils): F1 opens the page at the
+// topic of the cell under the cursor. With no browser at all, the box names
+// the page and what to install.
+TEST_F(HelpCommandTest, F1FindsTheBrowserDebianRegisters) {
+    const std::string bin = dir_.File("bin");
+    std::filesystem::create_directories(bin);
+    testsupport::ScopedEnv path("PATH", bin);
+    const std::string got = dir_.File("browser-got");
+    testsupport::TempDir::WriteFile(bin + "/x-www-browser",
+                                    "#!/bin/sh\nprintf '%s' \"$1\" > '" + got + "'\n");
+    std::filesystem::permissions(bin + "/x-www-browser", std::filesystem::perms::owner_all);
+    plat::QtHelpViewer viewer;
+    plat::HelpViewer* before = &plat::Help();
+    plat::SetHelpViewer(&viewer);
+    struct PutBack {
+        plat::HelpViewer* viewer;
+        ~PutBack() { plat::SetHelpViewer(viewer); }
+    } putBack{before};
+
+    indMain& app = Open(1);
+    cuiSheet& sheet = Choose(app, app.Tree()->FindNode("GI_Sheet_Memory_CH_Top")->child(0));
+    PutCursorOn(sheet, "CL_Mch_FreqR");
+    Settle(100);
+    QTest::keyClick(sheet.Grid(), Qt::Key_F1);
+    Settle(100);
+    EXPECT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+    ASSERT_TRUE(std::filesystem::exists(got)) << "the browser was not started";
+    const QUrl url(QString::fromStdString(testsupport::TempDir::ReadFile(got)));
+    EXPECT_EQ(url.toLocalFile().toStdString(), PagePath()) << url.toString().toStdString();
+    EXPECT_EQ(SectionHeading(Page("QT4410R.html"), url.fragment().toStdString()), "Channel frequencies")
+        << url.toString().toStdString();
+
+    std::filesystem::remove(bin + "/x-www-browser");
+    const std::string box = FormatOneText(GetMultiLineText(*gGTex, "GI_AppMess_HelpNoViewer"), PagePath());
+    EXPECT_NE(box.find("xdg-utils"), std::string::npos) << box;
+    boxes_.Expect(box, plat::IDOK);
+    QTest::keyClick(sheet.Grid(), Qt::Key_F1);
+    Settle(100);
+    EXPECT_TRUE(boxes_.Done()) << "no box without a browser";
 }
 
 } // namespace
