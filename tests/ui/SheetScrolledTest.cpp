@@ -224,8 +224,9 @@ TEST_F(SheetScrolledTest, GroupHeadingsAreDrawnRightAfterEveryWayOfScrolling) {
         ClickBar(bar, QStyle::SC_ScrollBarSubLine);
         expectDrawnRight("left arrow " + std::to_string(i));
         if (i == 19)
-            uitest::SavePicture(uitest::ScreenPixels(*grid.viewport(), heading.adjusted(0, 0, 0, heading.height())),
-                                "sheet-scrolled-headings-after-twenty-left-arrows");
+            uitest::SavePicture(
+                uitest::ScreenPixels(*grid.viewport(), heading.adjusted(0, 0, 0, heading.height())),
+                "sheet-scrolled-headings-after-twenty-left-arrows");
     }
     // The track, a page a click.
     for (int i = 0; i < 4 && bar.value() < bar.maximum(); ++i) {
@@ -265,7 +266,8 @@ TEST_F(SheetScrolledTest, GroupHeadingsAreDrawnRightAfterEveryWayOfScrolling) {
     const int newRow = sheet.RowCount() - 1;
     int col = -1;
     for (int c = sheet.ColCount() - 1; c > 0 && col < 0; --c)
-        if ((sheet.GetCell(c, newRow).flags & cmcCellObj::kFlagS) && !grid.CellRect(c, newRow).isEmpty()) col = c;
+        if ((sheet.GetCell(c, newRow).flags & cmcCellObj::kFlagS) && !grid.CellRect(c, newRow).isEmpty())
+            col = c;
     ASSERT_GT(col, 0);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(col, newRow).center());
     const int before = grid.LeftCol();
