@@ -110,13 +110,9 @@ void GroupTxId(CellFrame& f) {
 // keep other settings there and show nothing.
 constexpr int32_t kTwoToneDigits = 10;
 
-bool IsShortForm(int32_t kind) {
-    return kind == 1 || kind == 3;
-}
-
 void ShortFormCode(CellFrame& f) {
     datChAdj* record = FrameRecord(f);
-    if (!record || !IsShortForm(record->kind)) return;
+    if (!record || !datChAdj::ShortForm(record->kind)) return;
     const bool twoTone = IsName(f, "CL_Mch_2Tone");
     int32_t& value = twoTone ? record->v6 : record->v7;
     const int changed =

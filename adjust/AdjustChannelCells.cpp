@@ -20,7 +20,6 @@ namespace adj {
 namespace {
 
 constexpr int32_t kRebuildAll = CellFrame::kFlagRebuildAll;
-constexpr int kLmrClass = 1;
 
 constexpr int32_t kScrambleTypeFirst = 17;
 constexpr uint32_t kScrambleFixed = 1;
@@ -33,8 +32,10 @@ struct OptionCell {
     int32_t first; // lowest bit of the run
     int32_t width;
     const char* list;
-    const char* otherList; // for models of another class than the LMR class; none: the same
-    bool rebuild;          // a change redraws the sheet
+    // For the PMR classes, whose long form keeps both bits of the auto
+    // reset; none: the same list.
+    const char* pmrList;
+    bool rebuild; // a change redraws the sheet
     Mark mark;
 };
 
@@ -65,7 +66,7 @@ void OptionWordCell(CellFrame& f) {
     if (!c || !record) return;
     const uint32_t mask = ((1u << c->width) - 1u) << c->first;
     int32_t value = static_cast<int32_t>((record->optionW & mask) >> c->first);
-    const char* list = c->otherList && GetModelClass() != kLmrClass ? c->otherList : c->list;
+    const char* list = c->pmrList && (IsModelPmr() || IsModelPmrZ()) ? c->pmrList : c->list;
     // A marked cell's list carries the mark with each item, under its own item cell.
     const int changed = c->mark == Mark::None ? ConvSelCell(f.request, list, value, f.result)
                                               : ConvSelCell4(f.request, list, value, f.result);
@@ -112,7 +113,7 @@ std::vector<std::string> OptionWordListKeys() {
     std::vector<std::string> keys;
     for (const OptionCell& c : kOptionCells) {
         keys.emplace_back(c.list);
-        if (c.otherList) keys.emplace_back(c.otherList);
+        if (c.pmrList) keys.emplace_back(c.pmrList);
     }
     return keys;
 }

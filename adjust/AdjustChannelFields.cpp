@@ -33,14 +33,16 @@ constexpr Access Whole{[](const datChAdj& r) { return static_cast<int32_t>(r.*M)
                            r.*M = static_cast<T>(v);
                        }};
 
-// The lockout choice is P bits 5-6 below P bits 9-11.
+// The lockout choice is P bits 7-8 (G0 bits 2-3) below P bits 9-11 (G17
+// bits 0-2). P bits 5-6 below them are the RF power's, which the lockout
+// never reads nor writes.
 constexpr Access kLockout{
     [](const datChAdj& r) {
-        return static_cast<int32_t>((r.optionP >> 5 & 3u) | (r.optionP >> 9 & 7u) << 2);
+        return static_cast<int32_t>((r.optionP >> 7 & 3u) | (r.optionP >> 9 & 7u) << 2);
     },
     [](datChAdj& r, int32_t v) {
         const uint32_t u = static_cast<uint32_t>(v);
-        r.optionP = (r.optionP & ~(3u << 5 | 7u << 9)) | (u & 3u) << 5 | (u >> 2 & 7u) << 9;
+        r.optionP = (r.optionP & ~(3u << 7 | 7u << 9)) | (u & 3u) << 7 | (u >> 2 & 7u) << 9;
     },
 };
 

@@ -90,6 +90,19 @@ void ChannelUnitId(CellFrame& f) {
     }
 }
 
+// A P25 channel's strapped switch, bit 3 of option byte 17: the record's
+// option bit S. It means nothing to an analog row.
+void ChannelStrapped(CellFrame& f) {
+    datChAdj* r = P25ChannelRecord(f);
+    if (!r) return;
+    int32_t value = r->optionS ? 1 : 0;
+    if (ConvSelCell(f.request, tsmlist::kOnOff2, value, f.result) == 1) {
+        r->optionS = value != 0;
+        StoreFrameRecord(f);
+    }
+    GreyInDigitalModes(f, {0});
+}
+
 void NacRowRx(CellFrame& f) {
     if (datChAdj* r = RecordOf(f, kindAdjNac))
         ReceiveNacCell(f, r->values[0], r->values[1], ConvNacNibbles, StoreFrameRecord);
@@ -180,6 +193,7 @@ void RegisterAdjustRecordCells(CellCaseList& list) {
     list.Add("CL_Mch_RxNac", ChannelRxNac);
     list.Add("CL_Mch_TxNac", ChannelTxNac);
     list.Add("CL_Mch_Unit_Hex", ChannelUnitId);
+    list.Add("CL_Digi_Grp_Op_Strapped", ChannelStrapped);
     list.Add("CL_Digi_NacCh_RxNac", NacRowRx);
     list.Add("CL_Digi_NacCh_TxNac", NacRowTx);
     list.Add("CL_Digi_NacCh_Sel", NacRowSelected);

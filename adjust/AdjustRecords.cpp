@@ -47,10 +47,6 @@ using layout::kUserToneEncode;
 constexpr uint32_t kTop = 0x80000000u;
 constexpr uint8_t kScramble2 = 2;
 
-bool IsShortForm(int32_t kind) {
-    return kind >= 1 && kind <= 3;
-}
-
 } // namespace
 
 std::span<const RowLimit> datChAdj::Limits() {
@@ -167,7 +163,7 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Piece(optionP, 9, 17, 0, 3);
     c.Flag(optionR, 1, 1);
     c.Piece(optionW, 0, 2, 1, 1);
-    if (!IsShortForm(k)) c.Piece(optionW, 1, 2, 0, 1);
+    if (!ShortForm(k)) c.Piece(optionW, 1, 2, 0, 1);
     c.Piece(optionW, 2, 1, 4, 4);
     c.Piece(optionW, 6, 0, 6, 1);
     c.Piece(optionW, 7, 1, 3, 1);
@@ -182,7 +178,7 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     int32_t b5 = c.store ? std::max(v1 - (scramble2 ? 1 : 0), 0) : 0;
     c.Bits(b5, 5, 0, 8);
     if (!c.store) v1 = b5 + (scramble2 ? 1 : 0);
-    if (IsShortForm(k)) {
+    if (ShortForm(k)) {
         if (!c.store) {
             v4 = 1;
             flagsF = 0x02;

@@ -78,6 +78,10 @@ public:
     // GetMax answer from it); the kinds without a table of their own are not bounded.
     static std::span<const RowLimit> Limits();
     static bool Bounded(int32_t kind);
+    // The channel kinds of the short form (LMR, LTR and P25: no station or
+    // ID codes, a two-tone code and ten receive-code digits); kinds 4 and 5
+    // have the long form.
+    static bool ShortForm(int32_t kind) { return kind >= 1 && kind <= 3; }
 
     bool InUse() const { return (flagA & 1) != 0; }
     bool operator==(const datChAdj&) const = default;

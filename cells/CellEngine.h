@@ -56,6 +56,10 @@ struct CellFrameNumbers {
     // glyph with; the glyph bytes hold up to six.
     int32_t mobileGlyphStrips = 5;
 
+    // Whether the maker settings' squelch levels and battery rows show and
+    // take a value only in maker mode; else they do whenever they are shown.
+    bool makerRowsNeedMakerMode = true;
+
     // Input on a channel row starts in its first column: the receive
     // frequency, or in an LTR bank the group receive id. The basic columns
     // are the ones an LTR bank does not use, the group columns (groupFirst

@@ -107,12 +107,24 @@ void iuiSh_ChBank::HideColumns() {
     std::vector<int32_t> hidden;
     for (const char* name : ltr ? std::span<const char* const>(kBasicColumns) : kGroupColumns)
         if (const std::optional<int32_t> id = words.FindCell(name)) hidden.push_back(*id);
+    // A program without a group column to start a row in keeps every row,
+    // an LTR bank's too, by its receive frequency: a new row's keys go
+    // there, so that column stays, also beside a hidden one.
+    const CellFrameNumbers::FirstColumnCells& first = Engine().Numbers().firstColumn;
+    const int32_t kept = first.groupFirst == CellFrameNumbers::kNone ? first.rxFreq : CellFrameNumbers::kNone;
+    std::erase(hidden, kept);
+    const auto holds = [this](int32_t c, int32_t id) {
+        for (int32_t r = 0; r < RowCount(); ++r)
+            if (GetCell(c, r).cellId == id) return true;
+        return false;
+    };
     for (int32_t c = 0; c < ColCount(); ++c)
         for (int32_t r = 0; r < RowCount(); ++r) {
             if (std::find(hidden.begin(), hidden.end(), GetCell(c, r).cellId) == hidden.end()) continue;
             Grid()->SetColWidth(c, 0);
             // The label column before it goes too, but never the row number.
-            if (c >= 2) Grid()->SetColWidth(c - 1, 0);
+            if (c >= 2 && !(kept != CellFrameNumbers::kNone && holds(c - 1, kept)))
+                Grid()->SetColWidth(c - 1, 0);
             break;
         }
 }

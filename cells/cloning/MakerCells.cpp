@@ -61,7 +61,10 @@ constexpr form::Row kRows[] = {
 };
 // clang-format on
 
+// The squelch levels and battery rows act in maker mode, or always in a
+// program that keeps them out of maker mode.
 bool MakerMode(const CellFrame& f) {
+    if (!f.engine.Numbers().makerRowsNeedMakerMode) return true;
     return f.host.document && f.host.document->IsMakerMode();
 }
 

@@ -115,9 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"PowerSave", "CL_Mch_PwrSave", kLmr, "Flex0", 1, nullptr, {kG + 0, 0x80, 0x80}, {}, "On"},
         ColumnCase{"Tot", "CL_Mch_Tot", kLmr, "Flex0", 1, nullptr, {kG + 0, 0x10, 0x10}, {}, "On"},
         ColumnCase{"RfPower", "CL_Mch_RfPo", kLmr, "Flex0", 2, nullptr, {kG + 0, 0x03, 0x02}, {}, "Mid"},
-        // Lockout 4 is 0 in G0 bits 0-1 and 1 in G17 bits 0-2.
-        ColumnCase{"LockoutSplits", "CL_Mch_Lockout_Pmr", kPmr, "Flex0", 4, nullptr, {kG + 0, 0x03, 0x00},
+        // Lockout 4 is 0 in G0 bits 2-3 and 1 in G17 bits 0-2; lockout 3 is 3
+        // in G0 bits 2-3. G0 bits 0-1 are the power's and stay.
+        ColumnCase{"LockoutSplits", "CL_Mch_Lockout_Pmr", kPmr, "Flex0", 4, nullptr, {kG + 0, 0x0C, 0x00},
                    {kG + 17, 0x07, 0x01}, "Code"},
+        ColumnCase{"LockoutLowBits", "CL_Mch_Lockout_Pmr", kPmr, "Flex0", 3, nullptr, {kG + 0, 0x0F, 0x0C},
+                   {kG + 17, 0x07, 0x00}, "Tone"},
         ColumnCase{"AutoChScan", "CL_Mch_AutoChScan", kLmr, "Flex0", 1, nullptr, {kG + 3, 0x01, 0x01}, {}, "On"},
         ColumnCase{"ScanIncrement", "CL_Mch_Scan_Inc", kLmr, "Flex0", 1, nullptr, {kG + 1, 0x02, 0x02}, {}, "On"},
         // Scan list 3 of 17 is the first bit of the third bitmap.

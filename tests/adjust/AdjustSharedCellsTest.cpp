@@ -1,6 +1,7 @@
 // The settings cases the adjustment program takes from the cloning program
 // by name: on the same data each shows the same text and, pressed, leaves the
-// same bytes in both programs, over every model's start-up data.
+// same bytes in both programs (the cloning program in maker mode, which the
+// adjustment program's maker rows need not), over every model's start-up data.
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
@@ -72,7 +73,9 @@ TEST(AdjustSharedCellsTest, EachSharedCaseShowsAndStoresAlikeInBothPrograms) {
         cmcEeprom reference;
         std::map<std::string, Seen> cloning;
         {
+            // The cloning program in maker mode: this program's maker rows act without it.
             celltest::CellHarness h(model);
+            h.app.SetMakerMode(true);
             h.LoadStartupData(model);
             data = h.Image();
             reference = h.app.ReferenceImage();

@@ -8,6 +8,8 @@
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
+#include "cells/cmcCellCapsule.h"
+#include "cells/cmcCellObj.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
 #include "tests/ui/ScreenGrab.h"
@@ -29,10 +31,14 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -252,9 +258,124 @@ TEST_F(AdjustOnScreenTest, AClassChannelSheetAndTheParameterSheet) {
     // Scrolled to the digital columns at the sheet's right end.
     channels.Grid()->SetLeftCol(channels.ColCount() - 8);
     EXPECT_GT(Dark(Grab(form, "p25-channel-sheet")), 500);
+    // A few adjustment bytes as a radio holds them: the power high item's,
+    // a signed squelch level and a word.
+    cmcEeprom& image = Doc().WorkingImage();
+    image.SetByte(164, 200);
+    image.SetByte(130, 0xF6);
+    image.SetWord(172, 1234);
     ClickNode(app, "GI_Sheet_Adj_Param");
     EXPECT_GT(Dark(Grab(form, "parameter-sheet")), 500);
     EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// A mobile model's maker settings read from the radio: every row shows its
+// value, the squelch levels and battery thresholds among them, and the timers
+// their unit.
+TEST_F(AdjustOnScreenTest, AMobileModelsMakerSettings) {
+    adj::indMainAdj& app = StartAdjust();
+    gEnviron->ModelType = 7;
+    TForm1 form(app);
+    form.resize(1000, 700);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Settle();
+    HoldStartupData(sim_, 7);
+    // The radio's factory settings: squelch levels, battery thresholds and timers.
+    const uint8_t factory[] = {40, 55, 70, 85, 100, 115, 130};
+    std::copy(std::begin(factory), std::end(factory), sim_.Memory().begin() + 73);
+    const uint8_t thresholds[] = {200, 180, 150, 220, 190, 160, 210, 180};
+    std::copy(std::begin(thresholds), std::end(thresholds), sim_.Memory().begin() + 64);
+    std::fill(sim_.Memory().begin() + 24, sim_.Memory().begin() + 31, 50);
+    LinkRadio(sim_);
+    AdjustDoc().CloneRead();
+    for (int round = 0; round < 40; ++round) {
+        for (int t = 0; t < 60000 && Doc().CloneManager().IsBusy(); t += 2) {
+            sim_.Pump();
+            scheduler_.Advance(2);
+        }
+        Settle();
+    }
+    ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+    ClickNode(app, "[St_Common]GI_Sheet_Set_Maker");
+    cuiSheet& maker = *app.Sheet();
+    const CellVocabulary& words = adj::AdjustCellVocabulary();
+    int32_t levels = 0, timers = 0;
+    for (int32_t r = maker.FirstSelectableRow(); r < maker.RowCount(); ++r) {
+        const cmcCellObj& value = maker.GetCell(1, r);
+        if (!(value.flags & cmcCellObj::kFlagS)) continue;
+        cmcCellCapsule request;
+        maker.PrepareRequest(1, r, request);
+        Engine().Execute(request, 0);
+        const std::string name = words.CellName(value.cellId);
+        EXPECT_FALSE(request.displayText.empty()) << name;
+        levels += name.starts_with("CL_Maker_Sql_Level_") || name.starts_with("CL_Maker_Liion_");
+        const std::string caption = maker.GetCell(0, r).GetCaption();
+        if (caption.find("timer") != std::string::npos) {
+            ++timers;
+            EXPECT_TRUE(caption.ends_with("(s)")) << caption;
+        }
+    }
+    EXPECT_EQ(levels, 7 + 8 + 11);
+    const auto shown = [&](const char* cell) {
+        for (int32_t r = maker.FirstSelectableRow(); r < maker.RowCount(); ++r)
+            if (maker.GetCell(1, r).cellId == words.CellIndex(cell)) {
+                cmcCellCapsule request;
+                maker.PrepareRequest(1, r, request);
+                Engine().Execute(request, 0);
+                return request.displayText;
+            }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(shown("CL_Maker_Sql_Level_A"), "40");
+    EXPECT_EQ(shown("CL_Maker_Liion_Dry_Low2"), "180");
+    EXPECT_EQ(shown("CL_Maker_Sql_SigDetTimer"), "  0.050");
+    EXPECT_GT(timers, 8);
+    maker.Grid()->SetTopRow(maker.RowCount() - 1);
+    EXPECT_GT(Dark(Grab(form, "maker-settings-mobile")), 500);
+    maker.Grid()->SetTopRow(maker.FirstSelectableRow());
+    EXPECT_GT(Dark(Grab(form, "maker-settings-mobile-top")), 500);
+}
+
+// Every label of the tree is whole in the tree panel as the window first
+// opens, with every branch open and the scroll bar it brings, for the
+// models' trees; the banks' labels, which carry the banks' names, aside.
+TEST_F(AdjustOnScreenTest, EveryTreeLabelFitsThePanelAsTheWindowOpens) {
+    adj::indMainAdj& app = StartAdjust();
+    // The LTR, P25 and Zuro PMR handhelds: between them every node of the
+    // tree, under the longest model captions (a mobile's tree has the same
+    // nodes under a shorter one).
+    for (const int32_t model : {1, 2, 4}) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        gEnviron->ModelType = model;
+        adj::indMainAdj window(Doc());
+        TForm1 form(window);
+        form.show();
+        Settle();
+        QTreeWidget* view = window.Tree()->View();
+        view->expandAll();
+        QApplication::processEvents();
+        const int width = view->viewport()->width();
+        ASSERT_GT(width, 100);
+        int labels = 0, widest = 0;
+        for (QTreeWidgetItemIterator it(view); *it; ++it) {
+            if (iuiTree::BankOfNode(*it) >= 0) continue;
+            const QModelIndex index = view->indexFromItem(*it);
+            const int right = view->visualItemRect(*it).left() + view->sizeHintForIndex(index).width();
+            EXPECT_LE(right, width) << (*it)->text(0).toStdString();
+            widest = std::max(widest, right);
+            ++labels;
+        }
+        EXPECT_GT(labels, 20);
+        std::cout << "  model " << model << ": labels end by " << widest << " of " << width << " pixels\n";
+        if (model == 1) {
+            Grab(form, "tree-at-default-width");
+            view->scrollToBottom();
+            Grab(form, "tree-at-default-width-end");
+        }
+        form.close();
+    }
+    (void)app;
 }
 
 // The main window destroyed without a close (an error thrown out of the

@@ -2,7 +2,8 @@
 // node of its tree opened, every cell of every sheet shown, Enter on each
 // kind of selectable cell and every pop-up list that opens read item by
 // item, and the radio information and A/D sheets shown. No text may be a
-// cell without its case ("*Yet*"), no step may reach the fatal handler.
+// cell without its case ("*Yet*"), no cell of a setting may show no value,
+// no step may reach the fatal handler.
 #include "adjust/AdjustChannelFields.h"
 #include "adjust/AdjustProfile.h"
 #include "adjust/AdjustRecords.h"
@@ -110,6 +111,55 @@ protected:
             }
     }
 
+    // Every cell a user can stand on, in a column on screen, of a row that
+    // holds a setting shows a value: on a channel sheet the channel the walk
+    // programmed, elsewhere every row. Nothing is shown only where the
+    // setting itself is nothing: a text or name the radio holds as blanks
+    // (a channel's name and a user character are painted), DTMF digits not
+    // yet given, a channel without marks, and the sweeps that start from
+    // their row's Enter.
+    void ExpectValues(cuiSheet& sheet) {
+        static const std::set<std::string> kBlankable = {
+            "CL_2T_Text",
+            "CL_2T_TxText",
+            "CL_5TRx_Text",
+            "CL_5TTx_Text",
+            "CL_Comm_CloneComment1",
+            "CL_Comm_CloneComment2",
+            "CL_Digi_Grp_Id_Name",
+            "CL_Digi_Ind_Id_Name",
+            "CL_Dtmf_Text",
+            "CL_KDisp_OpeningText",
+            "CL_Mch_BankText",
+            "CL_Mch_Text",
+            "CL_Msk_CallList_Text",
+            "CL_Msk_IdGroup_Text",
+            "CL_Msk_Msg_ShortTxtTxMsg_1",
+            "CL_Msk_Msg_Status_Text_Rx",
+            "CL_Msk_Msg_Status_Text_Tx",
+            "CL_CEdit",
+            "CL_Dtmf_Code",
+            "CL_Mch_Atr",
+            "CL_Adjust_BpfAll",
+            "CL_Adjust_AUTO19",
+            "CL_Adjust_AUTO20",
+        };
+        const CellVocabulary& v = Engine().Vocabulary();
+        const bool channels = sheet.GetDefinition().starts_with("[St_ChBank]");
+        const int32_t last =
+            channels ? std::min(sheet.RowCount(), sheet.FirstSelectableRow() + 1) : sheet.RowCount();
+        for (int32_t r = sheet.FirstSelectableRow(); r < last; ++r)
+            for (int32_t c = 0; c < sheet.ColCount(); ++c) {
+                const cmcCellObj& cell = sheet.GetCell(c, r);
+                if (!Selectable(cell) || sheet.Grid()->ColWidth(c) == 0) continue;
+                const std::string name = v.CellName(cell.cellId);
+                ++valuesChecked_;
+                if (Shown(sheet, c, r).empty() && !kBlankable.contains(name))
+                    ADD_FAILURE() << sheet.GetDefinition() << " " << c << "," << r << " " << name
+                                  << " shows no value";
+            }
+    }
+
     // Enter on the first cell of each cell name the sheet lets the user stand
     // on; a list that opens is read item by item and closed again.
     void EnterOnEachKind(adj::indMainAdj& window, cuiSheet& sheet, WalkingOpener& opener) {
@@ -193,9 +243,18 @@ protected:
         }
     }
 
+    // The column of a row's cell of that name; -1 none.
+    static int32_t ColumnOf(cuiSheet& sheet, int32_t row, const char* cell) {
+        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
+        for (int32_t c = 0; c < sheet.ColCount(); ++c)
+            if (sheet.GetCell(c, row).cellId == id) return c;
+        return -1;
+    }
+
     ScopedCellVocabulary words_{adj::AdjustCellVocabulary()};
     std::map<std::string, std::string> lists_;
     long cellsShown_ = 0;
+    long valuesChecked_ = 0;
 };
 
 TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
@@ -220,6 +279,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
                 sheet->Grid()->setFocus();
                 ExpectNoYet(*sheet, sheet->GetDefinition());
                 EnterOnEachKind(window, *sheet, opener);
+                ExpectValues(*sheet);
             } catch (const plat::FatalError& e) {
                 ADD_FAILURE() << (*it)->text(0).toStdString() << ": " << e.what();
             }
@@ -245,7 +305,9 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
     for (const char* list : {"GI_Sheet_Sel_Misc_OnOff", "GI_Sheet_Sel_Mch_Moni", "GI_Sheet_Sel_Mch_Sel",
                              "GI_Sheet_Sel_Mch_Call", "GI_Sheet_Sel_Mch_Ptt", "GI_Sheet_Sel_Mch_ChMute"})
         EXPECT_TRUE(lists_.contains(list)) << list;
-    std::cout << "  " << lists_.size() << " lists, " << cellsShown_ << " cells shown\n";
+    std::cout << "  " << lists_.size() << " lists, " << cellsShown_ << " cells shown, " << valuesChecked_
+              << " values checked\n";
+    EXPECT_GT(valuesChecked_, 1000);
 }
 
 // A click on any cell a user can stand on makes it current, and a click on a
@@ -370,6 +432,8 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
         {0, "CL_Mch_Nar", ChField::Narrow},
         {0, "CL_Mch_PwrSave", ChField::PowerSave},
         {0, "CL_Mch_RfPo", ChField::RfPower},
+        {1, "CL_Mch_RfPo", ChField::RfPower},
+        {2, "CL_Mch_Lockout", ChField::Lockout},
         {0, "CL_Mch_Compander", ChField::Compander},
         {0, "CL_Mch_Tot", ChField::Tot},
         {0, "CL_Mch_AutoChScan", ChField::AutoChScan},
@@ -384,11 +448,6 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
         // A P25 channel's strapped switch keeps its bit outside the fields.
         {2, "CL_Digi_Grp_Op_Strapped", ChField::Count},
         {9, "CL_Mch_TxInh_Zuro", ChField::TxInhibit},
-    };
-    // The power and the busy lockout share the record's bits 5 and 6.
-    const auto shares = [](ChField a, ChField b) {
-        return (a == ChField::RfPower && b == ChField::Lockout) ||
-               (a == ChField::Lockout && b == ChField::RfPower);
     };
     StartAdjust();
     for (const Case& c : cases) {
@@ -436,7 +495,7 @@ TEST_F(AdjustWalkTest, AClassColumnsPickLandsInItsFieldAlone) {
             else
                 EXPECT_FALSE(Doc().WorkingImage().IsEqual(image)) << "the pick is in the image";
             for (int f = 0; f < static_cast<int>(ChField::Count); ++f) {
-                if (f == static_cast<int>(field) || shares(c.field, static_cast<ChField>(f))) continue;
+                if (f == static_cast<int>(field)) continue;
                 EXPECT_EQ(adj::AdjustChannelFields(record).Get(static_cast<ChField>(f)), before[f])
                     << "field " << f;
             }
@@ -500,12 +559,6 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         {"CL_Grp_TxId", Qt::Key_1, "4", "14"},
         {"CL_Grp_HomeRptCh", Qt::Key_3, "", "3"},
     };
-    const auto columnOf = [](cuiSheet& sheet, int32_t row, const char* cell) {
-        const int32_t id = adj::AdjustCellVocabulary().CellIndex(cell);
-        for (int32_t c = 0; c < sheet.ColCount(); ++c)
-            if (sheet.GetCell(c, row).cellId == id) return c;
-        return -1;
-    };
     const auto trimmed = [](std::string text) {
         text.erase(0, text.find_first_not_of(' '));
         return text;
@@ -524,7 +577,7 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         Settle();
         cuiSheet& banks = *window.Sheet();
         banks.Grid()->setFocus();
-        const int32_t ltr = columnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
+        const int32_t ltr = ColumnOf(banks, banks.FirstSelectableRow(), "CL_Mch_LTR");
         ASSERT_GE(ltr, 0);
         banks.SetCurrentCell(ltr, banks.FirstSelectableRow());
         QTest::keyClick(banks.Grid(), Qt::Key_Return);
@@ -542,10 +595,13 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         cuiSheet& sheet = *window.Sheet();
         sheet.Grid()->setFocus();
         const int32_t row = sheet.FirstSelectableRow();
-        EXPECT_EQ(sheet.Grid()->ColWidth(columnOf(sheet, row, "CL_Mch_FreqR")), 0);
+        // The channel's other conventional columns give way to the group's;
+        // its receive frequency, which keeps the row, stays.
+        EXPECT_EQ(sheet.Grid()->ColWidth(ColumnOf(sheet, row, "CL_Mch_FreqT")), 0);
+        EXPECT_GT(sheet.Grid()->ColWidth(ColumnOf(sheet, row, "CL_Mch_FreqR")), 0);
         for (const Typed& t : typed) {
             SCOPED_TRACE(t.cell);
-            const int32_t col = columnOf(sheet, row, t.cell);
+            const int32_t col = ColumnOf(sheet, row, t.cell);
             ASSERT_GE(col, 0);
             EXPECT_GT(sheet.Grid()->ColWidth(col), 0);
             sheet.SetCurrentCell(col, row);
@@ -560,8 +616,63 @@ TEST_F(AdjustWalkTest, AnLtrBanksGroupColumnsKeepWhatIsTyped) {
         window.OpenSheet(adjtest::BankSheetLink(0));
         Settle();
         for (const Typed& t : typed)
-            EXPECT_EQ(trimmed(Shown(*window.Sheet(), columnOf(*window.Sheet(), row, t.cell), row)), t.shown)
+            EXPECT_EQ(trimmed(Shown(*window.Sheet(), ColumnOf(*window.Sheet(), row, t.cell), row)), t.shown)
                 << t.cell;
+    });
+}
+
+// A key typed into any column of an LTR bank's empty row goes to the row's
+// receive frequency, by which this program keeps every channel row, LTR
+// banks' too: typed there it adds the channel to the bank, and the group IDs
+// are typed on the channel afterwards. The handheld and the mobile LTR model.
+TEST_F(AdjustWalkTest, AChannelIsAddedOnTheNewRowOfAnLtrBank) {
+    StartAdjust();
+    ForEachModel({1, 6}, [&](adj::indMainAdj& window, TForm1&) {
+        cmcEeprom& image = Doc().WorkingImage();
+        SetBankFlagB(image, 0, 1);
+        const int32_t before = GetBankChannelCount(image, 0);
+        window.OpenSheet(adjtest::BankSheetLink(0));
+        Settle();
+        cuiSheet& sheet = *window.Sheet();
+        sheet.Grid()->setFocus();
+        const int32_t row = sheet.RowCount() - 1;
+        const int32_t rxId = ColumnOf(sheet, row, "CL_Grp_RxId");
+        const int32_t freq = ColumnOf(sheet, row, "CL_Mch_FreqR");
+        ASSERT_GE(rxId, 0);
+        ASSERT_GE(freq, 0);
+        ASSERT_GT(sheet.Grid()->ColWidth(freq), 0);
+        const int32_t channel = sheet.GetCell(rxId, row).index;
+        EXPECT_EQ(Shown(sheet, 0, row), "New");
+
+        sheet.SetCurrentCell(rxId, row);
+        QTest::keyClick(sheet.Grid(), Qt::Key_1);
+        ASSERT_TRUE(sheet.EditorVisible()) << "the digit opens the receive frequency's editor";
+        EXPECT_EQ(sheet.Grid()->Col(), freq);
+        QTest::keyClicks(sheet.Editor(), "46.52");
+        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(GetBankChannelCount(image, 0), before + 1);
+        EXPECT_EQ(sheet.RowCount(), row + 2) << "a new empty row below the channel";
+
+        sheet.SetCurrentCell(rxId, row);
+        QTest::keyClick(sheet.Grid(), Qt::Key_2);
+        ASSERT_TRUE(sheet.EditorVisible());
+        QTest::keyClicks(sheet.Editor(), "5");
+        QTest::keyClick(sheet.Editor(), Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Shown(sheet, freq, row), "146.520000");
+        std::string id = Shown(sheet, rxId, row);
+        id.erase(0, id.find_first_not_of(' '));
+        EXPECT_EQ(id, "25");
+
+        adj::datChAdj record(&image);
+        record.Load(GetModelClass(), channel);
+        EXPECT_TRUE(record.InUse());
+        EXPECT_EQ(record.rxFreq, 146520000u);
+        EXPECT_EQ(record.display[1], 25) << "the receive ID in the channel's first group byte";
+        EXPECT_TRUE(IsBankFlagB(image, 0));
+        window.CloseSheet();
+        Settle();
     });
 }
 
