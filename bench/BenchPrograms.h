@@ -141,10 +141,14 @@ private:
 
 // The cloning program's globals as its start-up makes them, over a program
 // folder in the temp dir holding the shipped start-up data and the overlay
-// given; settings and lock file there too, timers virtual, the desktop fixed.
+// given; settings and lock file there too, the desktop fixed. Timers are
+// virtual, or the given service's (Qt's, for a bench in real time) with the
+// steady clock.
 class ProgramFolder {
 public:
-    ProgramFolder(const std::string& name, const std::string& overlay) {
+    ProgramFolder(const std::string& name, const std::string& overlay,
+                  plat::TimerService* realTimers = nullptr)
+        : realTime_(realTimers != nullptr) {
         const std::filesystem::path bin = plat::ProgramDirectory();
         dir_ = std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir_ / "program");
@@ -154,7 +158,10 @@ public:
         std::ofstream(dir_ / "program" / "QT4410R.OVL", std::ios::binary) << overlay;
         setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        scheduler_.Install();
+        if (realTime_)
+            plat::SetTimers(realTimers);
+        else
+            scheduler_.Install();
         plat::SetScreen(&screen_);
         globals_ =
             std::make_unique<ProgramGlobals>(CloningProfile(), CloningEngineFactory(),
@@ -162,6 +169,7 @@ public:
     }
     ~ProgramFolder() {
         globals_.reset();
+        if (realTime_) plat::SetTimers(nullptr);
         plat::SetScreen(nullptr);
         std::filesystem::remove_all(dir_);
     }
@@ -175,6 +183,7 @@ public:
     void Tick() { scheduler_.Advance(10); }
 
 private:
+    bool realTime_;
     std::filesystem::path dir_;
     plat::ManualScheduler scheduler_;
     plat::FixedScreen screen_{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};

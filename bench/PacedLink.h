@@ -4,6 +4,7 @@
 // it: the bytes on the line at their speeds, the 100 ms settle wait after
 // each port open and one task period for every state each transfer passes
 // through.
+#include "NotedBoxes.h"
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustWorkspace.h"
 #include "adjust/indCloneManAdj.h"
@@ -47,16 +48,6 @@ public:
     bool adWindowOpen = false;
 };
 
-// A clone error box ends the run as a failure of the benchmark.
-class NotedBoxes : public plat::MessageBoxService {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        shown = text;
-        return plat::IDOK;
-    }
-    std::string shown;
-};
-
 // The program around the link for the whole benchmark: settings in memory
 // on COM5 in a temporary folder, the shipped overlay, noted boxes.
 class Program {
@@ -82,7 +73,8 @@ public:
     Program& operator=(const Program&) = delete;
 
     const std::string& Dir() const { return dir_; }
-    NotedBoxes boxes;
+    // A clone error box ends the run as a failure of the benchmark.
+    bench::NotedBoxes boxes;
 
 private:
     std::string dir_;

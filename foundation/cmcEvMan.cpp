@@ -26,7 +26,6 @@ std::vector<uint8_t> CopyBlock(const void* data, size_t length) {
 
 cmcEvMan::cmcEvMan() : task_(new cmcTask) {
     task_->SetHandler(&cmcEvMan::OnTick, this);
-    task_->SetInterval(10);
 }
 
 cmcEvMan::~cmcEvMan() {
@@ -42,8 +41,19 @@ void cmcEvMan::AddListener(Callback callback, void* user) {
 
 void cmcEvMan::RemoveListener(Callback callback, void* user) {
     if (!callback) return;
-    for (Listener& l : listeners_)
-        if (l.callback == callback && l.user == user) l.removed = true;
+    for (Listener& l : listeners_) {
+        if (l.callback != callback || l.user != user || l.removed) continue;
+        l.removed = true;
+        sweep_ = true;
+    }
+    // A tick frees it, once no walk stands on it.
+    if (sweep_ && delivering_ == 0) Arm();
+}
+
+void cmcEvMan::Arm() {
+    // A running tick keeps its pace: restarting it on every post would put
+    // off what is already queued for as long as posts keep coming.
+    if (task_->IsStopped()) task_->SetInterval(kTickMs);
 }
 
 cmcEvent cmcEvMan::MakeEvent(int32_t type, int32_t mode, intptr_t p1, intptr_t p2, const void* data,
@@ -52,15 +62,19 @@ cmcEvent cmcEvMan::MakeEvent(int32_t type, int32_t mode, intptr_t p1, intptr_t p
 }
 
 void cmcEvMan::Deliver(const cmcEvent& ev) {
-    ScopedCount delivering(delivering_);
-    // Removal only marks and additions go to the front, so the walk's node and
-    // everything after it stay in place whatever the callbacks do.
-    for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
-        if (!it->removed) it->callback(it->user, ev);
+    {
+        ScopedCount delivering(delivering_);
+        // Removal only marks and additions go to the front, so the walk's node and
+        // everything after it stay in place whatever the callbacks do.
+        for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+            if (!it->removed) it->callback(it->user, ev);
+    }
+    if (sweep_ && delivering_ == 0) Arm();
 }
 
 void cmcEvMan::Enqueue(int32_t type, intptr_t p1, intptr_t p2, const void* data, size_t length) {
     queue_.push_back(Queued{MakeEvent(type, evModePosted, p1, p2, data, length), true, false});
+    Arm();
 }
 
 void cmcEvMan::Send(int32_t type, intptr_t p1, intptr_t p2) {
@@ -122,5 +136,11 @@ void cmcEvMan::Dispatch() {
         it->done = true;
     }
     queue_.remove_if([](const Queued& q) { return q.done; });
-    if (delivering_ == 0) listeners_.remove_if([](const Listener& l) { return l.removed; });
+    if (delivering_ == 0 && sweep_) {
+        listeners_.remove_if([](const Listener& l) { return l.removed; });
+        sweep_ = false;
+    }
+    // With nothing queued the timer stops: the next post starts it, and so
+    // does the end of the walk that kept a removed registration from going.
+    if (queue_.empty()) task_->SetInterval(-1);
 }

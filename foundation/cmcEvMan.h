@@ -84,6 +84,10 @@ struct cmcEvent {
 class cmcEvMan {
 public:
     using Callback = void (*)(void* user, const cmcEvent& ev);
+    // A posted event goes out on the bus's next tick, this long after the
+    // post that found nothing queued. The tick runs only while something is
+    // queued or a removed registration waits to be freed.
+    static constexpr int kTickMs = 10;
 
     cmcEvMan();
     ~cmcEvMan();
@@ -121,6 +125,8 @@ private:
         bool done;
     };
 
+    // Starts the tick unless it runs.
+    void Arm();
     static void OnTick(void* user, cmcTask* task);
     void Dispatch();
     void Deliver(const cmcEvent& ev);
@@ -136,5 +142,7 @@ private:
     // Deliveries in progress; removed listeners are freed only when none is, since a
     // listener that pumps messages lets a dispatch tick run under an outer walk.
     int delivering_ = 0;
+    // Some registration is marked removed and not yet freed.
+    bool sweep_ = false;
     cmcTask* task_;
 };

@@ -11,6 +11,7 @@ void cmcTask::SetHandler(Handler handler, void* user) {
 
 bool cmcTask::SetInterval(int ms) {
     interval_ = ms;
+    paused_ = false;
     if (ms < 0) {
         timer_->Stop();
         stopped_ = true;
@@ -46,10 +47,18 @@ void cmcTask::Dispose(cmcTask* task) {
 }
 
 void cmcTask::OnTimer() {
-    // A handler that pumps messages after releasing its task must find the task
-    // still there when it returns, so the delete waits until the run is over;
-    // the timer keeps ticking at 1 ms and a later event does it.
-    if (busy_) return;
+    // A handler that pumps messages (a box it shows) must not be re-entered,
+    // nor should its timer wake the program for nothing until the box goes:
+    // the timer rests until the run is over and goes on from there. A handler
+    // that released its task finds it still there when it returns; the delete
+    // waits for the next event after the run.
+    if (busy_) {
+        if (!stopped_) {
+            timer_->Stop();
+            paused_ = true;
+        }
+        return;
+    }
     if (release_) {
         delete this;
         return;
@@ -58,4 +67,9 @@ void cmcTask::OnTimer() {
     busy_ = true;
     handler_(user_, this);
     busy_ = false;
+    // Whatever the handler set since the pause (a new interval, a stop) holds instead.
+    if (paused_) {
+        paused_ = false;
+        timer_->Start(interval_ == 0 ? 1 : interval_);
+    }
 }

@@ -41,5 +41,7 @@ private:
     bool busy_ = false;
     bool release_ = false;
     bool stopped_ = true;
+    // The timer rests while its handler pumps messages (a box it shows).
+    bool paused_ = false;
     std::unique_ptr<plat::Timer> timer_;
 };

@@ -12,6 +12,7 @@
 #include "platform/QtPrinter.h"
 #include "platform/QtText.h"
 #include "platform/Sleep.h"
+#include "platform/Timer.h"
 #include "ui/SheetDefinition.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"
@@ -164,7 +165,16 @@ void SheetPrintJob::Step() {
                              plat::MB_OK | plat::MB_ICONERROR);
         return;
     }
+    // A node that prints nothing (no sheet, an empty bank, a sheet that does
+    // not print) takes no tick of its own: the walk goes on to the next one
+    // in the same step, for as long as a tick, so that Cancel is still heard.
+    const uint32_t start = plat::SystemClock().TickCount();
+    while (StepNode(printer) == 0 && walk_.active && !walk_.sitePass &&
+           plat::SystemClock().TickCount() - start < kStepBudgetMs) {
+    }
+}
 
+int32_t SheetPrintJob::StepNode(plat::Printer& printer) {
     const cmcCellObj* cell = tree_(node_).value_or(nullptr);
     // One sheet: the one taken when the job started, tree or no tree.
     std::string definition = definition_;
@@ -175,29 +185,32 @@ void SheetPrintJob::Step() {
         due = cell && cell->argument && cell->cellId == engine_.Vocabulary().CellIndex("CallSheet");
         if (due) definition = *cell->argument;
     }
-    if (due) {
+    int32_t printed = 0;
+    // Once cancelled, the sheets left print no page: none is built.
+    if (due && !cancel_) {
         if (walk_.sitePass) {
             for (int32_t site = 0; site < kSites; ++site) {
                 if (GetSiteChannelCount(engine_.Host().Image(), site) == 0) continue;
                 walk_.site = site;
-                PrintSheet(printer, kSiteSheet);
+                printed += PrintSheet(printer, kSiteSheet);
             }
             walk_.sitePass = false;
             walk_.site = 0;
         } else {
-            PrintSheet(printer, definition);
+            printed += PrintSheet(printer, definition);
             if (SheetDefinition::Split(definition).name == kSiteOverviewSheet &&
                 GetTotalSiteChannels(engine_.Host().Image()) > 0)
                 walk_.sitePass = true;
         }
     }
-    if (walk_.sitePass) return;
+    if (walk_.sitePass) return printed;
 
     ++node_;
-    if (all_ && tree_(node_)) return;
+    if (all_ && tree_(node_)) return printed;
 
     printer.EndDoc();
     End();
+    return printed;
 }
 
 int32_t SheetPrintJob::PrintSheet(plat::Printer& printer, const std::string& definition) {

@@ -23,10 +23,11 @@ class Printer;
 }
 
 // A print job of the open sheet or of every sheet the tree opens: the
-// printer's set-up, the non-modal "Printing" dialog with its Cancel, one tree
-// node's sheet a step, and each sheet rebuilt for the printer, shrunk until a
-// page fits, split into pages and drawn with its header and footer. The
-// window steps it from its periodic task; the sheets it builds read its walk.
+// printer's set-up, the non-modal "Printing" dialog with its Cancel, the
+// sheet of one tree node that prints a step, and each sheet rebuilt for the
+// printer, shrunk until a page fits, split into pages and drawn with its
+// header and footer. The window steps it from its periodic task; the sheets
+// it builds read its walk.
 class SheetPrintJob {
 public:
     // A sheet of the definition, built in parent, of the program's own kinds,
@@ -51,10 +52,13 @@ public:
     // definition, or with all the sheet of every node that opens one. Without
     // a printer the user is told; a cancelled set-up starts nothing.
     void Start(QWidget* form, const std::string& definition, bool all);
-    // One tree node's sheet, or the repeater sites after the LTR bank overview.
+    // The next tree node's sheet that prints a page, the nodes before it that
+    // print nothing passed; or the repeater sites after the LTR bank overview.
     void Step();
 
     bool IsActive() const { return walk_.active; }
+    // The tree node whose sheet prints next.
+    int32_t Node() const { return node_; }
     // The printed rectangle inside the margins, in the printer's pixels.
     const CellRect& Rect() const { return rect_; }
     QDialog* Dialog() const { return dialog_; }
@@ -66,6 +70,12 @@ public:
     static Pages Paginate(const cuiSheet& sheet, const CellRect& rect);
 
 private:
+    // How long one step goes on past nodes that print nothing.
+    static constexpr uint32_t kStepBudgetMs = 50;
+
+    // The current node's sheet (or the repeater sites after the LTR bank
+    // overview), then on to the next node; the pages it printed.
+    int32_t StepNode(plat::Printer& printer);
     int32_t PrintSheet(plat::Printer& printer, const std::string& definition);
     CellRect DrawFrame(plat::Printer& printer, const cuiSheet& sheet, bool measureOnly);
     void ShowDialog();

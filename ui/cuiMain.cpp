@@ -225,8 +225,9 @@ void cuiMain::CreateWindow(QMainWindow* form, const ImageList* treeImages, const
     progress_ = progress.get();
     document_.CloneManager().SetProgressView(std::move(progress));
 
-    task_->SetInterval(kTaskIntervalMs);
     form->show();
+    // The first tick opens the selected node's sheet.
+    ArmTask();
 }
 
 void cuiMain::BuildTree() {
@@ -350,7 +351,10 @@ std::optional<cuiMain::SheetPosition> cuiMain::FindSheetPosition(const std::stri
 
 void cuiMain::CloseSheet() {
     reopen_ = true;
-    if (!sheet_) return;
+    if (!sheet_) {
+        ArmTask();
+        return;
+    }
     if (cuiGrid* grid = sheet_->Grid(); grid && grid->isVisible()) {
         SheetPosition p{sheet_->Name(), sheet_->GetDefinition(), grid->Col(),
                         grid->Row(),    grid->LeftCol(),         grid->TopRow()};
@@ -360,6 +364,7 @@ void cuiMain::CloseSheet() {
         focusGrid_ = !tree_ || active != static_cast<QWidget*>(tree_->View());
     }
     Retire(std::move(sheet_));
+    ArmTask();
     if (gEvMan) gEvMan->Send(evRefreshMenusAndToolBar);
 }
 
@@ -384,6 +389,7 @@ void cuiMain::Print(int32_t allSheets) {
     // The sheet on screen now is the one printed, whatever the tree or the
     // screen show by the time the job reaches it.
     printJob_.Start(form_, sheet_->GetDefinition(), allSheets != 0);
+    ArmTask();
 }
 
 bool cuiMain::IsOpenSheetPrintable() const {
@@ -392,6 +398,8 @@ bool cuiMain::IsOpenSheetPrintable() const {
 
 void cuiMain::OnFormShown() {
     UpdateTitle();
+    // A sheet closed while the form was hidden comes back now.
+    ArmTask();
 }
 
 bool cuiMain::CloseQuery() {
@@ -410,12 +418,12 @@ bool cuiMain::CloseQuery() {
 }
 
 void cuiMain::OnFormClosed() {
-    task_->SetInterval(-1);
     CloseSheet();
     tree_.reset();
     tools_.reset();
     menu_.reset();
     form_ = nullptr;
+    task_->SetInterval(-1);
 }
 
 void cuiMain::UpdateTitle() {
@@ -528,7 +536,30 @@ void cuiMain::OnTaskThunk(void* user, cmcTask*) {
     static_cast<cuiMain*>(user)->OnTick();
 }
 
+bool cuiMain::TaskHasWork() const {
+    if (!form_) return false;
+    return (reopen_ && !sheet_ && form_->isVisible()) || warningDelay_ || printJob_.IsActive();
+}
+
+void cuiMain::ArmTask() {
+    if (!TaskHasWork()) return;
+    // A print job's steps follow each other as fast as the event loop lets
+    // them, each after a turn of it (Cancel, repaints); the job takes as
+    // long as its pages, not a tick a sheet.
+    const int interval = printJob_.IsActive() ? kPrintStepIntervalMs : kTaskIntervalMs;
+    if (task_->IsStopped() || task_->Interval() != interval) task_->SetInterval(interval);
+}
+
 void cuiMain::OnTick() {
+    OnTaskStep();
+    // Idle, the task sleeps until new work arms it.
+    if (TaskHasWork())
+        ArmTask();
+    else
+        task_->SetInterval(-1);
+}
+
+void cuiMain::OnTaskStep() {
     // A tick that falls due inside a dialog the last one opened does nothing.
     if (inTick_) return;
     inTick_ = true;
@@ -560,6 +591,7 @@ void cuiMain::OnTick() {
 void cuiMain::ScheduleWarningCheck() {
     if (!warningDelay_) warningDelay_.emplace();
     warningDelay_->Start(kWarningDelayMs);
+    ArmTask();
 }
 
 void cuiMain::MarkWarnings(int* errors, int* warnings) {

@@ -52,6 +52,8 @@ class cuiMain : public DocumentWindow, public WindowCommands {
 public:
     static constexpr int kWarningDelayMs = 250;
     static constexpr int kTaskIntervalMs = 50;
+    // The task's interval while a print job runs: a step at each turn of the event loop.
+    static constexpr int kPrintStepIntervalMs = 0;
     static constexpr int kSplitterMinSize = 8;
     // The repeater-site window's sheet and the key of its placement.
     static constexpr char kRepeaterSheet[] = "GI_Sheet_RptSetWin";
@@ -224,7 +226,12 @@ private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     static void OnTaskThunk(void* user, cmcTask* task);
     void OnEvent(const cmcEvent& ev);
+    // The periodic task runs only while it has work: a sheet to reopen, a
+    // warning check pending, a print job. What gives it work arms it.
+    bool TaskHasWork() const;
+    void ArmTask();
     void OnTick();
+    void OnTaskStep();
     // A sheet leaves the screen at once but is deleted only once the input it
     // may be handling has returned.
     void Retire(std::unique_ptr<cuiSheet> sheet);

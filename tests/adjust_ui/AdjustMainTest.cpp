@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -275,6 +276,16 @@ protected:
     }
 
     void LinkRadio() { AdjustMainFixture::LinkRadio(sim_); }
+    // A read's link jobs, and the entry into adjustment use that follows on
+    // the program's ticks.
+    void RunReadIntoAdjustment() {
+        RunLink();
+        for (int t = 0; t < 3000; t += 10) {
+            sim_.Pump();
+            Settle();
+        }
+        RunLink();
+    }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
     radiosim::RadioSim sim_;
@@ -371,13 +382,7 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
 
     AdjustDoc().CloneRead();
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::EntryRead);
-    RunLink();
-    // The entry into adjustment use follows on the program's ticks.
-    for (int t = 0; t < 3000; t += 10) {
-        sim_.Pump();
-        Settle();
-    }
-    RunLink();
+    RunReadIntoAdjustment();
 
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
@@ -394,6 +399,50 @@ TEST_F(AdjustMainLinkTest, AReadLeadsTheRunningProgramIntoAdjustment) {
                   gGTex->GetTextLine("GI_AppInd_ModelTree", gEnviron->ModelType)),
               std::string::npos);
     EXPECT_EQ(form.windowTitle().toStdString(), gGTex->GetTextLine("GI_Sys_AppTitle_ADJ", 0));
+}
+
+// In adjustment use with an item sheet open, nothing wakes the program: the
+// radio is not polled. The A/D monitor's readings run the link's timers
+// while they go, opened or updated, and the program rests again after each.
+TEST_F(AdjustMainLinkTest, AfterReadAndAdjustNoTimerRunsButWhileTheAdMonitorReads) {
+    adj::indMainAdj& app = StartAdjust();
+    TForm1 form(app);
+    Settle();
+    HoldStartupData(sim_, gEnviron->ModelType);
+    LinkRadio();
+    AdjustDoc().CloneRead();
+    RunReadIntoAdjustment();
+    ASSERT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
+    iuiTree& tree = *app.Tree();
+    tree.View()->setCurrentItem(tree.FindNode("GI_Sheet_Adj_Tx"));
+    Settle();
+    Settle();
+    ASSERT_NE(app.Sheet(), nullptr);
+    EXPECT_EQ(app.Sheet()->GetDefinition(), "GI_Sheet_Adj_Tx");
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "idle in adjustment use";
+
+    const int frames = FramesSent();
+    gEvMan->Send(evOpenAdWindow);
+    ASSERT_NE(app.AdWindow(), nullptr);
+    EXPECT_GE(scheduler_.ActiveTimers(), 1) << "the monitor's first reading";
+    RunLink();
+    Settle();
+    EXPECT_GT(FramesSent(), frames);
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "the monitor open, nothing asked";
+    for (int t = 0; t < 10; ++t) {
+        sim_.Pump();
+        Settle();
+    }
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0);
+
+    const int before = FramesSent();
+    app.AdWindow()->UpdateButton()->click();
+    EXPECT_GE(scheduler_.ActiveTimers(), 1) << "the update's reading";
+    RunLink();
+    Settle();
+    EXPECT_GT(FramesSent(), before);
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0);
+    EXPECT_TRUE(boxes_.Log().empty());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // texts: the open sheet, and every sheet of its tree, into a PDF file.
 #include "platform/QtPrinter.h"
 #include "tests/adjust_ui/AdjustMainFixture.h"
+#include "tests/support/ProgramProcess.h"
 #include "ui/TForm1.h"
 #include "ui/cuiSheet.h"
 
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -36,15 +36,7 @@ protected:
         ASSERT_FALSE(window_->PrintJob().IsActive());
     }
     std::string PdfText() const {
-        std::string out;
-        if (FILE* pipe = popen(("pdftotext -layout '" + pdf_ + "' - 2>/dev/null").c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
+        return testsupport::RunCommand("pdftotext -layout '" + pdf_ + "' - 2>/dev/null");
     }
 
     std::string pdf_ = dir_.File("adjust.pdf");

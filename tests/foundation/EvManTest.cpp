@@ -279,6 +279,99 @@ TEST_F(EvManTest, TextOnlyArrivesAtOnceWithZeroValuesAndItsTerminatingZero) {
     }
 }
 
+// The tick runs only while there is something to do: a post starts it, the
+// first event goes out one tick after the post that found the queue empty,
+// and once the queue is empty again the timer stops.
+TEST_F(EvManTest, APostStartsTheTickAndAnEmptyQueueStopsIt) {
+    EXPECT_EQ(sched.ActiveTimers(), 0) << "a new bus waits for its first post";
+    Listen('A');
+    sched.Advance(1000);
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+
+    sched.Advance(3); // any moment, not on a 10 ms boundary
+    bus->Post(evRedrawSheet);
+    EXPECT_EQ(sched.ActiveTimers(), 1);
+    sched.Advance(cmcEvMan::kTickMs - 1);
+    EXPECT_TRUE(log.empty());
+    sched.Advance(1);
+    EXPECT_EQ(Take(), (Log{"A13"}));
+    EXPECT_EQ(sched.ActiveTimers(), 0) << "nothing left queued";
+
+    // Sent events and queries need no tick.
+    bus->Send(evUpdateMenus);
+    bus->SendText(evStatusText, 0, 0, "Ready");
+    EXPECT_TRUE(bus->SendWithAnswer(evQueryBank).empty());
+    EXPECT_EQ(Take(), (Log{"A9", "A4", "A30"}));
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+}
+
+// Posts that come while the tick runs keep its pace: a later post never puts
+// off an event queued before it.
+TEST_F(EvManTest, PostsWhileTheTickRunsKeepItsPace) {
+    Listen('A');
+    bus->Post(1);
+    sched.Advance(6);
+    bus->Post(2);
+    sched.Advance(4);
+    EXPECT_EQ(Take(), (Log{"A1", "A2"})) << "both on the tick the first post started";
+    for (int i = 0; i < 5; ++i) {
+        bus->Post(3);
+        sched.Advance(cmcEvMan::kTickMs);
+    }
+    EXPECT_EQ(Take(), (Log{"A3", "A3", "A3", "A3", "A3"}));
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+}
+
+// An event a listener posts while the tick delivers keeps the tick running
+// and goes out on the very next one; so does a chain of them, one a tick.
+TEST_F(EvManTest, EventsPostedWhileDispatchingGoOutOnTheNextTick) {
+    int chain = 3;
+    Listen('A', [&](const cmcEvent& ev) {
+        if (ev.type == evRedrawRow && chain-- > 0) bus->Post(evRedrawRow);
+    });
+    bus->Post(evRedrawRow);
+    for (int tick = 0; tick < 4; ++tick) {
+        SCOPED_TRACE(tick);
+        sched.Advance(cmcEvMan::kTickMs - 1);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(sched.ActiveTimers(), 1);
+        sched.Advance(1);
+        EXPECT_EQ(Take(), (Log{"A16"}));
+    }
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+    sched.Advance(100);
+    EXPECT_TRUE(log.empty());
+}
+
+// A removed registration is freed by a tick that runs outside every walk of
+// the listeners: removing one starts the tick, and a removal during a send
+// starts it once the send is over.
+TEST_F(EvManTest, ARemovalStartsTheTickThatFreesIt) {
+    Probe& b = Listen('B');
+    Probe& a = Listen('A');
+    bus->RemoveListener(&Hear, &b);
+    EXPECT_EQ(sched.ActiveTimers(), 1);
+    Tick();
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+
+    bool armedInside = true;
+    a.act = [&](const cmcEvent&) {
+        bus->RemoveListener(&Hear, &a);
+        armedInside = sched.ActiveTimers() != 0;
+    };
+    bus->Send(1);
+    EXPECT_FALSE(armedInside) << "the send stands on the registration";
+    EXPECT_EQ(sched.ActiveTimers(), 1);
+    Tick();
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+    bus->Send(2);
+    EXPECT_EQ(Take(), (Log{"A1"}));
+    // Removing what is not registered, or already removed, starts nothing.
+    bus->RemoveListener(&Hear, &a);
+    bus->RemoveListener(&Hear, &b);
+    EXPECT_EQ(sched.ActiveTimers(), 0);
+}
+
 TEST_F(EvManTest, DestroyingTheBusDropsQueuedEventsUndelivered) {
     Listen('A');
     bus->PostText(evStatusText, 0, 0, "Cloning...");

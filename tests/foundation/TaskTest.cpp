@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,54 @@ TEST_F(TaskTest, TimerEventsDuringARunAreDroppedNotQueued) {
     EXPECT_EQ(calls, 5);
     task->Stop();
     cmcTask::Dispose(task);
+}
+
+// A handler that pumps messages (a box it shows) leaves its timer resting
+// after the first event that finds it busy, not waking the program every
+// interval until the box goes; after the run the timer goes on, unless the
+// handler set it otherwise meanwhile.
+TEST_F(TaskTest, ATimerRestsWhileItsHandlerPumpsAndGoesOnAfterTheRun) {
+    struct Case {
+        const char* name;
+        std::function<void(cmcTask*)> duringThePump; // what the box's user does to the task
+        int nextRunAfterMs;                          // after the run; -1 none
+    };
+    const Case cases[] = {
+        {"left alone", [](cmcTask*) {}, 10},
+        {"new interval", [](cmcTask* t) { t->SetInterval(30); }, 30},
+        {"stopped", [](cmcTask* t) { t->SetInterval(-1); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint64_t> runs;
+        int timersInTheBox = -1;
+        std::function<void(cmcTask*)> body = [&](cmcTask* task) {
+            runs.push_back(sched.Now());
+            if (runs.size() > 1) return;
+            sched.Advance(15); // the first timer event falls due in here
+            c.duringThePump(task);
+            sched.Advance(85);
+            timersInTheBox = sched.ActiveTimers();
+        };
+        cmcTask* task = MakeTask(body);
+        task->SetInterval(10);
+        const uint64_t start = sched.Now();
+        sched.Advance(10);
+        // Even a timer the handler started anew rests at its next event.
+        EXPECT_EQ(timersInTheBox, 0);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], start + 10);
+        sched.Advance(100);
+        if (c.nextRunAfterMs < 0) {
+            EXPECT_EQ(runs.size(), 1u);
+            EXPECT_EQ(sched.ActiveTimers(), 0);
+        } else {
+            ASSERT_GE(runs.size(), 2u);
+            EXPECT_EQ(runs[1], start + 110 + c.nextRunAfterMs);
+        }
+        task->Stop();
+        cmcTask::Dispose(task);
+    }
 }
 
 // A handler that ends its own task, the way an owner torn down from inside the

@@ -172,6 +172,18 @@ bool WaitForLock(pid_t pid, const std::string& path) {
     return false;
 }
 
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
 std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern) {
     const std::string command = "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                 " --name '" + pattern + "' 2>/dev/null";

@@ -40,6 +40,9 @@ bool WaitForLock(pid_t pid, const std::string& path = {});
 // Whether the process holds a lock now, on the file of that path when one is given.
 bool HoldsLock(pid_t pid, const std::string& path = {});
 
+// What a shell command writes to its stdout, once it has ended.
+std::string RunCommand(const std::string& command);
+
 // The visible windows of the process whose titles match the pattern, as
 // xdotool finds them on the X server of DISPLAY.
 std::vector<unsigned long> FindWindows(pid_t pid, const std::string& pattern);

@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,61 @@ TEST_F(MainTreeTest, AClickOpensTheBanksSheetAfterTheDelayAndPositionsAreKeptPer
     Settle();
     ASSERT_NE(app.Sheet(), nullptr);
     EXPECT_EQ(app.Sheet()->GetDefinition(), "[St_ChBank]GI_Sheet_Mch_Lmr_Mob,Bank 3");
+}
+
+// With a bank's sheet open and nothing to do, no timer of the program runs:
+// neither the bus's tick nor the window's task nor any other. Each kind of
+// work starts what it needs, gets done, and the program rests again.
+TEST_F(MainTreeTest, IdleNoTimerRunsAndEachKindOfWorkStartsWhatItNeeds) {
+    indMain& app = Start();
+    TForm1 form(app);
+    SetBankChannelCount(Doc().WorkingImage(), 0, 5);
+    SetBankChannelCount(Doc().WorkingImage(), 1, 5);
+    iuiTree& tree = *app.Tree();
+    Click(tree, NodeCaptioned(tree, "1: "));
+    Settle();
+    Settle();
+    ASSERT_NE(app.Sheet(), nullptr);
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "idle with the bank's sheet open";
+    ListenToTheBus();
+
+    struct Case {
+        const char* work;
+        std::function<void()> start;
+        std::function<void()> expectDone;
+    };
+    const Case cases[] = {
+        {"a post", [] { gEvMan->Post(evRedrawSheet); }, [&] { EXPECT_EQ(events_[evRedrawSheet], 1); }},
+        {"a cell change", [&] { Engine().Host().Window().ScheduleWarningCheck(); },
+         [&] { EXPECT_EQ(events_[evRedrawImageDebug], 1); }},
+        {"a closed sheet", [&] { app.CloseSheet(); },
+         [&] {
+             ASSERT_NE(app.Sheet(), nullptr);
+             EXPECT_EQ(app.Sheet()->GetDefinition(), "[St_ChBank]GI_Sheet_Mch_Lmr_Mob,Bank 0");
+         }},
+        {"another node",
+         [&] {
+             tree.View()->setCurrentItem(NodeCaptioned(tree, "2: "));
+             EXPECT_EQ(app.Sheet()->GetDefinition(), "[St_ChBank]GI_Sheet_Mch_Lmr_Mob,Bank 0")
+                 << "the tree's change delay first";
+         },
+         [&] {
+             ASSERT_NE(app.Sheet(), nullptr);
+             EXPECT_EQ(app.Sheet()->GetDefinition(), "[St_ChBank]GI_Sheet_Mch_Lmr_Mob,Bank 1");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        events_.clear();
+        c.start();
+        EXPECT_GE(scheduler_.ActiveTimers(), 1) << "the work has started a timer";
+        // Long enough for the work and for what it starts in turn (a cell run
+        // puts the warning check 250 ms off).
+        for (int i = 0; i < 5; ++i)
+            Settle();
+        c.expectDone();
+        EXPECT_EQ(scheduler_.ActiveTimers(), 0) << "resting again";
+    }
 }
 
 } // namespace

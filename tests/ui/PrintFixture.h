@@ -8,6 +8,7 @@
 #include "image/datCh.h"
 #include "platform/QtPrinter.h"
 #include "tests/support/BankFill.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/ui/AppFixture.h"
 #include "ui/TForm1.h"
 #include "ui/cuiGrid.h"
@@ -64,6 +65,12 @@ protected:
             QApplication::processEvents();
         }
     }
+    // One step of a print job: while one runs, the window's task ticks every
+    // millisecond.
+    void PrintStep() {
+        scheduler_.Advance(1);
+        QApplication::processEvents();
+    }
     // Ticks until the job has ended.
     void RunJob() {
         for (int i = 0; i < 2000 && Window().PrintJob().IsActive(); ++i)
@@ -116,17 +123,7 @@ protected:
     }
 
     // --- what poppler reads in the PDF
-    static std::string Run(const std::string& command) {
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
-    }
+    static std::string Run(const std::string& command) { return testsupport::RunCommand(command); }
     // 0 when the file is no valid PDF.
     int PageCount() const {
         const std::string info = Run("pdfinfo '" + pdf_ + "' 2>/dev/null");

@@ -297,6 +297,51 @@ TEST_F(PrintTest, PrintAllGivesAPageEachForTheBanksWithChannelsAndTheSheetsThatP
     EXPECT_EQ(Window().PrintJob().Dialog(), nullptr);
 }
 
+// Each step prints the next node that prints something; the nodes before it
+// that print nothing (no sheet, a sheet that never prints, an empty bank) are
+// passed in the same step. The pages and their order are the tree's.
+TEST_F(PrintTest, PrintAllTakesAStepForEachNodeThatPrintsAndPassesTheOthersAtOnce) {
+    FillBank(0, 3);
+    const std::string bank = "[St_ChBank]" + BankSheetName();
+    Window().Tree()->View()->clear();
+    for (const std::string& line : {
+             std::string("+Radio{(%CL_Null)}"),                        // 0
+             std::string("+Text{(%CallSheet:GI_Sheet_TPrintText)}"),   // 1 prints
+             std::string("+Nothing{(%CL_Null)}"),                      // 2
+             std::string("+Never{(%CallSheet:GI_Sheet_TPrintNever)}"), // 3
+             "+Empty bank{(%CallSheet:" + bank + ",Bank 1)}",          // 4
+             "+Bank{(%CallSheet:" + bank + ",Bank 0)}",                // 5 prints
+             std::string("+Nothing{(%CL_Null)}"),                      // 6
+             std::string("+Again{(%CallSheet:GI_Sheet_TPrintText)}"),  // 7 prints
+             std::string("+Nothing{(%CL_Null)}"),                      // 8
+         })
+        AddTreeNode(line);
+    Open("GI_Sheet_TPrintText");
+    Window().Print(1);
+    // The node each step leaves next; -1 once the job has ended.
+    std::vector<int32_t> next;
+    while (Window().PrintJob().IsActive() && next.size() < 20) {
+        PrintStep();
+        next.push_back(Window().PrintJob().IsActive() ? Window().PrintJob().Node() : -1);
+    }
+    EXPECT_EQ(next, (std::vector<int32_t>{2, 6, 8, -1}));
+
+    const std::vector<std::string> pages = PageTexts();
+    const std::string head = Text("GI_AppInd_MchSheet_Printer_Head");
+    std::vector<std::string> sheets;
+    for (const std::string& page : pages) {
+        const std::string sheet = page.find("Print text") != std::string::npos   ? "text"
+                                  : page.find(head + " 1:") != std::string::npos ? "bank 1"
+                                                                                 : "other";
+        if (sheets.empty() || sheets.back() != sheet) sheets.push_back(sheet);
+    }
+    EXPECT_EQ(sheets, (std::vector<std::string>{"text", "bank 1", "text"}));
+    // Once the job is over (and the tree's change delay after its clearing) the window rests.
+    for (int i = 0; i < 5; ++i)
+        Settle();
+    EXPECT_EQ(scheduler_.ActiveTimers(), 0);
+}
+
 TEST_F(PrintTest, TheLtrBankOverviewIsFollowedByAPageForEachSiteWithEntries) {
     LoadModel(1);
     SetSites({{1, 2}, {3, 1}});
@@ -387,8 +432,8 @@ TEST_F(PrintTest, CancelDuringPrintAllEndsAValidDocumentOfThePagesPrinted) {
     QDialog* dialog = Window().PrintJob().Dialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->isEnabled());
-    // The document with the two nodes above the banks, then bank 1's pages.
-    Tick(3);
+    // The first step passes the two nodes above the banks and prints bank 1's pages.
+    PrintStep();
     ASSERT_TRUE(Window().PrintJob().IsActive());
     QPushButton* cancel = dialog->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
