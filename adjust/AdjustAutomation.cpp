@@ -291,7 +291,12 @@ void AdjustAutomation::OnDone(const dst_CDrv_Result& result) {
         ContinueClose(failed);
         return;
     }
-    if (failed && Running()) AbortProcedure();
+    if (failed && Running()) {
+        const std::optional<Sweep> which = RunningProcedure();
+        std::vector<std::pair<int32_t, uint8_t>> putBack;
+        AbortProcedure(&putBack);
+        if (which) Failed(*which, putBack);
+    }
 }
 
 bool AdjustAutomation::RedrawMaySend() {
@@ -320,6 +325,10 @@ bool AdjustAutomation::StopForClose(std::function<void()> closed) {
     return true;
 }
 
+void AdjustAutomation::ForgoEntry() {
+    if (state_.AdjustPhase == AdjustPhaseCode::EntryRead) state_.AdjustPhase = AdjustPhaseCode::None;
+}
+
 void AdjustAutomation::ContinueClose(bool linkFailed) {
     if (Running()) restores_ = AbortProcedure();
     // A radio that no longer answers takes nothing more: the program ends without it.
@@ -343,6 +352,74 @@ void AdjustAutomation::Status(const char* key, int value) {
     if (gGTex) Status(FormatOneNumber(gGTex->GetText(key), value));
 }
 
+// ---------------------------------------------------------------- the user's input
+
+std::optional<Sweep> AdjustAutomation::RunningProcedure() const {
+    // The read before the entry into adjustment use is a clone job, not a procedure.
+    if (!Running() || state_.AdjustPhase == AdjustPhaseCode::EntryRead) return std::nullopt;
+    return procedure_;
+}
+
+AdjustAutomation::InputUse AdjustAutomation::ProcedureInput() const {
+    if (!Running()) return InputUse::All;
+    const AdjustPhaseCode phase = state_.AdjustPhase;
+    // The read holds the form as a clone job; the entry after it is a few short sends.
+    if (phase == AdjustPhaseCode::EntryRead || phase == AdjustPhaseCode::Entry) return InputUse::All;
+    if (phase == AdjustPhaseCode::SignalCapture) return InputUse::EnterOnly;
+    // A level waits on the user, who sets it on the radio by hand.
+    if (IsLevelPhase(phase) && state_.LevelStep == AdjustStep::LevelLive) return InputUse::All;
+    return InputUse::None;
+}
+
+std::string AdjustAutomation::ProcedureName(Sweep sweep) {
+    if (!gGTex) return {};
+    return gGTex->TryGetTextLine(kProcedureNamesKey, static_cast<int>(sweep)).value_or(std::string());
+}
+
+std::string AdjustAutomation::RefusalText() const {
+    if (!gGTex) return {};
+    const std::optional<Sweep> which = RunningProcedure();
+    const int line = ProcedureInput() == InputUse::EnterOnly ? 1 : 0;
+    return FormatOneText(gGTex->GetTextLine(kRefusedKey, line),
+                         which ? ProcedureName(*which) : std::string());
+}
+
+namespace {
+
+// The name the overlay gives the item of that image byte; its number when it gives none.
+std::string ItemName(int32_t address) {
+    for (int line = 0;; ++line) {
+        const std::optional<std::string> text = gGTex->TryGetTextLine(AdjustAutomation::kItemNamesKey, line);
+        if (!text || text->starts_with('#')) break;
+        const size_t space = text->find(' ');
+        if (space != std::string::npos && ParseLeadingDecimal(*text) == address)
+            return text->substr(space + 1);
+    }
+    return std::to_string(address);
+}
+
+} // namespace
+
+void AdjustAutomation::Began(Sweep sweep, bool announce) {
+    procedure_ = sweep;
+    if (announce && gGTex) Status(FormatOneText(gGTex->GetText(kRunningKey), ProcedureName(sweep)));
+}
+
+void AdjustAutomation::Failed(Sweep sweep, const std::vector<std::pair<int32_t, uint8_t>>& putBack) {
+    if (!gGTex) return;
+    const std::string name = ProcedureName(sweep);
+    if (putBack.empty()) {
+        Status(FormatOneText(gGTex->GetTextLine(kFailedKey, 1), name));
+        return;
+    }
+    std::string items;
+    for (const auto& [address, value] : putBack) {
+        if (!items.empty()) items += ", ";
+        items += FormatOneNumber(FormatOneText(gGTex->GetTextLine(kFailedKey, 2), ItemName(address)), value);
+    }
+    Status(FormatOneText(FormatOneText(gGTex->GetTextLine(kFailedKey, 0), name), items));
+}
+
 // ---------------------------------------------------------------- procedures
 
 bool AdjustAutomation::Running() const {
@@ -358,11 +435,14 @@ bool AdjustAutomation::CanStart() const {
 
 void AdjustAutomation::BeginProcedure() {
     journal_.clear();
+    procedure_.reset();
     listOut_ = -1;
 }
 
 void AdjustAutomation::ForgetEnded() {
-    if (!Running()) journal_.clear();
+    if (Running()) return;
+    journal_.clear();
+    procedure_.reset();
 }
 
 void AdjustAutomation::StartSignalCapture() {
@@ -370,6 +450,8 @@ void AdjustAutomation::StartSignalCapture() {
     BeginProcedure();
     Journal(kCaptureFirst);
     Journal(kCaptureSecond);
+    // The cell tells the user what each Enter keeps.
+    Began(Sweep::SignalCapture, false);
 }
 
 void AdjustAutomation::Journal(int32_t address) {
@@ -390,11 +472,13 @@ uint8_t AdjustAutomation::ImageByte(int32_t address) {
     return ws_.WorkingImage().GetByte(address);
 }
 
-std::vector<std::pair<int32_t, uint8_t>> AdjustAutomation::AbortProcedure() {
+std::vector<std::pair<int32_t, uint8_t>>
+AdjustAutomation::AbortProcedure(std::vector<std::pair<int32_t, uint8_t>>* putBack) {
     cmcEeprom& image = ws_.WorkingImage();
     std::vector<std::pair<int32_t, uint8_t>> sent;
     for (const JournalEntry& e : journal_) {
         image.SetByte(e.address, e.before);
+        if (putBack) putBack->emplace_back(e.address, e.before);
         if (!e.sent) continue;
         // What the radio holds of the item is unknown now: the copy differs
         // from the image, so the cell shows it unsent and sends it again.
@@ -402,6 +486,7 @@ std::vector<std::pair<int32_t, uint8_t>> AdjustAutomation::AbortProcedure() {
         sent.emplace_back(e.address, e.before);
     }
     journal_.clear();
+    procedure_.reset();
     listOut_ = -1;
     state_.PeakSearch = kPeakIdle;
     state_.TargetSearch = kSearchIdle;
@@ -435,7 +520,11 @@ void AdjustAutomation::EnterAdjustment() {
     state_.TargetNotReached = {};
     state_.LastLinkSpeed = -1;
     state_.AdjustPhase = AdjustPhaseCode::Entry;
-    if (!Send(kCodeEnterAdjust, 1, nullptr, {})) state_.AdjustPhase = AdjustPhaseCode::None;
+    if (!Send(kCodeEnterAdjust, 1, nullptr, {})) {
+        state_.AdjustPhase = AdjustPhaseCode::None;
+        return;
+    }
+    Began(Sweep::ChannelScan, false);
 }
 
 // ---------------------------------------------------------------- peak sweeps
@@ -454,6 +543,9 @@ void AdjustAutomation::StartPeak(int state, bool chain) {
     state_.PeakSearch = static_cast<uint8_t>(state);
     if (chain) chained = 1;
     toggle = 1;
+    static constexpr Sweep kSingles[6] = {Sweep::BpfT1, Sweep::BpfT2,  Sweep::BpfT3,
+                                          Sweep::BpfT4, Sweep::Auto02, Sweep::Auto03};
+    Began(!chain ? kSingles[state] : state == 2 ? Sweep::Auto19 : Sweep::Auto20);
 }
 
 void AdjustAutomation::StartSweepBpfAll() {
@@ -466,6 +558,7 @@ void AdjustAutomation::StartSweepBpfAll() {
     state_.PeakSearch = 0;
     chained = 1;
     toggle = 1;
+    Began(Sweep::BpfAll);
 }
 
 void AdjustAutomation::StartSweepAuto19() {
@@ -574,6 +667,7 @@ void AdjustAutomation::StartSearch(int search) {
     state_.PreviousValue = 257;
     state_.TargetSearch = static_cast<uint8_t>(search);
     toggle = 1;
+    Began(static_cast<Sweep>(static_cast<int>(Sweep::Auto04) + search));
 }
 
 bool AdjustAutomation::StepSearch(int search) {
@@ -692,6 +786,8 @@ void AdjustAutomation::StartLevel(int group, int kind) {
         state_.LevelStep = AdjustStep::LevelLive;
     }
     state_.AdjustPhase = phase;
+    // A low or high level waits on the user at once, and the status line says what for.
+    Began(kLevelItems[group].kinds[kind].sweep, kind == kCentre);
 }
 
 bool AdjustAutomation::StepLevel(int group, int kind) {

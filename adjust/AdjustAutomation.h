@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -47,9 +49,27 @@ public:
     static constexpr const char* kLevelWaitKey = "GI_AppInd_Status_Level_Wait";
     static constexpr const char* kLevelDoneKey = "GI_AppInd_Status_Level_Done";
     static constexpr const char* kSlopeDoneKey = "GI_AppInd_Status_Slope_Done";
-    static constexpr const char* kStatusKeys[] = {kBpfAllDoneKey, kSweepDoneKey,    kChainDoneKey,
-                                                  kSearchDoneKey, kSearchMissedKey, kLevelWaitKey,
-                                                  kLevelDoneKey,  kSlopeDoneKey};
+    // The procedures' names, a line each in the order of Sweep; the items a
+    // procedure may put back, a line each: the image byte, a space, the name.
+    static constexpr const char* kProcedureNamesKey = "GI_AppInd_Procedure_Names";
+    static constexpr const char* kItemNamesKey = "GI_AppInd_Item_Names";
+    // The status line while a procedure runs, once it failed (line 0: what it
+    // put back, line 1: it had changed nothing, line 2: one item and its
+    // value), and when it takes no keys (line 0) or Enter alone (line 1).
+    static constexpr const char* kRunningKey = "GI_AppInd_Status_Running";
+    static constexpr const char* kFailedKey = "GI_AppInd_Status_Failed";
+    static constexpr const char* kRefusedKey = "GI_AppInd_Status_Refused";
+    static constexpr const char* kStatusKeys[] = {
+        kBpfAllDoneKey, kSweepDoneKey, kChainDoneKey, kSearchDoneKey,     kSearchMissedKey,
+        kLevelWaitKey,  kLevelDoneKey, kSlopeDoneKey, kProcedureNamesKey, kItemNamesKey,
+        kRunningKey,    kFailedKey,    kRefusedKey};
+    // What the running procedure takes of the user's keys and clicks.
+    enum class InputUse : uint8_t {
+        All,       // none runs, or it waits on the user's edits: every key and click
+        EnterOnly, // the signal-strength capture: Enter keeps the reading; of the other
+                   // input only clicks, to look elsewhere while it waits
+        None,      // it runs by itself
+    };
     // How long the main form stays free for the user's keys after a transfer
     // before a redraw may start the next one.
     static constexpr uint32_t kInputRestMs = 150;
@@ -160,6 +180,14 @@ public:
     uint8_t& EditedLevel(AdjustPhaseCode phase) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < kAdReadings ? adReadings_[n] : 0; }
     bool RedrawMaySend() override;
+    std::optional<Sweep> RunningProcedure() const override;
+
+    // --- The user's input while a procedure runs
+    InputUse ProcedureInput() const;
+    // The procedure's name, as the status line gives it.
+    static std::string ProcedureName(Sweep sweep);
+    // What the status line says of a key or click the running procedure does not take.
+    std::string RefusalText() const;
 
     // --- Closing
     // Ends what runs so that the program may close: the transfer under way
@@ -169,6 +197,8 @@ public:
     // adjustment transfer runs. Nothing steps and nothing is drawn out to the
     // radio from the request on.
     bool StopForClose(std::function<void()> closed);
+    // The read that leads into adjustment use ends as a read alone.
+    void ForgoEntry();
     bool Closing() const { return closing_; }
 
     // --- AdjustLinkHost
@@ -230,12 +260,17 @@ private:
     bool Running() const;
     bool CanStart() const;
     void BeginProcedure();
+    // The procedure is under way: its row and the status line say so.
+    void Began(Sweep sweep, bool announce = true);
+    // The procedure ended by a failed transfer: what it put back.
+    void Failed(Sweep sweep, const std::vector<std::pair<int32_t, uint8_t>>& putBack);
     void StartSignalCapture();
     // Forgets what an ended procedure changed, so no later failure puts it back.
     void ForgetEnded();
     // Puts back the running procedure's image bytes and ends it; returns the
     // items it had sent to the radio with the values they had before it.
-    std::vector<std::pair<int32_t, uint8_t>> AbortProcedure();
+    std::vector<std::pair<int32_t, uint8_t>>
+    AbortProcedure(std::vector<std::pair<int32_t, uint8_t>>* putBack = nullptr);
     void Journal(int32_t address);
     void SetImage(int32_t address, int value);
     uint8_t ImageByte(int32_t address);
@@ -269,6 +304,8 @@ private:
         bool sent; // the procedure sent the item to the radio
     };
     std::vector<JournalEntry> journal_;
+    // What the running procedure was started as.
+    std::optional<Sweep> procedure_;
     std::vector<std::pair<uint8_t*, uint8_t>> otherStores_; // bytes set at once by the transfer under way
     uint8_t restoreValues_[2] = {};
     bool readBackPending_ = false; // the transfer under way reads a byte back

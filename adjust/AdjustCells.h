@@ -22,13 +22,16 @@ void RegisterAdjustRowCells(CellCaseList& list);      // the row pop-up menu's i
 inline constexpr const char* kSweepStartKey = "GI_AppInd_Sweep_Start";
 inline constexpr const char* kSweepErrorKey = "GI_AppInd_Sweep_Error";
 inline constexpr const char* kCatchStartKey = "GI_AppInd_Catch_Start";
+// A row's Automatic column while its procedure runs.
+inline constexpr const char* kSweepRunningKey = "GI_AppInd_Sweep_Running";
 // The status line through the signal-strength capture: what the next Enter
 // keeps, and the two references once set.
 inline constexpr const char* kCaptureFirstKey = "GI_AppInd_Status_Capture_S3";
 inline constexpr const char* kCaptureSecondKey = "GI_AppInd_Status_Capture_S1";
 inline constexpr const char* kCaptureDoneKey = "GI_AppInd_Status_Capture_Done";
-inline constexpr const char* kAdjustItemKeys[] = {kSweepStartKey,   kSweepErrorKey,    kCatchStartKey,
-                                                  kCaptureFirstKey, kCaptureSecondKey, kCaptureDoneKey};
+inline constexpr const char* kAdjustItemKeys[] = {kSweepStartKey,   kSweepErrorKey,   kCatchStartKey,
+                                                  kSweepRunningKey, kCaptureFirstKey, kCaptureSecondKey,
+                                                  kCaptureDoneKey};
 
 // The overlay keys of the radio's option units, in the order they are listed;
 // the digital unit's key holds a line for each unit type.

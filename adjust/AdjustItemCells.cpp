@@ -189,13 +189,19 @@ void AutoValue(CellFrame& f) {
     SendIfChanged(f, *automation, found->byte);
 }
 
+// Whether the procedure the row starts runs now.
+bool Runs(CellFrame& f, Sweep sweep) {
+    AdjustManager* automation = Automation(f);
+    return automation && automation->RunningProcedure() == sweep;
+}
+
 void AutoSweepText(CellFrame& f) {
     const AutoItem* item = Find(kAutoItems, NameOf(f), &AutoItem::sweepCell);
     if (!item) return;
     AdjustManager* automation = Automation(f);
     const bool failed = item->errorMark >= 0 && automation &&
                         automation->State().TargetNotReached[static_cast<size_t>(item->errorMark)] != 0;
-    f.Show(Text(failed ? kSweepErrorKey : kSweepStartKey));
+    f.Show(Text(Runs(f, item->sweep) ? kSweepRunningKey : failed ? kSweepErrorKey : kSweepStartKey));
 }
 
 void ByteBar(CellFrame& f) {
@@ -230,7 +236,8 @@ void SweepCommandValue(CellFrame& f) {
 }
 
 void SweepCommandText(CellFrame& f) {
-    f.Show(Text(kSweepStartKey));
+    const SweepCommand* command = Find(kSweepCommands, NameOf(f), &SweepCommand::sweepCell);
+    f.Show(Text(command && Runs(f, command->sweep) ? kSweepRunningKey : kSweepStartKey));
 }
 
 void LevelValue(CellFrame& f) {
@@ -269,10 +276,24 @@ void LevelBar(CellFrame& f) {
 
 constexpr AdjustPhaseCode kPhaseCapture = AdjustPhaseCode::SignalCapture;
 
-// A reading came in since the live step began: Enter keeps a reference only
-// then, so Enter pressed twice in quick succession never sends a stale byte.
+// A reading came in since the live step began: an Enter keeps a reference
+// only then, so a reference is never a stale byte. An Enter that comes
+// sooner waits for the reading.
 bool Read(const AdjustState& s) {
     return s.ReadBacks != s.CaptureReadsAt;
+}
+
+// The Enters the capture still has a use for: one for each reference not yet kept.
+uint8_t EntersLeft(const AdjustState& s) {
+    switch (s.LevelStep) {
+    case AdjustStep::CaptureFirstLive:
+        return 2;
+    case AdjustStep::CaptureFirstSend:
+    case AdjustStep::CaptureSecondLive:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 void CaptureValue(CellFrame& f) {
@@ -288,16 +309,23 @@ void CaptureValue(CellFrame& f) {
             s.AdjustPhase = kPhaseCapture;
             s.LevelStep = AdjustStep::CaptureFirstLive;
             s.CaptureReadsAt = s.ReadBacks;
+            s.CaptureEnters = 0;
             m.StartSweep(Sweep::SignalCapture, kCaptureFirst);
             ShowStatus(Text(kCaptureFirstKey));
-        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == AdjustStep::CaptureFirstLive && Read(s)) {
-            s.LevelStep = AdjustStep::CaptureFirstSend;
-        } else if (s.AdjustPhase == kPhaseCapture && s.LevelStep == AdjustStep::CaptureSecondLive &&
-                   Read(s)) {
-            s.LevelStep = AdjustStep::CaptureSecondSend;
+        } else if (s.AdjustPhase == kPhaseCapture) {
+            // Each press keeps one reference, whenever it comes; one past the last is not kept for later.
+            s.CaptureEnters = std::min<uint8_t>(s.CaptureEnters + 1, EntersLeft(s));
         }
     }
-    if (s.AdjustPhase != kPhaseCapture || !MaySend(f, m)) return;
+    if (s.AdjustPhase != kPhaseCapture) return;
+    if (s.LevelStep == AdjustStep::CaptureFirstLive && s.CaptureEnters > 0 && Read(s)) {
+        s.LevelStep = AdjustStep::CaptureFirstSend;
+        --s.CaptureEnters;
+    } else if (s.LevelStep == AdjustStep::CaptureSecondLive && s.CaptureEnters > 0 && Read(s)) {
+        s.LevelStep = AdjustStep::CaptureSecondSend;
+        --s.CaptureEnters;
+    }
+    if (!MaySend(f, m)) return;
     // The live readings repeat with every redraw while the user watches them.
     uint8_t* image = f.image.Data();
     const bool linkFree = !m.IsItemPending() && !m.IsDriverBusy();
@@ -320,6 +348,7 @@ void CaptureValue(CellFrame& f) {
         m.SendCode(kCodeSecondReference, second, &image[kCaptureSecond], false);
         s.LevelStep = AdjustStep::Idle;
         s.AdjustPhase = AdjustPhaseCode::None;
+        s.CaptureEnters = 0;
         f.resultFlags |= kImageChanged;
         ShowStatus(
             FormatOneNumber(FormatOneNumber(Text(kCaptureDoneKey), ImageByte(f, kCaptureFirst)), second));

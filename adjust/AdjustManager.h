@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ struct AdjustState {
     // a reading was taken since its step began (the count then).
     uint32_t ReadBacks = 0;
     uint32_t CaptureReadsAt = 0;
+    // Enter presses the capture has taken and not yet acted on: each keeps
+    // the next reading, whenever it comes.
+    uint8_t CaptureEnters = 0;
 };
 
 // The automatic procedures a cell starts.
@@ -163,6 +167,8 @@ public:
     // the user's keys no moment to arrive, so the manager answers false until
     // the form has been free a while, and redraws the sheets then.
     virtual bool RedrawMaySend() { return true; }
+    // The procedure running now, as its cell started it; none while none runs.
+    virtual std::optional<Sweep> RunningProcedure() const { return std::nullopt; }
 };
 
 } // namespace adj

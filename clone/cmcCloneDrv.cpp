@@ -4,6 +4,7 @@
 #include "foundation/cmcTask.h"
 #include "image/cmcEeprom.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,20 +19,21 @@ constexpr int kMakerLength = 9;
 // Result code of a data frame that was stored; the job goes on.
 constexpr int kAccepted = 1;
 
+// An upper-case hex digit's value, -1 for any other byte: looked up, since a
+// whole read is 130,000 of them.
 int HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
+    static const auto kValues = [] {
+        std::array<int8_t, 256> v;
+        v.fill(-1);
+        for (int d = 0; d < 16; ++d)
+            v[static_cast<size_t>("0123456789ABCDEF"[d])] = static_cast<int8_t>(d);
+        return v;
+    }();
+    return kValues[c];
 }
 
 bool IsBcdByte(uint8_t b) {
     return (b >> 4) <= 9 && (b & 0x0F) <= 9;
-}
-
-void Hex2(cmcBuff& out, unsigned value) {
-    static const char digits[] = "0123456789ABCDEF";
-    out.Add(static_cast<uint8_t>(digits[value >> 4 & 0x0F]));
-    out.Add(static_cast<uint8_t>(digits[value & 0x0F]));
 }
 
 } // namespace
@@ -187,21 +189,32 @@ void cmcCloneDrv::Finish() {
     if (handler) handler(user, result.get());
 }
 
-uint32_t cmcCloneDrv::TimeoutFor(int next) const {
-    if (next == kScript && !script_.empty()) return static_cast<uint32_t>(scriptTimeout_);
-    if (next == kInfoReply) return static_cast<uint32_t>(infoTimeout_);
-    if (next == kWaitGo) return static_cast<uint32_t>(goTimeout_);
-    if (next == kEndAck) return static_cast<uint32_t>(endAckTimeout_);
-    return static_cast<uint32_t>(baseTimeout_);
+uint32_t cmcCloneDrv::TimeoutFor(int next, bool entering) {
+    uint32_t ms = static_cast<uint32_t>(baseTimeout_);
+    if (next == kScript && !script_.empty())
+        ms = static_cast<uint32_t>(scriptTimeout_);
+    else if (next == kInfoReply)
+        ms = static_cast<uint32_t>(infoTimeout_);
+    else if (next == kWaitGo)
+        ms = static_cast<uint32_t>(goTimeout_);
+    else if (next == kEndAck)
+        ms = static_cast<uint32_t>(endAckTimeout_);
+    // The radio answers what it has received: entering a wait for its answer,
+    // the bytes still on their way to it get their time on the line before
+    // its time runs.
+    if (!entering) return ms;
+    const uint64_t queued = static_cast<uint64_t>(port_.PendingOut()) * port_.CharMicros();
+    return ms + static_cast<uint32_t>((queued + 999) / 1000);
 }
 
-void cmcCloneDrv::ReadPort() {
-    uint8_t scratch[256];
+int cmcCloneDrv::ReadPort() {
+    uint8_t scratch[kReadChunk];
     const int n = port_.Read(scratch, sizeof scratch);
     if (n > 0) {
         rx_.Append(scratch, n);
         portBytes_ += n;
     }
+    return n;
 }
 
 void cmcCloneDrv::Send(const cmcBuff& bytes) {
@@ -354,7 +367,7 @@ void cmcCloneDrv::RunStep() {
 
     if (next != state_) progress = true;
     if (progress) {
-        timeout_.Start(TimeoutFor(next));
+        timeout_.Start(TimeoutFor(next, next != state_));
     } else if (timedOut) {
         if (state_ == kDrain) {
             // The result was settled before the wait for the output; a slow line does not change it.
@@ -364,7 +377,12 @@ void cmcCloneDrv::RunStep() {
             next = kDrain;
         }
     }
-    if (next == kDrain) decided_ = true;
+    if (next == kDrain) {
+        decided_ = true;
+        // Nothing left to go out, or nothing the radio still needs (it refused,
+        // or its time ran out): the job ends in this step, not a tick later.
+        if (port_.PendingOut() == 0 || result_->result != kCloneOk) next = kClose;
+    }
     // In place: a long queue taken up a byte a step would otherwise be copied
     // into new storage at every step.
     if (rx_.Size() > 4096) rx_.DropConsumed();
@@ -445,18 +463,28 @@ void cmcCloneDrv::BuildDataFrame() {
     const int leadIn = frames_ == 0 ? dataLeadInFirst_ : dataLeadInLater_;
     frame_.AppendFill(kFrameLead, leadIn > 0 ? leadIn : 0);
     AppendFrameHead(frame_, kCmdData);
+    // The text is put together here and appended in one piece: a whole write
+    // is 4,000 frames of it.
+    static const char kDigits[] = "0123456789ABCDEF";
+    uint8_t text[2 * (3 + 255 + 1) + 1];
+    int32_t at = 0;
+    const auto hex = [&](unsigned value) {
+        text[at++] = static_cast<uint8_t>(kDigits[value >> 4 & 0x0F]);
+        text[at++] = static_cast<uint8_t>(kDigits[value & 0x0F]);
+    };
     unsigned sum =
         static_cast<unsigned>(address_ >> 8) + static_cast<unsigned>(address_) + static_cast<unsigned>(n);
-    Hex2(frame_, static_cast<unsigned>(address_ >> 8));
-    Hex2(frame_, static_cast<unsigned>(address_));
-    Hex2(frame_, static_cast<unsigned>(n));
+    hex(static_cast<unsigned>(address_ >> 8));
+    hex(static_cast<unsigned>(address_));
+    hex(static_cast<unsigned>(n));
+    const uint8_t* data = result_->image.Data() + address_;
     for (int32_t i = 0; i < n; ++i) {
-        const uint8_t b = result_->image.GetByte(address_ + i);
-        sum += b;
-        Hex2(frame_, b);
+        sum += data[i];
+        hex(data[i]);
     }
-    Hex2(frame_, (0x100 - (sum & 0xFF)) & 0xFF);
-    frame_.Add(kFrameEnd);
+    hex((0x100 - (sum & 0xFF)) & 0xFF);
+    text[at++] = kFrameEnd;
+    frame_.Append(text, at);
     ++frames_;
     address_ += n;
     dataBytes_ += n;
@@ -483,6 +511,7 @@ void cmcCloneDrv::SendDataFrames(int& next, bool& progress) {
         if (next != kWriteData || frame_.Size() == 0 || port_.PendingOut() > 4 * frame_.Size()) return;
         Send(frame_);
         frame_.SetSize(0);
+        result_->dataSent = true;
         progress = true;
         if (AtBlockEnd()) {
             next = kWaitAck;
@@ -492,17 +521,26 @@ void cmcCloneDrv::SendDataFrames(int& next, bool& progress) {
 }
 
 void cmcCloneDrv::TakeWriteByte(int& next, bool& progress) {
-    ReadPort();
-    const int byte = rx_.TakeFront();
-    if (byte == kGo) {
-        next = kWriteData;
-    } else if (byte == kRefuse) {
-        result_->result = kCloneBadFrame;
-        next = kDrain;
-    } else {
-        next = state_;
-        progress = false;
+    // Whatever came before the radio's answer is line noise: taken a byte or
+    // a read a step, a burst of it would hold a refusal back for seconds.
+    for (int reads = 0; reads < kAnswerReads; ++reads) {
+        const int got = ReadPort();
+        while (rx_.Size() > 0) {
+            const int byte = rx_.TakeFront();
+            if (byte == kGo) {
+                next = kWriteData;
+                return;
+            }
+            if (byte == kRefuse) {
+                result_->result = kCloneBadFrame;
+                next = kDrain;
+                return;
+            }
+        }
+        if (got < kReadChunk) break;
     }
+    next = state_;
+    progress = false;
 }
 
 bool cmcCloneDrv::ExtractFrame(cmcBuff& frame) {
@@ -553,24 +591,41 @@ void cmcCloneDrv::ReadData(int& next, bool& progress) {
     ReadPort();
     next = state_;
     progress = false;
-    while (rx_.Size() > 0) {
-        const int byte = rx_.TakeFront();
+    // The bytes are taken where they lie and the ones used dropped at the end:
+    // a whole read is 190,000 of them, and a frame's text goes into the frame
+    // in one piece rather than a byte at a time.
+    const uint8_t* in = rx_.Data();
+    const int32_t n = rx_.Size();
+    int32_t i = 0;
+    while (i < n) {
+        const uint8_t byte = in[i];
         if (byte == kFrameLead) {
             frame_.SetSize(0);
             frame_.Add(kFrameLead);
+            ++i;
             continue;
         }
-        if (frame_.Size() == 0) continue;
+        if (frame_.Size() == 0) {
+            ++i;
+            continue;
+        }
         if (byte != kFrameEnd) {
-            frame_.Add(static_cast<uint8_t>(byte));
+            // The text up to the frame's end, the next lead, or one byte past the longest frame.
+            const int32_t room = kFrameLimit + 1 - frame_.Size();
+            int32_t end = i;
+            while (end < n && end - i < room && in[end] != kFrameLead && in[end] != kFrameEnd)
+                ++end;
+            frame_.Append(in + i, end - i);
+            i = end;
             if (frame_.Size() > kFrameLimit) {
                 frame_.SetSize(0);
                 result_->result = kCloneBadFrame;
                 next = kDrain;
-                return;
+                break;
             }
             continue;
         }
+        ++i;
         int code = CheckFrame(frame_);
         frame_.SetSize(0);
         if (code == kAccepted) {
@@ -581,8 +636,9 @@ void cmcCloneDrv::ReadData(int& next, bool& progress) {
         if (code == kCloneOk && hasRanges_) code = CheckCoverage();
         result_->result = code;
         next = kDrain;
-        return;
+        break;
     }
+    rx_.Set(in + i, n - i);
 }
 
 int cmcCloneDrv::CheckFrame(const cmcBuff& frame) {

@@ -66,6 +66,9 @@ public:
     static constexpr int kFrameLimit = 521;       // bytes a frame in assembly may hold, its first FE included
     static constexpr int32_t kRadioLast = 0xFF7F; // the radio's memory ends here
     static constexpr int kSettleMs = 100;
+    static constexpr int kReadChunk = 256; // bytes one read of the port takes at most
+    // Reads a step may make while the write waits for the radio's answer byte.
+    static constexpr int kAnswerReads = 16;
 
     cmcCloneDrv();
     virtual ~cmcCloneDrv();
@@ -141,7 +144,8 @@ private:
     void RunStep();
     void Finish();
     bool OpenAndDrain(const std::string& settings);
-    void ReadPort();
+    // Reads at most kReadChunk bytes into the receive buffer; how many came.
+    int ReadPort();
     bool RunScriptPiece(int& next);
     void SendCommand(int cmd);
     void SendDataFrames(int& next, bool& progress);
@@ -159,7 +163,8 @@ private:
     int CheckCoverage() const;
     std::string EndText() const;
     bool SetRanges(const RangeList& ranges, int32_t last);
-    uint32_t TimeoutFor(int next) const;
+    // The time-out of the state next; entering it, the line time of the output still queued on top.
+    uint32_t TimeoutFor(int next, bool entering);
 
     int modelA_ = 0;
     int modelB_ = 0;

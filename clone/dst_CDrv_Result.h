@@ -41,6 +41,9 @@ struct dst_CDrv_Result {
     // With kClonePortNotOpened: the device and why it could not be opened;
     // with kClonePortLost: the device and the error its read gave.
     plat::PortOpenFailure portFailure;
+    // A write: data frames went out, so the radio may hold part of the new
+    // data whatever the result says.
+    bool dataSent = false;
 
     bool WasReceived(int32_t address) const {
         return address >= 0 && address / 8 < received.Size() &&

@@ -33,6 +33,10 @@ enum CheckLine {
 // The lines of "GI_AppMess_CloneErr_Port".
 enum PortLine { kPortDevice, kPortPermission, kPortMissing, kPortInUse, kPortInUseHint, kPortLost };
 
+// The lines of "GI_AppMess_CloneErr_Partial": a write cut off part-way, seen
+// by the write itself and by the read after it.
+enum PartialLine { kPartialWritten, kPartialReadAfter };
+
 // The hint lines that go with a result code. Only a bad end acknowledgement
 // (10), which comes after the data went through, leaves the cable out of the
 // general four; what the radio sent and the program refused (data outside
@@ -224,7 +228,7 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
             result.result = kCloneMissing;
         OnReadChecked(result);
     }
-    ShowCloneError(result.result, result.portFailure);
+    ShowCloneError(result.result, result.portFailure, operation == kOpWrite && result.dataSent);
     EndJobWindows(operation);
     OnJobEnd(operation, result);
     // The handler may start the next job, which stores its own handler.
@@ -235,7 +239,7 @@ void indCloneMan::OnDriverDone(dst_CDrv_Result& result) {
     if (job) job(user, &result);
 }
 
-std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& port) {
+std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& port, bool partWritten) {
     if (code == kCloneOk) return {};
     cmcGTex& texts = *gGTex;
     std::vector<std::string> hints = CheckTexts(CheckLines(code));
@@ -252,6 +256,12 @@ std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& p
         *head += "\n" + PortFailureLine(port, hints);
     else if (code == kClonePortLost && !port.path.empty())
         *head += "\n" + FormatOneText(texts.GetTextLine("GI_AppMess_CloneErr_Port", kPortLost), port.path);
+    // A radio left with part of a write is not fit for use; a read that finds
+    // data it cannot use may follow such a write.
+    if (partWritten)
+        *head += "\n" + texts.GetTextLine("GI_AppMess_CloneErr_Partial", kPartialWritten);
+    else if (code == kCloneBadImage)
+        *head += "\n" + texts.GetTextLine("GI_AppMess_CloneErr_Partial", kPartialReadAfter);
     std::string text = *head + "\n\n";
     for (size_t i = 0; i < hints.size(); ++i)
         text += (i ? "\n" : "") + hints[i];
@@ -262,8 +272,8 @@ std::string indCloneMan::ErrorCaption() const {
     return BoxCaption();
 }
 
-void indCloneMan::ShowCloneError(int code, const plat::PortOpenFailure& port) {
-    const std::string text = CloneErrorText(code, port);
+void indCloneMan::ShowCloneError(int code, const plat::PortOpenFailure& port, bool partWritten) {
+    const std::string text = CloneErrorText(code, port, partWritten);
     if (text.empty()) return;
     plat::ShowMessageBox(text, ErrorCaption(), plat::MB_OK | plat::MB_ICONERROR);
 }

@@ -60,10 +60,13 @@ public:
     // frames.
     virtual void BuildLinkScript(bool highSpeed, bool write);
     // The message box for a clone result code; none for 0. A port that is
-    // there but could not be opened is named with the system's reason.
-    void ShowCloneError(int code, const plat::PortOpenFailure& port = {});
+    // there but could not be opened is named with the system's reason. A
+    // write that failed after data went out says that the radio may now hold
+    // part of it.
+    void ShowCloneError(int code, const plat::PortOpenFailure& port = {}, bool partWritten = false);
     // The text of that box; empty for 0.
-    static std::string CloneErrorText(int code, const plat::PortOpenFailure& port = {});
+    static std::string CloneErrorText(int code, const plat::PortOpenFailure& port = {},
+                                      bool partWritten = false);
 
     // The bar as the paint box of the given width shows the running job.
     std::vector<ProgressSpan> ProgressCells(int width) const;

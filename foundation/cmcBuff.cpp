@@ -27,23 +27,25 @@ cmcBuff& cmcBuff::operator=(const cmcBuff& other) {
     return *this;
 }
 
-std::unique_ptr<uint8_t[]> cmcBuff::Resize(int32_t n) {
+std::unique_ptr<uint8_t[]> cmcBuff::Resize(int32_t n, bool fillGained) {
     std::unique_ptr<uint8_t[]> retired;
     if (n < 0) return retired;
+    // Bytes the caller writes at once need no fill first.
+    const int32_t filledFrom = fillGained ? size_ : std::max(size_, n);
     if (Capacity() < n) {
         // A quarter of the size on top keeps appends amortised constant.
         int64_t wanted = std::max<int64_t>(1, int64_t(n) + size_ / 4);
         int32_t capacity = int32_t(std::min<int64_t>(wanted, kMaxSize));
         std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(capacity)]);
         std::memcpy(grown.get(), Data(), size_t(size_));
-        std::memset(grown.get() + size_, fill_, size_t(capacity - size_));
+        std::memset(grown.get() + filledFrom, fill_, size_t(capacity - filledFrom));
         retired = std::move(storage_);
         storage_ = std::move(grown);
         front_ = 0;
         alloc_ = capacity;
-    } else if (n > size_) {
+    } else if (n > filledFrom) {
         // Room freed by shrinking still holds old bytes; they must not reappear.
-        std::memset(Data() + size_, fill_, size_t(n - size_));
+        std::memset(Data() + filledFrom, fill_, size_t(n - filledFrom));
     }
     size_ = n;
     return retired;
@@ -52,7 +54,7 @@ std::unique_ptr<uint8_t[]> cmcBuff::Resize(int32_t n) {
 uint8_t* cmcBuff::Extend(int32_t n, std::unique_ptr<uint8_t[]>& retired) {
     if (n < 0 || int64_t(size_) + n > kMaxSize) return nullptr;
     int32_t old = size_;
-    retired = Resize(old + n);
+    retired = Resize(old + n, false);
     return Data() + old;
 }
 
@@ -77,7 +79,7 @@ void cmcBuff::Assign(const cmcBuff& other) {
 
 void cmcBuff::Set(const void* bytes, int32_t n) {
     if (n < 0 || (n > 0 && bytes == nullptr)) return;
-    std::unique_ptr<uint8_t[]> retired = Resize(n);
+    std::unique_ptr<uint8_t[]> retired = Resize(n, false);
     if (n > 0) std::memmove(Data(), bytes, size_t(n));
 }
 

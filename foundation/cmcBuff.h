@@ -51,9 +51,10 @@ public:
     void Clear();
 
 private:
-    // Makes the size n, keeping the contents; returns the storage it replaced,
-    // which the caller keeps alive while it still copies from it.
-    std::unique_ptr<uint8_t[]> Resize(int32_t n);
+    // Makes the size n, keeping the contents, the bytes gained holding the
+    // fill byte unless the caller writes them itself; returns the storage it
+    // replaced, which the caller keeps alive while it still copies from it.
+    std::unique_ptr<uint8_t[]> Resize(int32_t n, bool fillGained = true);
     // Appends n bytes of room (contents unspecified); null when the size would overflow.
     uint8_t* Extend(int32_t n, std::unique_ptr<uint8_t[]>& retired);
 

@@ -17,8 +17,15 @@
 // drops the wait for the go byte, bit 3 the end frame's count; bits 4-5 pick
 // the acknowledge period (128, none, 16, 64); bit 6 puts the main settings at
 // the clone manager's high speed, 38400 baud with its longer command lead-in,
-// in place of 9600 baud. The read-size byte is how many bytes one read of the
-// port brings, 8 at least; below 8 every read takes all that has arrived.
+// in place of 9600 baud. Bit 7 makes the radio of a read or a write finish
+// the job once the replies run out, as a radio that works does: a read gets
+// the frames from where the radio stands to the end of its memory, in one
+// reply, then its end frame with the count of every frame it built (none with
+// bit 3); a write gets the go byte whenever the program has sent something
+// since the last reply, and the end acknowledgement after the end frame. So
+// an input may be all settings, or replies that cut into a whole transfer.
+// The read-size byte is how many bytes one read of the port brings, 8 at
+// least; below 8 every read takes all that has arrived.
 //
 // The first reply comes once the program has sent its command; each later
 // one once the previous one has been taken up and, for the write and the
@@ -46,6 +53,7 @@ enum JobKind : uint8_t { kRead = 0, kWrite = 1, kInfo = 2, kWriteWhole = 3 };
 constexpr uint8_t kNoWaitGo = 0x04;
 constexpr uint8_t kNoEndCount = 0x08;
 constexpr uint8_t kHighSpeed = 0x40;
+constexpr uint8_t kFinish = 0x80;
 constexpr int kTickMs = 10;
 constexpr int kBlock = 16;
 constexpr int32_t kRadioSize = cmcCloneDrv::kRadioLast + 1;
@@ -74,6 +82,8 @@ struct Job {
     const char* MainSettings() const { return HighSpeed() ? "38400,N,8,1" : "9600,N,8,1"; }
     int CommandLeadIn() const { return HighSpeed() ? 48 : 12; }
     bool IsWrite() const { return Kind() == kWrite || Kind() == kWriteWhole; }
+    bool Finishes() const { return Kind() != kInfo && (settings & kFinish) != 0; }
+    bool FinishesRead() const { return Kind() == kRead && Finishes(); }
     int AckPeriod() const {
         static const int kPeriods[] = {128, 0, 16, 64};
         return kPeriods[settings >> 4 & 3];
@@ -88,9 +98,10 @@ struct Job {
     }
     void AddBytes(const Bytes& bytes) { AddBytes(bytes.data(), bytes.size()); }
     void AddFrames(int n, bool each) { replies.push_back({0, 0, n, each}); }
-    // The replies one by one, as the port gets them.
+    // The replies one by one, as the port gets them; a write the radio
+    // finishes gets as many more as the program waits for.
     size_t ReplyCount() const {
-        size_t n = 0;
+        size_t n = FinishesRead() ? 1 : 0;
         for (const Reply& r : replies)
             n += r.each ? static_cast<size_t>(r.frames) : 1;
         return n;
@@ -149,6 +160,24 @@ inline Bytes Serialize(const Job& job) {
         }
     }
     return out;
+}
+
+// The go byte: the radio is ready, or took the block.
+constexpr uint8_t kGoByte = 0xFB;
+
+// The program's bytes end with its end frame: FE FE EE EF E5, "Morv Inc."
+// and the count, if any, then FD.
+inline bool EndsWithEndFrame(const Bytes& written) {
+    const size_t n = written.size();
+    if (n < 15 || written.back() != cmcCloneDrv::kFrameEnd) return false;
+    for (size_t length : {size_t{15}, size_t{17}}) {
+        if (n < length) continue;
+        const uint8_t* f = written.data() + n - length;
+        if (f[0] == cmcCloneDrv::kFrameLead && f[1] == cmcCloneDrv::kFrameLead && f[2] == 0xEE &&
+            f[3] == 0xEF && f[4] == cmcCloneDrv::kCmdEnd)
+            return true;
+    }
+    return false;
 }
 
 // Appends the data frame the radio sends of its memory at address.
@@ -341,6 +370,7 @@ inline Outcome Run(const Job& job, const cmcEeprom& source, int32_t imageSize, R
     size_t input = 0;
     for (const Reply& r : job.replies)
         input += r.size + static_cast<size_t>(r.frames) * kFrameBytes;
+    if (job.FinishesRead()) input += static_cast<size_t>(kRadioSize / kBlock * kFrameBytes);
     const size_t replyCount = job.ReplyCount();
     {
         cmcCloneDrv drv;
@@ -371,17 +401,41 @@ inline Outcome Run(const Job& job, const cmcEeprom& source, int32_t imageSize, R
         size_t next = 0;     // the reply in the job
         int framesSent = 0;  // of a reply whose frames come a reply each
         int32_t address = 0; // of the radio's next frame
+        int built = 0;       // data frames the radio built in this job
+        bool finishing = job.Finishes();
         // Every reply is taken up a byte a tick at least and every stall ends
         // at a time-out. A whole write at 9600 baud spends 20,000 ticks on the
-        // line.
+        // line, and so does a read that the radio finishes in reads of 8 bytes.
         const size_t limit = input + 4 * replyCount + 40000;
         for (size_t tick = 0; tick < limit && drv.IsBusy(); ++tick) {
             const bool answering = job.Kind() == kRead || sentSinceReply;
-            if (ports.input.empty() && !ports.written.empty() && answering && next < job.replies.size()) {
-                const Reply& r = job.replies[next];
+            const bool more = next < job.replies.size() || finishing;
+            if (ports.input.empty() && !ports.written.empty() && answering && more) {
                 Bytes& bytes = rig.reply;
                 bytes.clear();
-                if (r.frames == 0) {
+                if (next == job.replies.size() && job.IsWrite()) {
+                    // The end frame gets its acknowledgement, anything else the go byte.
+                    if (EndsWithEndFrame(ports.written))
+                        bytes.assign({cmcCloneDrv::kFrameLead, cmcCloneDrv::kFrameLead, 0xEF, 0xEE,
+                                      cmcCloneDrv::kCmdEndAck, 0x00, cmcCloneDrv::kFrameEnd});
+                    else
+                        bytes.push_back(kGoByte);
+                } else if (next == job.replies.size()) {
+                    // The rest of the radio's memory, then its end frame.
+                    finishing = false;
+                    bytes.assign(frames.begin() + address / kBlock * kFrameBytes, frames.end());
+                    built += (kRadioSize - address) / kBlock;
+                    address = 0;
+                    bytes.insert(bytes.end(),
+                                 {cmcCloneDrv::kFrameLead, cmcCloneDrv::kFrameLead, 0xEF, 0xEE,
+                                  cmcCloneDrv::kCmdEnd, 'M', 'o', 'r', 'v', ' ', 'I', 'n', 'c', '.'});
+                    if ((job.settings & kNoEndCount) == 0) {
+                        static const char kDigits[] = "0123456789ABCDEF";
+                        bytes.push_back(static_cast<uint8_t>(kDigits[built >> 4 & 0x0F]));
+                        bytes.push_back(static_cast<uint8_t>(kDigits[built & 0x0F]));
+                    }
+                    bytes.push_back(cmcCloneDrv::kFrameEnd);
+                } else if (const Reply& r = job.replies[next]; r.frames == 0) {
                     bytes.assign(job.data.begin() + static_cast<long>(r.at),
                                  job.data.begin() + static_cast<long>(r.at + r.size));
                     ++next;
@@ -390,6 +444,7 @@ inline Outcome Run(const Job& job, const cmcEeprom& source, int32_t imageSize, R
                         const auto frame = frames.begin() + address / kBlock * kFrameBytes;
                         bytes.insert(bytes.end(), frame, frame + kFrameBytes);
                         address = address + kBlock > cmcCloneDrv::kRadioLast ? 0 : address + kBlock;
+                        ++built;
                     }
                     if (!r.each || ++framesSent == r.frames) {
                         ++next;

@@ -222,8 +222,10 @@ int cmcIcfFile::Save(const std::string& fileName, const RangeList& ranges) {
         if (failure)
             result = Fail(failure.step == plat::FileWriteError::kCreate ? kFileOpen : kFileAccess,
                           failure.path, failure.error);
+        else if (failure.ownerChanged)
+            plat::ShowMessageBox(OwnerChangeText(failure), BoxCaption(), plat::MB_OK | plat::MB_ICONWARNING);
     }
-    ShowFileErrorMessage(result, problem_);
+    ShowFileErrorMessage(result, problem_, FileAction::kSave);
     return result;
 }
 
@@ -377,7 +379,7 @@ std::string FileProblemText(const FileProblem& problem) {
     return text;
 }
 
-std::string FileErrorText(int code, const FileProblem& problem) {
+std::string FileErrorText(int code, const FileProblem& problem, FileAction action) {
     static const char* const kKeys[] = {
         nullptr,
         "GI_Mess_FileErr_FileOpen",
@@ -392,14 +394,26 @@ std::string FileErrorText(int code, const FileProblem& problem) {
     };
     if (code < 1 || code > 9) return {};
     if (!gGTex) plat::Fatal("No text table for the file error message.");
-    std::string text =
-        GetMultiLineText(*gGTex, "GI_Mess_FileErr_Headline") + "\n\n" + GetMultiLineText(*gGTex, kKeys[code]);
+    const char* head =
+        action == FileAction::kSave ? "GI_AppMess_FileErr_SaveHeadline" : "GI_Mess_FileErr_Headline";
+    std::string text = GetMultiLineText(*gGTex, head) + "\n\n" + GetMultiLineText(*gGTex, kKeys[code]);
     if (problem.IsSet()) text += "\n\n" + FileProblemText(problem);
     return text;
 }
 
-void ShowFileErrorMessage(int code, const FileProblem& problem) {
-    const std::string text = FileErrorText(code, problem);
+std::string OwnerChangeText(const plat::FileWriteError& outcome) {
+    if (!outcome.ownerChanged) return {};
+    cmcGTex& texts = *gGTex;
+    auto line = [&texts](int n) { return texts.GetTextLine("GI_AppMess_FileSave_Owner", n); };
+    return line(0) + "\n\n" +
+           FormatOneText(texts.GetTextLine("GI_AppMess_FileErr_Detail", kDetailFile), outcome.path) + "\n" +
+           FormatOneText(FormatOneText(line(1), plat::OwnerText(outcome.oldOwner, outcome.oldGroup)),
+                         plat::OwnerText(outcome.newOwner, outcome.newGroup)) +
+           "\n" + line(2);
+}
+
+void ShowFileErrorMessage(int code, const FileProblem& problem, FileAction action) {
+    const std::string text = FileErrorText(code, problem, action);
     if (text.empty()) return;
     plat::ShowMessageBox(text, BoxCaption(), plat::MB_OK | plat::MB_ICONWARNING);
 }

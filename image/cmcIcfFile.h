@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+struct FileWriteError;
+}
+
 class cmcEeprom;
 
 // What went wrong with a file beside a result code: the file (a link's
@@ -130,9 +134,14 @@ private:
 // Shows the message box for a file result 1..9; nothing for 0 or any other
 // code. With a problem, the box also names the file, the system's reason and,
 // where there is one, what the user can do about it.
-void ShowFileErrorMessage(int code, const FileProblem& problem = {});
+// A save's failure is headed as a save's; any other as a file that could not be used.
+enum class FileAction { kUse, kSave };
+void ShowFileErrorMessage(int code, const FileProblem& problem = {}, FileAction action = FileAction::kUse);
 // The text of that box.
-std::string FileErrorText(int code, const FileProblem& problem = {});
+std::string FileErrorText(int code, const FileProblem& problem = {}, FileAction action = FileAction::kUse);
+// The words after a save that could not give the file back to the owner and
+// group it had: whose it was, whose it is now. Empty when it kept them.
+std::string OwnerChangeText(const plat::FileWriteError& outcome);
 // The lines of such a box that name the file, give the system's reason and
 // say what the user can do; for any file the programs read or write.
 std::string FileProblemText(const FileProblem& problem);

@@ -4,9 +4,12 @@
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -91,10 +94,48 @@ public:
     }
 
     bool Replace(const std::string& temp, const std::string& target) {
-        if (fs_.Rename(temp, target) == 0) return true;
+        if (fs_.Rename(temp, target) != 0) {
+            const int error = errno;
+            fs_.Remove(temp);
+            return Fail(FileWriteError::kReplace, error);
+        }
+        return SyncFolder(target);
+    }
+
+    // The folder's entry for the file on the disk too: until then a crash may
+    // bring the old file back, or lose a new one.
+    bool SyncFolder(const std::string& target) {
+        const int fd = fs_.Open(FolderOf(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        // A folder the saver may write but not read cannot be synced: the system keeps it in time.
+        if (fd < 0) return true;
+        const int synced = fs_.Sync(fd);
         const int error = errno;
-        fs_.Remove(temp);
-        return Fail(FileWriteError::kReplace, error);
+        fs_.Close(fd);
+        // Some file systems have nothing to sync for a folder and say so.
+        if (synced != 0 && error != EINVAL && error != EROFS && error != EOPNOTSUPP)
+            return Fail(FileWriteError::kWrite, error);
+        return true;
+    }
+
+    // The new file takes the old one's owner and group where the saver may
+    // give them, then its permissions (a change of owner drops the set-id
+    // bits). The outcome tells an owner or group it could not keep.
+    void KeepOwner(int fd, const struct stat& old, mode_t mode) {
+        struct stat now {};
+        if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+            // A user who is not root may still give it a group he is in.
+            if (fs_.ChangeOwner(fd, old.st_uid, old.st_gid) != 0)
+                fs_.ChangeOwner(fd, static_cast<uid_t>(-1), old.st_gid);
+            if (::fstat(fd, &now) == 0 && (now.st_uid != old.st_uid || now.st_gid != old.st_gid)) {
+                outcome_.ownerChanged = true;
+                outcome_.oldOwner = old.st_uid;
+                outcome_.oldGroup = old.st_gid;
+                outcome_.newOwner = now.st_uid;
+                outcome_.newGroup = now.st_gid;
+            }
+        }
+        // The umask must not narrow what the file had.
+        fs_.ChangeMode(fd, mode);
     }
 
 private:
@@ -122,6 +163,10 @@ int PosixFileSystem::Close(int fd) {
 
 int PosixFileSystem::ChangeMode(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
+}
+
+int PosixFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
+    return ::fchown(fd, owner, group);
 }
 
 int PosixFileSystem::Link(int fd, const std::string& path) {
@@ -182,6 +227,22 @@ std::string FollowLinks(const std::string& path) {
     return path;
 }
 
+std::string OwnerText(uid_t owner, gid_t group) {
+    std::vector<char> buffer(16384);
+    std::string text = std::to_string(owner);
+    passwd user{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &found) == 0 && found) text = found->pw_name;
+    text += ':';
+    struct group entry {};
+    struct group* in = nullptr;
+    if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &in) == 0 && in)
+        text += in->gr_name;
+    else
+        text += std::to_string(group);
+    return text;
+}
+
 FileWriteError ReplaceFile(const std::string& path, std::string_view contents, mode_t newFileMode) {
     FileWriteError outcome;
     outcome.path = FollowLinks(path);
@@ -205,7 +266,7 @@ FileWriteError ReplaceFile(const std::string& path, std::string_view contents, m
     int fd = fs.Open(FolderOf(target), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (fd < 0 && !UnnamedUnsupported(errno)) return writer.Fail(FileWriteError::kCreate, errno), outcome;
     if (fd >= 0) {
-        if (exists) fs.ChangeMode(fd, mode); // the umask must not narrow what the file had
+        if (exists) writer.KeepOwner(fd, old, mode);
         if (!writer.Fill(fd, contents)) return fs.Close(fd), outcome;
         // A new file takes its name at once; an old one is replaced through a name beside it.
         int linked = exists ? -1 : fs.Link(fd, target);
@@ -225,7 +286,10 @@ FileWriteError ReplaceFile(const std::string& path, std::string_view contents, m
                 fs.Remove(temp.empty() ? target : temp);
                 return outcome;
             }
-            if (!temp.empty()) writer.Replace(temp, target);
+            if (!temp.empty())
+                writer.Replace(temp, target);
+            else
+                writer.SyncFolder(target);
             return outcome;
         }
     }
@@ -237,7 +301,7 @@ FileWriteError ReplaceFile(const std::string& path, std::string_view contents, m
         if (fd >= 0 || errno != EEXIST) break;
     }
     if (fd < 0) return writer.Fail(FileWriteError::kCreate, errno), outcome;
-    if (exists) fs.ChangeMode(fd, mode);
+    if (exists) writer.KeepOwner(fd, old, mode);
     if (!writer.Fill(fd, contents)) {
         fs.Close(fd);
         fs.Remove(temp);

@@ -17,6 +17,7 @@ public:
     virtual int Sync(int fd) = 0;
     virtual int Close(int fd) = 0;
     virtual int ChangeMode(int fd, mode_t mode) = 0;
+    virtual int ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
     // Gives an open file a name (also one opened without a name); -1 with EEXIST when the name is taken.
     virtual int Link(int fd, const std::string& path) = 0;
     virtual int Rename(const std::string& from, const std::string& to) = 0;
@@ -31,6 +32,7 @@ public:
     int Sync(int fd) override;
     int Close(int fd) override;
     int ChangeMode(int fd, mode_t mode) override;
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override;
     int Link(int fd, const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Remove(const std::string& path) override;
@@ -59,6 +61,14 @@ struct FileWriteError {
     int error = 0;
     // The file that was to be written: the path, or the file its links lead to.
     std::string path;
+    // After a success: the file replaced belonged to someone else than the
+    // saver could give the new one to. Its owner and group as they were; the
+    // new file belongs to the saver where these differ.
+    bool ownerChanged = false;
+    uid_t oldOwner = 0;
+    gid_t oldGroup = 0;
+    uid_t newOwner = 0;
+    gid_t newGroup = 0;
 
     explicit operator bool() const { return step != kNone; }
 };
@@ -68,12 +78,24 @@ struct FileWriteError {
 // no link. Links that go round in a circle give the path itself.
 std::string FollowLinks(const std::string& path);
 
+// A file's owner and group as a user reads them: "name:group", numbers where
+// the system has no name for them.
+std::string OwnerText(uid_t owner, gid_t group);
+
 // Writes a whole file so that it is replaced only once it has been written
 // whole: a failure at any step, or a crash, leaves the old file as it was and
-// no temporary file behind. Through a symbolic link the link's target is
-// written and the link stays. An existing file keeps its permissions; a new
-// one gets newFileMode less the umask. A folder in the file's place, or a
-// file the user may not write, is not replaced (EISDIR, EACCES at kCreate).
+// no temporary file behind, and a success is on the disk, its name in the
+// folder included. Through a symbolic link the link's target is written and
+// the link stays. An existing file keeps its permissions, and its owner and
+// group as far as the saver may give them (root may; another user only a
+// group of his own): where it may not, the outcome says so. A new one gets
+// newFileMode less the umask. A folder in the file's place, or a file the
+// user may not write, is not replaced (EISDIR, EACCES at kCreate).
+//
+// The name given is replaced, not the file's contents: a file with other hard
+// links keeps its old data under those names. Writing through them would put
+// the old data at risk on every failure half way, which the replacement never
+// does.
 FileWriteError ReplaceFile(const std::string& path, std::string_view contents, mode_t newFileMode = 0666);
 
 } // namespace plat

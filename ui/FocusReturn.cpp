@@ -9,6 +9,12 @@ void FocusReturn::Keep(QWidget* window) {
 void FocusReturn::Restore(QWidget* window, QWidget* fallback) {
     QWidget* widget = widget_;
     widget_ = nullptr;
+    // A widget that took the keyboard back by itself as the window came free
+    // (an editor the user is typing into) keeps it.
+    if (window) {
+        QWidget* now = window->focusWidget();
+        if (now && now != window && now != widget && now->isVisible() && now->isEnabled()) return;
+    }
     for (QWidget* w : {widget == window ? nullptr : widget, fallback, window})
         if (w && w->isVisible() && w->isEnabled()) {
             w->setFocus(Qt::OtherFocusReason);

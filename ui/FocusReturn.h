@@ -13,7 +13,8 @@ public:
     void Keep(QWidget* window);
     // Focuses the widget noted when it can still take the focus and is not
     // the window itself, else the fallback when it can, else the window; and
-    // forgets the widget.
+    // forgets the widget. A widget of the window that has taken the focus
+    // since keeps it.
     void Restore(QWidget* window, QWidget* fallback = nullptr);
 
 private:

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <utility>
+
 SheetEditor::SheetEditor(std::function<void()> commit, std::function<bool(QKeyEvent&)> key)
     : commit_(std::move(commit)), key_(std::move(key)) {}
 
@@ -49,6 +51,9 @@ void SheetEditor::Open(int32_t col, int32_t row, const QRect& rect, const QFont&
     edit_->show();
     edit_->raise();
     edit_->setFocus(Qt::OtherFocusReason);
+    // Opened while a transfer locks the window (the request that opened it
+    // sent a value): it takes the keyboard once the window is free.
+    lockedOut_ = !edit_->isEnabled();
     col_ = col;
     row_ = row;
 }
@@ -72,16 +77,26 @@ void SheetEditor::PutAway(QWidget* grid, bool always) {
 }
 
 bool SheetEditor::eventFilter(QObject* watched, QEvent* event) {
-    // Only the two events it acts on are looked at: the others come while
+    // Only the events it acts on are looked at: the others come while
     // the line edit is being destroyed too, when it is no line edit any more.
     switch (event->type()) {
     case QEvent::KeyPress:
         if (watched == edit_) return key_(*static_cast<QKeyEvent*>(event));
         break;
     case QEvent::FocusOut:
-        if (watched == edit_ && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
-            !detached_)
-            commit_();
+        if (watched != edit_ || static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason ||
+            detached_)
+            break;
+        // A transfer locks the window for a moment: what the user is typing is not done yet.
+        if (!edit_->isEnabled() && edit_->isVisible()) {
+            lockedOut_ = true;
+            break;
+        }
+        commit_();
+        break;
+    case QEvent::EnabledChange:
+        if (watched == edit_ && edit_->isEnabled() && std::exchange(lockedOut_, false) && edit_->isVisible())
+            edit_->setFocus(Qt::OtherFocusReason);
         break;
     default:
         break;

@@ -22,8 +22,9 @@ public:
     static constexpr int kMaxLength = 1024;
 
     // commit: the editor lost the keyboard while showing (not by a pop-up
-    // menu, not while being put away); key: a key typed into it, true when
-    // taken.
+    // menu, not while being put away, not to a lock of its window: the edit
+    // goes on, with the keyboard, once the window is enabled again); key: a
+    // key typed into it, true when taken.
     SheetEditor(std::function<void()> commit, std::function<bool(QKeyEvent&)> key);
     ~SheetEditor() override;
     SheetEditor(const SheetEditor&) = delete;
@@ -61,4 +62,6 @@ private:
     int32_t row_ = -1;
     // Set while the editor is hidden without committing.
     bool detached_ = false;
+    // The editor lost the keyboard to a lock of its window.
+    bool lockedOut_ = false;
 };

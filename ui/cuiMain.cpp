@@ -15,6 +15,7 @@
 #include "platform/Fatal.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
+#include "platform/Timer.h"
 #include "ui/AsciiCase.h"
 #include "ui/CloneProgressWindow.h"
 #include "ui/ComPortDialog.h"
@@ -67,6 +68,10 @@ constexpr char kWarningCheckListKey[] = "GI_WarningCheckList";
 constexpr int32_t kBankCount = 128;
 // The sheet of the information window.
 constexpr char kCloneInfoSheet[] = "GI_Sheet_CloneInfo";
+// The status line while a close waits for the window to be free.
+constexpr char kCloseWaitsKey[] = "GI_AppMess_CloseWaits";
+// How often a waiting close looks whether the window is free.
+constexpr int kCloseRetryMs = 100;
 
 constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
 constexpr char kBankBranchKey[] = "GI_Tree_Branch_Mch_Bank";
@@ -402,9 +407,33 @@ void cuiMain::OnFormShown() {
     ArmTask();
 }
 
+bool cuiMain::FormHeld() const {
+    return document_.CloneManager().IsBusy() || (form_ && !form_->isEnabled()) ||
+           QApplication::activeModalWidget() != nullptr;
+}
+
+void cuiMain::CloseWhenFree() {
+    // Line 0: a transfer with the radio runs; line 1: a box or a window is open over the form.
+    SetStatusMessage(clWindowText, clBtnFace,
+                     gGTex->GetTextLine(kCloseWaitsKey, document_.CloneManager().IsBusy() ? 0 : 1));
+    closeWaiting_ = true;
+    if (!closeRetry_) closeRetry_ = plat::Timers().CreateTimer([this] { OnCloseRetry(); });
+    closeRetry_->Start(kCloseRetryMs);
+}
+
+void cuiMain::OnCloseRetry() {
+    if (form_ && FormHeld()) return;
+    closeRetry_->Stop();
+    closeWaiting_ = false;
+    if (form_) form_->close();
+}
+
 bool cuiMain::CloseQuery() {
     if (HoldClose()) return false;
-    if (form_ && !form_->isEnabled()) return false;
+    if (form_ && FormHeld()) {
+        CloseWhenFree();
+        return false;
+    }
     if (document_.ConfirmSave(false) == plat::IDCANCEL) return false;
     if (form_) {
         const QRect r = form_->normalGeometry();
@@ -418,6 +447,8 @@ bool cuiMain::CloseQuery() {
 }
 
 void cuiMain::OnFormClosed() {
+    if (closeRetry_) closeRetry_->Stop();
+    closeWaiting_ = false;
     CloseSheet();
     tree_.reset();
     tools_.reset();

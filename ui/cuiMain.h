@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace plat {
+class Timer;
+}
 class CloneProgressView;
 class Segchar;
 class CellEngine;
@@ -140,8 +143,13 @@ public:
     void FillBankNodes();
     cuiSheet* Sheet() const { return sheet_.get(); }
     iuiTree* Tree() const { return tree_.get(); }
-    // The close query: false keeps the form open.
+    // The close query: false keeps the form open. A close that comes while a
+    // clone job runs or a box holds the form is not forgotten: the status
+    // line says so, and the form closes (with the question to save) once the
+    // job has ended and the box is closed.
     bool CloseQuery();
+    // A close waits for the window to be free.
+    bool CloseWaiting() const { return closeWaiting_; }
     // Whether the program holds a close request back while it ends what runs,
     // to close the form itself once that has ended; none here.
     virtual bool HoldClose() { return false; }
@@ -222,9 +230,17 @@ protected:
     // Fed by the tree and this window's sheet factory.
     SheetPrintJob printJob_;
 
+    // A close that waits for the window to be free, and what looks for that.
+    bool closeWaiting_ = false;
+    std::unique_ptr<plat::Timer> closeRetry_;
+
 private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     static void OnTaskThunk(void* user, cmcTask* task);
+    // A clone job runs, or a box or a window over the form holds it.
+    bool FormHeld() const;
+    void CloseWhenFree();
+    void OnCloseRetry();
     void OnEvent(const cmcEvent& ev);
     // The periodic task runs only while it has work: a sheet to reopen, a
     // warning check pending, a print job. What gives it work arms it.

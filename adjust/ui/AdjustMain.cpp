@@ -10,6 +10,7 @@
 #include "adjust/ui/iuiTreeAdj.h"
 #include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
+#include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/ProgramProfile.h"
@@ -24,6 +25,8 @@
 #include <QMainWindow>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace adj {
 
 namespace {
@@ -31,6 +34,8 @@ namespace {
 constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
 // The A/D monitor's title names the window beside the program.
 constexpr char kAdWindowCaption[] = "GI_AppInd_AdWindow_Caption";
+// The status line while a close waits for the running step.
+constexpr char kClosingKey[] = "GI_AppInd_Status_Closing";
 // Flags 5 to 7 mean nothing to this program's tree.
 constexpr int kLastTreeFlag = 4;
 
@@ -39,30 +44,6 @@ AdjustDocument& AdjustDocOf(Document& document) {
 }
 
 } // namespace
-
-// Sees every key and button press of the application before its widget does.
-class indMainAdj::InputWatch : public QObject {
-public:
-    explicit InputWatch(indMainAdj& owner) : owner_(owner) {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
-    }
-    ~InputWatch() override {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-    }
-    InputWatch(const InputWatch&) = delete;
-    InputWatch& operator=(const InputWatch&) = delete;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonPress) return false;
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || !owner_.form_ || widget->window() != owner_.form_) return false;
-        return owner_.OnFormInput(*event);
-    }
-
-private:
-    indMainAdj& owner_;
-};
 
 // --- the application manager -----------------------------------------------
 
@@ -76,11 +57,10 @@ indMainAdj::indMainAdj(Document& document)
     // Registered after the window's own listener, so heard before it: the
     // automatic adjustment steps before any event is handled.
     gEvMan->AddListener(&indMainAdj::OnEventThunk, this);
-    inputWatch_ = std::make_unique<InputWatch>(*this);
 }
 
 indMainAdj::~indMainAdj() {
-    inputWatch_.reset();
+    gate_.reset();
     gEvMan->RemoveListener(&indMainAdj::OnEventThunk, this);
     // The A/D window reads through this manager: it goes first, now, as the
     // event loop that would have deleted it later has ended.
@@ -103,29 +83,75 @@ bool indMainAdj::AdWindowOpen() const {
     return gEnviron && gEnviron->AdWindowFlag != 0;
 }
 
-bool indMainAdj::OnFormInput(QEvent& event) {
-    if (event.type() == QEvent::KeyPress && static_cast<QKeyEvent&>(event).isAutoRepeat()) {
-        // A key held down, or one whose release went to a box that closed on
-        // its press: the repeats of Enter would start a procedure again and
-        // again, and answer every box it fails with.
-        const int key = static_cast<QKeyEvent&>(event).key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter;
+void indMainAdj::CreateWindow(QMainWindow* form, const ImageList* treeImages,
+                              const ImageList* toolBarImages) {
+    gate_ = std::make_unique<FormInputGate>(
+        form, [this](QWidget&, const QEvent& event) { return JudgeInput(event); });
+    cuiMain::CreateWindow(form, treeImages, toolBarImages);
+}
+
+size_t indMainAdj::InputWaiting() const {
+    return gate_ ? gate_->Waiting() : 0;
+}
+
+bool indMainAdj::IsRepeat(const QKeyEvent& key) {
+    if (key.isAutoRepeat()) return key.type() == QEvent::KeyPress;
+    // The X server repeats a held key as a release and a press of one
+    // timestamp. Where the press is not in yet when the release is read, the
+    // pair is not told as a repeat: the timestamp tells it.
+    if (!key.spontaneous() || key.timestamp() == 0) return false;
+    if (key.type() == QEvent::KeyRelease) {
+        enterReleasedAt_ = key.timestamp();
+        return false;
     }
-    automation_.State().RedrawSendsHeld = false;
-    return false;
+    return key.timestamp() == enterReleasedAt_;
+}
+
+FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
+    const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
+    const int code = key ? static_cast<const QKeyEvent&>(event).key() : 0;
+    const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
+    // A key held down, or one whose release went to a box that closed on its
+    // press: the repeats of Enter would start a procedure again and again,
+    // move a capture on by more than the press, and answer every box it fails with.
+    if (enter && IsRepeat(static_cast<const QKeyEvent&>(event))) return FormInputGate::Turn::Swallow;
+    const AdjustAutomation::InputUse use = automation_.ProcedureInput();
+    if (use == AdjustAutomation::InputUse::None ||
+        (use == AdjustAutomation::InputUse::EnterOnly && key && !enter)) {
+        // Saved for later it would act on whatever the procedure leaves behind: the user is told instead.
+        if (FormInputGate::IsPress(event) && gEvMan)
+            gEvMan->PostText(evStatusText, clWindowText, clBtnFace, automation_.RefusalText());
+        return FormInputGate::Turn::Swallow;
+    }
+    if (FormInputGate::IsPress(event)) {
+        AdjustState& state = automation_.State();
+        // The marked values go out again with the next drawing, also after a click that draws nothing.
+        if (std::exchange(state.RedrawSendsHeld, false) && gEvMan) gEvMan->Post(evRedrawSheet);
+    }
+    if (MainFormEnabled()) return FormInputGate::Turn::Now;
+    // A clone job, or a box over the form, keeps it locked; an adjustment transfer is over in moments.
+    const indCloneManAdj& link = doc_.AdjustCloneMan();
+    return link.IsBusy() && link.OperationNow() == indCloneManAdj::kOpAdjust ? FormInputGate::Turn::Later
+                                                                             : FormInputGate::Turn::Now;
 }
 
 bool indMainAdj::HoldClose() {
     // A clone read, write or information query keeps the form locked to its end, as in the cloning program.
     const indCloneManAdj& link = doc_.AdjustCloneMan();
-    if (link.IsBusy() && link.OperationNow() != indCloneManAdj::kOpAdjust) return false;
+    if (link.IsBusy() && link.OperationNow() != indCloneManAdj::kOpAdjust) {
+        // The program closes once the read has ended: the radio is not put into adjustment use after it.
+        automation_.ForgoEntry();
+        return false;
+    }
     QPointer<QMainWindow> form = form_;
-    return automation_.StopForClose([this, form] {
+    const bool held = automation_.StopForClose([this, form] {
         // From inside the last transfer's completion: the form closes once the event loop has it back.
         if (form)
             QMetaObject::invokeMethod(
                 form, [this] { CloseMainForm(); }, Qt::QueuedConnection);
     });
+    if (held && gEvMan) gEvMan->SendText(evStatusText, clWindowText, clBtnFace, gGTex->GetText(kClosingKey));
+    return held;
 }
 
 void indMainAdj::OpenRepeaterSettings(const cmcCellCapsule& request) {

@@ -3,10 +3,13 @@
 #include "adjust/AdjustManager.h"
 #include "adjust/ui/AdjustPopupOpener.h"
 #include "adjust/ui/iuiWinAd.h"
+#include "ui/FormInputGate.h"
 #include "ui/cuiMain.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,9 +27,15 @@ class AdjustDocument;
 // in its cell host while the window is up.
 //
 // A close request while a procedure or an adjustment transfer runs is held
-// until the automation has ended it; the form then closes by itself. A held
-// Enter acts once: its repeats start nothing on the form. The user's own key
-// or click on the form lets drawing send to the radio again after a failure.
+// until the automation has ended it; the form then closes by itself.
+//
+// The user's keys and clicks on the form pass a gate. What comes while the
+// form is locked for an adjustment transfer waits and is handed to the form,
+// in order, once the transfer has ended; what a running procedure has no use
+// for is refused with a word on the status line; a clone job keeps the form
+// locked to its end. A held Enter acts once: its repeats start nothing on the
+// form. The user's own key or click on the form lets drawing send to the
+// radio again after a failure.
 class indMainAdj : public cuiMain {
 public:
     // The A/D monitor window's name: its placement record and its close request.
@@ -43,6 +52,9 @@ public:
     // The program's own site window: OK and Cancel over its site sheet.
     void OpenRepeaterSettings(const cmcCellCapsule& request) override;
     bool HoldClose() override;
+    // The window, with the gate on its form's input.
+    void CreateWindow(QMainWindow* form, const ImageList* treeImages,
+                      const ImageList* toolBarImages) override;
 
     // The program's menus, tree and channel-pool sheets.
     std::unique_ptr<cuiSheet> CreateSheet(QWidget* parent, const std::string& definition,
@@ -66,12 +78,16 @@ public:
     // The settings' window flag: the link tells the window of fresh readings while it is up.
     bool AdWindowOpen() const;
 
+    // Keys and clicks waiting for the form.
+    size_t InputWaiting() const;
+
 private:
-    class InputWatch;
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
-    // A key or button press on a widget of the main form; true swallows it.
-    bool OnFormInput(QEvent& event);
+    // What becomes of a key or click on a widget of the main form.
+    FormInputGate::Turn JudgeInput(const QEvent& event);
+    // Whether a press of Enter is a repeat of a key held down; its releases are noted.
+    bool IsRepeat(const QKeyEvent& key);
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
@@ -80,7 +96,9 @@ private:
     adj::datClipChAdj adjustClipboard_;
     adj::AdjustPopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
-    std::unique_ptr<InputWatch> inputWatch_;
+    std::unique_ptr<FormInputGate> gate_;
+    // When the window system last told a release of Enter.
+    uint64_t enterReleasedAt_ = 0;
 };
 
 } // namespace adj

@@ -259,6 +259,38 @@ TEST_F(AdjustItemTest, ThreeEntersCaptureTwoReadingsAndSendThemAsReferences) {
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO01_Bar")).text, "Press Enter to start");
 }
 
+// Enters pressed before the radio has answered a reading are not lost: each
+// keeps the next reading once it comes, one reference a press; a press past
+// the last reference is not kept for a capture of its own.
+TEST_F(AdjustItemTest, EntersBeforeAReadingKeepTheReadingsThatComeAfterThem) {
+    man.sendAnswer = 1; // the radio has not answered yet
+    h.Key(Adj("CL_Adjust_AUTO01"), 13);
+    ASSERT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::SignalCapture);
+    for (int press = 0; press < 3; ++press)
+        h.Key(Adj("CL_Adjust_AUTO01"), 13);
+    const auto references = [this] {
+        std::vector<Call> sends;
+        for (const Call& c : CallsOf("SendCode"))
+            if (c.value != 3) sends.push_back(c);
+        return sends;
+    };
+    EXPECT_TRUE(references().empty()) << "no reading to keep yet";
+    EXPECT_EQ(man.State().LevelStep, adj::AdjustStep::CaptureFirstLive);
+
+    man.sendAnswer = 0;
+    man.readAnswer = 70;
+    h.Display(Adj("CL_Adjust_AUTO01")); // the S3 reading comes in
+    h.Display(Adj("CL_Adjust_AUTO01")); // and is kept
+    EXPECT_EQ(references(), (std::vector<Call>{{"SendCode", 22, 70}}));
+    man.readAnswer = 30;
+    h.Display(Adj("CL_Adjust_AUTO01")); // the S1 reading
+    h.Display(Adj("CL_Adjust_AUTO01"));
+    EXPECT_EQ(references(), (std::vector<Call>{{"SendCode", 22, 70}, {"SendCode", 21, 30}}));
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::None);
+    h.Display(Adj("CL_Adjust_AUTO01"));
+    EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::None) << "the press past the last was not kept";
+}
+
 TEST_F(AdjustItemTest, TheSignalLevelStaysWithinOneToFourteenAndIsSent) {
     h.Commit(Adj("CL_Adjust_Rssi"), "20");
     EXPECT_EQ(man.State().RssiLevel, 14);

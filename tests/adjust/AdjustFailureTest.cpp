@@ -4,7 +4,11 @@
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "tests/support/ParamNames.h"
 
+#include "foundation/TextUtil.h"
+
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -19,10 +23,27 @@ struct FailureCase {
     // The port goes away once this holds of the running procedure and the image; none: it stays.
     std::function<bool(const Automation&, const cmcEeprom&)> goneWhen;
     std::vector<int32_t> bytes; // image bytes the procedure changes
+    // The procedure the status line names as failed; none: nothing ran by then.
+    std::optional<adj::Sweep> named;
 };
 
 class AdjustFailureTest : public AdjustLinkFixture, public ::testing::WithParamInterface<FailureCase> {
 protected:
+    AdjustFailureTest() { bus.AddListener(&AdjustFailureTest::OnStatus, this); }
+    ~AdjustFailureTest() override { bus.RemoveListener(&AdjustFailureTest::OnStatus, this); }
+    static void OnStatus(void* user, const cmcEvent& ev) {
+        if (ev.type == evStatusText) static_cast<AdjustFailureTest*>(user)->shown.push_back(ev.Text());
+    }
+    // The name the status line gives an item, from the shipped overlay's list.
+    std::string ItemName(int32_t byte) {
+        for (int line = 0;; ++line) {
+            const std::optional<std::string> text = texts.TryGetTextLine(Automation::kItemNamesKey, line);
+            if (!text || text->starts_with('#')) return {};
+            if (text->starts_with(std::to_string(byte) + " ")) return text->substr(text->find(' ') + 1);
+        }
+    }
+    std::vector<std::string> shown;
+
     void SetChannel1() {
         workspace.work.SetByte(0xFF80, 0x1A); // 0x1AD27480: 450 MHz
         workspace.work.SetByte(0xFF81, 0xD2);
@@ -77,21 +98,54 @@ TEST_P(AdjustFailureTest, OneBoxNothingRunningTheBytesBackNoFurtherFrame) {
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back().code, 3); // the read that got no answer was the last frame
     }
+
+    // The status line says which procedure failed and each value it put back.
+    sched.Advance(100);
+    if (!c.named) return;
+    ASSERT_FALSE(shown.empty());
+    const std::string& status = shown.back();
+    const std::string name = Automation::ProcedureName(*c.named);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(status.starts_with(name)) << status;
+    if (c.bytes.empty()) {
+        EXPECT_EQ(status, FormatOneText(texts.GetTextLine(Automation::kFailedKey, 1), name));
+    }
+    for (size_t i = 0; i < c.bytes.size(); ++i) {
+        const std::string item =
+            FormatOneNumber(FormatOneText(texts.GetTextLine(Automation::kFailedKey, 2), ItemName(c.bytes[i])),
+                            static_cast<long>(40 + i));
+        EXPECT_NE(status.find(item), std::string::npos) << status << " does not name " << item;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AdjustFailureTest,
     ::testing::Values(
-        FailureCase{"SilentInASweep", [](Automation& m) { m.StartSweepBpfT1(); }, 10, nullptr, {84}},
-        FailureCase{
-            "SilentInAChain", [](Automation& m) { m.StartSweepAuto19(); }, 32 * 4 + 9, nullptr, {88, 90}},
+        FailureCase{"SilentInASweep",
+                    [](Automation& m) { m.StartSweepBpfT1(); },
+                    10,
+                    nullptr,
+                    {84},
+                    adj::Sweep::BpfT1},
+        FailureCase{"SilentInAChain",
+                    [](Automation& m) { m.StartSweepAuto19(); },
+                    32 * 4 + 9,
+                    nullptr,
+                    {88, 90},
+                    adj::Sweep::Auto19},
         // The target 0 lies below the line: the read at 255 is the search's last.
-        FailureCase{"SilentInASearch", [](Automation& m) { m.StartSweepAuto05(); }, 2, nullptr, {186}},
+        FailureCase{"SilentInASearch",
+                    [](Automation& m) { m.StartSweepAuto05(); },
+                    2,
+                    nullptr,
+                    {186},
+                    adj::Sweep::Auto05},
         FailureCase{"PortGoneInASweep",
                     [](Automation& m) { m.StartSweepBpfAll(); },
                     -1,
                     [](const Automation& m, const cmcEeprom&) { return m.State().ValueCounter >= 40; },
-                    {84, 85}},
+                    {84, 85},
+                    adj::Sweep::BpfAll},
         FailureCase{"PortGoneInALevelProcedure",
                     [](Automation& m) {
                         m.StartSweepAuto10();
@@ -99,19 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     -1,
                     [](const Automation& m, const cmcEeprom&) { return m.levels[0].centreLevel == 40; },
-                    {108}},
+                    {108},
+                    adj::Sweep::Auto10},
         FailureCase{"PortGoneAtTheEntry",
                     [](Automation& m) { m.EnterAdjustment(); },
                     -1,
                     [](const Automation&, const cmcEeprom&) { return true; },
-                    {}},
+                    {},
+                    adj::Sweep::ChannelScan},
         FailureCase{"PortGoneInTheScan",
                     [](Automation& m) { m.EnterAdjustment(); },
                     -1,
                     [](const Automation& m, const cmcEeprom&) {
                         return m.State().AdjustPhase == adj::AdjustPhaseCode::None;
                     },
-                    {}}),
+                    {},
+                    std::nullopt}),
     testsupport::CaseName());
 
 class OneAtATimeTest : public AdjustLinkFixture {};

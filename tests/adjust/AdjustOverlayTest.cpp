@@ -2,11 +2,22 @@
 // overlay: a missing one would end the program when the cell is drawn.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCells.h"
+#include "adjust/AdjustItems.h"
 #include "foundation/cmcGTex.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
+
+// The items the level procedures drive.
+bool IsLevelByte(int32_t byte) {
+    for (const adj::LevelItem& level : adj::kLevelItems)
+        if (level.byte == byte) return true;
+    return false;
+}
 
 TEST(AdjustOverlayTest, HoldsEveryKeyTheCellsRead) {
     cmcGTex overlay;
@@ -36,6 +47,53 @@ TEST(AdjustOverlayTest, HoldsEveryKeyTheCellsRead) {
           "GI_Mess_CloneInfo_Model", "GI_Mess_CloneInfo_TenKey", "GI_Mess_CloneInfo_OverVolt"})
         EXPECT_TRUE(overlay.TryGetTextLine(key, 0).has_value()) << key;
     EXPECT_TRUE(overlay.TryGetTextLine("GI_AppInd_Model", 9).has_value());
+}
+
+// The status line names every procedure and every item a failed procedure
+// puts back, and each text has the conversions its use fills in.
+TEST(AdjustOverlayTest, NamesEveryProcedureAndWhatItPutsBack) {
+    cmcGTex overlay;
+    overlay.SetFile(TOLVANE_BIN_DIR "/QT4411R.OVL");
+    using Automation = adj::AdjustAutomation;
+    for (int sweep = 0; sweep <= static_cast<int>(adj::Sweep::SignalCapture); ++sweep) {
+        const std::optional<std::string> name = overlay.TryGetTextLine(Automation::kProcedureNamesKey, sweep);
+        ASSERT_TRUE(name.has_value()) << "procedure " << sweep;
+        EXPECT_FALSE(name->empty() || name->starts_with('#')) << "procedure " << sweep;
+    }
+    // Every item a procedure sets: the swept and searched ones, the levels, the slopes and the references.
+    for (const adj::AdjustItem& item : adj::kAdjustItems) {
+        if (item.kind == adj::ItemKind::Manual && !IsLevelByte(item.byte)) continue;
+        if (item.kind == adj::ItemKind::Target) continue;
+        bool named = false;
+        for (int line = 0;; ++line) {
+            const std::optional<std::string> text = overlay.TryGetTextLine(Automation::kItemNamesKey, line);
+            if (!text || text->starts_with('#')) break;
+            named = named || text->starts_with(std::to_string(item.byte) + " ");
+        }
+        EXPECT_TRUE(named) << "item " << item.byte;
+    }
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    const auto shape = [&](const char* key, int line, size_t texts, size_t numbers) {
+        const std::optional<std::string> text = overlay.TryGetTextLine(key, line);
+        ASSERT_TRUE(text.has_value()) << key << " line " << line;
+        EXPECT_EQ(count(*text, "%s"), texts) << *text;
+        EXPECT_EQ(count(*text, "%d"), numbers) << *text;
+        EXPECT_EQ(count(*text, "%"), texts + numbers) << *text;
+    };
+    shape(Automation::kRunningKey, 0, 1, 0);
+    shape(Automation::kFailedKey, 0, 2, 0);
+    shape(Automation::kFailedKey, 1, 1, 0);
+    shape(Automation::kFailedKey, 2, 1, 1);
+    shape(Automation::kRefusedKey, 0, 1, 0);
+    shape(Automation::kRefusedKey, 1, 1, 0);
+    shape("GI_AppInd_Status_Closing", 0, 0, 0);
+    shape("GI_AppMess_CloseWaits", 0, 0, 0);
+    shape("GI_AppMess_CloseWaits", 1, 0, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/ParamNames.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,18 @@ struct StatusCase {
     bool accept = false;        // the user's second Enter once a level waits
 };
 
-class AdjustStatusTest : public AdjustLinkFixture, public ::testing::WithParamInterface<StatusCase> {
+// The texts the status line is given.
+class StatusFixture : public AdjustLinkFixture {
 protected:
-    AdjustStatusTest() { bus.AddListener(&AdjustStatusTest::OnStatus, this); }
-    ~AdjustStatusTest() override { bus.RemoveListener(&AdjustStatusTest::OnStatus, this); }
+    StatusFixture() { bus.AddListener(&StatusFixture::OnStatus, this); }
+    ~StatusFixture() override { bus.RemoveListener(&StatusFixture::OnStatus, this); }
     static void OnStatus(void* user, const cmcEvent& ev) {
-        if (ev.type == evStatusText) static_cast<AdjustStatusTest*>(user)->shown.push_back(ev.Text());
+        if (ev.type == evStatusText) static_cast<StatusFixture*>(user)->shown.push_back(ev.Text());
     }
     std::vector<std::string> shown;
 };
+
+class AdjustStatusTest : public StatusFixture, public ::testing::WithParamInterface<StatusCase> {};
 
 TEST_P(AdjustStatusTest, SaysWhenTheProcedureEndsAndWithWhatValue) {
     const StatusCase& c = GetParam();
@@ -97,5 +101,73 @@ INSTANTIATE_TEST_SUITE_P(
                                  Automation::kLevelDoneKey,
                                  {108}}),
     testsupport::CaseName());
+
+// While a procedure runs, the program knows which (its row says so), the
+// status line names it when it runs by itself, and the user's keys are
+// taken only where it waits on them; once it has ended, all is free again.
+struct RunningCase {
+    const char* name;
+    std::function<void(Automation&)> start;
+    adj::Sweep sweep;
+    bool announced;             // the status line names it as running
+    Automation::InputUse input; // what it takes of the user's keys at once
+};
+
+class RunningProcedureTest : public StatusFixture, public ::testing::WithParamInterface<RunningCase> {};
+
+TEST_P(RunningProcedureTest, IsKnownByNameUntilItEnds) {
+    const RunningCase& c = GetParam();
+    EXPECT_EQ(automation.RunningProcedure(), std::nullopt);
+    EXPECT_EQ(automation.ProcedureInput(), Automation::InputUse::All);
+    c.start(automation);
+    sched.Advance(20); // the posted status reaches the bus's listeners
+    EXPECT_EQ(automation.RunningProcedure(), c.sweep);
+    EXPECT_EQ(automation.ProcedureInput(), c.input);
+    const std::string name = Automation::ProcedureName(c.sweep);
+    ASSERT_FALSE(name.empty());
+    if (c.announced) {
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), FormatOneText(texts.GetText(Automation::kRunningKey), name));
+    }
+    if (c.input != Automation::InputUse::All) {
+        const std::string refusal = automation.RefusalText();
+        EXPECT_TRUE(refusal.starts_with(name)) << refusal;
+        EXPECT_EQ(refusal.find('%'), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Procedures, RunningProcedureTest,
+    ::testing::Values(
+        RunningCase{"PeakSweep", [](Automation& a) { a.StartSweepBpfT2(); }, adj::Sweep::BpfT2, true,
+                    Automation::InputUse::None},
+        RunningCase{"Chain", [](Automation& a) { a.StartSweepAuto20(); }, adj::Sweep::Auto20, true,
+                    Automation::InputUse::None},
+        RunningCase{"BandPassAll", [](Automation& a) { a.StartSweepBpfAll(); }, adj::Sweep::BpfAll, true,
+                    Automation::InputUse::None},
+        RunningCase{"Search", [](Automation& a) { a.StartSweepAuto06(); }, adj::Sweep::Auto06, true,
+                    Automation::InputUse::None},
+        // A centre level clears the slopes by itself first; a low level waits on the user at once.
+        RunningCase{"CentreLevel", [](Automation& a) { a.StartSweepModMC(); }, adj::Sweep::ModMC, true,
+                    Automation::InputUse::None},
+        RunningCase{"LowLevel", [](Automation& a) { a.StartSweepAuto17(); }, adj::Sweep::Auto17, false,
+                    Automation::InputUse::All},
+        RunningCase{"Capture",
+                    [](Automation& a) {
+                        a.State().AdjustPhase = adj::AdjustPhaseCode::SignalCapture;
+                        a.StartSweep(adj::Sweep::SignalCapture, adj::kCaptureFirst);
+                    },
+                    adj::Sweep::SignalCapture, false, Automation::InputUse::EnterOnly}),
+    testsupport::CaseName());
+
+class ProcedureEndTest : public AdjustLinkFixture {};
+
+TEST_F(ProcedureEndTest, AProcedureRunToItsEndLeavesNothingRunning) {
+    automation.StartSweepBpfT1();
+    ASSERT_EQ(automation.RunningProcedure(), adj::Sweep::BpfT1);
+    Run();
+    EXPECT_EQ(automation.RunningProcedure(), std::nullopt);
+    EXPECT_EQ(automation.ProcedureInput(), Automation::InputUse::All);
+}
 
 } // namespace

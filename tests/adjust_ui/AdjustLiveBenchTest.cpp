@@ -2,8 +2,7 @@
 // timers, the radio simulator on a thread of its own on the far side of a
 // pseudo-terminal, and keys posted into the loop at a person's pace while
 // the transfers run. A key that arrives while a transfer holds the main form
-// is lost, as a user's is: the program must leave the form free long enough
-// for the next one.
+// waits for the form and is then taken, in order.
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustCells.h"
 #include "adjust/AdjustProfile.h"
@@ -13,11 +12,13 @@
 #include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
+#include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "image/cmcEeprom.h"
 #include "platform/QtServices.h"
-#include "tests/adjust_ui/AdjustMainFixture.h"
 #include "tests/adjust_ui/BenchHelpers.h"
+#include "tests/adjust_ui/LiveBenchFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/ScreenGrab.h"
@@ -52,157 +53,28 @@ constexpr int kSetSelected = 65;
 constexpr int kFirstReference = 22;
 constexpr int kSecondReference = 21;
 
-class AdjustLiveBenchTest : public adjwintest::AdjustMainFixture {
-protected:
-    AdjustLiveBenchTest() {
-        plat::SetClock(&clock_);
-        plat::SetTimers(&timers_);
-        // Wakes the loop below often enough to see what the simulator's thread did.
-        wake_.start(5);
-    }
-    ~AdjustLiveBenchTest() override {
-        pacer_.stop();
-        form_.reset();
-        window_.reset();
-        sim_.Stop();
-        plat::SetTimers(&scheduler_);
-        plat::SetClock(&scheduler_);
-    }
-
-    adj::indMainAdj& StartOnBench(bool cable = true) {
-        adj::indMainAdj& app = StartAdjust();
-        form_ = std::make_unique<TForm1>(app);
-        form_->resize(1000, 700);
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        HoldStartupData(sim_, gEnviron->ModelType);
-        gEnviron->ComPort = 5;
-        if (cable) PlugCable();
-        RunFor(200);
-        return app;
-    }
-    adj::AdjustAutomation& Automation() { return window_->Automation(); }
-    void PlugCable() {
-        ASSERT_TRUE(sim_.Open());
-        ASSERT_FALSE(sim_.LinkAs(dir_.Path(), 5).empty());
-        sim_.Start();
-    }
-    // The port goes with the simulator, as when the cable is pulled out.
-    void PullCable() {
-        sim_.Stop();
-        sim_.Disappear();
-    }
-
-    // The event loop until done holds; false when it did not within ms.
-    bool RunUntil(const std::function<bool()>& done, int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        return true;
-    }
-    void RunFor(int ms) {
-        RunUntil([] { return false; }, ms);
-    }
-    bool LinkIdle() { return !Doc().CloneManager().IsBusy() && form_->isEnabled(); }
-    bool ProcedureRunning() {
-        const adj::AdjustState& s = Automation().State();
-        return s.AdjustPhase != adj::AdjustPhaseCode::None ||
-               s.PeakSearch != adj::AdjustAutomation::kPeakIdle ||
-               s.TargetSearch != adj::AdjustAutomation::kSearchIdle;
-    }
-
-    // A key press and its release, posted to the main form's keyboard focus
-    // as the window system delivers them; a key held down repeats its press alone.
-    void PostKey(Qt::Key key, bool repeat = false) {
-        QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
-        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
-        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
-        if (!repeat)
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
-    }
-    // The key every `every` ms, whatever the program is doing, until enough holds.
-    void PressEvery(int every, Qt::Key key, std::function<bool()> enough, bool repeat = false) {
-        pacer_.disconnect();
-        QObject::connect(&pacer_, &QTimer::timeout, [this, key, repeat, enough = std::move(enough)] {
-            if (enough()) {
-                pacer_.stop();
-                return;
-            }
-            PostKey(key, repeat);
-            ++presses_;
-        });
-        pacer_.start(every);
-    }
-
-    // A click on the tree's node of the sheet, once the link is free.
-    cuiSheet& OpenByTree(const std::string& sheet) {
-        EXPECT_TRUE(RunUntil([this] { return LinkIdle(); }, 5000));
-        QTreeWidget* view = window_->Tree()->View();
-        QTreeWidgetItem* node = window_->Tree()->FindNode(sheet);
-        EXPECT_NE(node, nullptr) << sheet;
-        view->scrollToItem(node);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
-        EXPECT_TRUE(RunUntil([&] { return window_->Sheet() && window_->Sheet()->Name() == sheet; }, 5000));
-        return *window_->Sheet();
-    }
-    static std::pair<int32_t, int32_t> Find(cuiSheet& sheet, const std::string& name) {
-        return adjwintest::FindCell(sheet, name);
-    }
-    void Click(cuiSheet& sheet, const std::string& name) {
-        EXPECT_TRUE(RunUntil([this] { return LinkIdle(); }, 5000));
-        const auto [c, r] = Find(sheet, name);
-        QTest::mouseClick(sheet.Grid()->viewport(), Qt::LeftButton, {},
-                          sheet.Grid()->CellRect(c, r).center());
-        RunFor(20);
-    }
-    // The cell as the sheet draws it: its text and whether it is marked.
-    cmcCellCapsule Drawn(cuiSheet& sheet, const std::string& name) {
-        const auto [c, r] = Find(sheet, name);
-        cmcCellCapsule request;
-        sheet.PrepareRequest(c, r, request);
-        Engine().Execute(request, 0);
-        return request;
-    }
-    // The peak sweep Enter starts on the item's value, run to its end.
-    void SweepToItsEnd(cuiSheet& sheet, const std::string& item) {
-        Click(sheet, item);
-        PostKey(Qt::Key_Return);
-        ASSERT_TRUE(RunUntil(
-            [this] { return Automation().State().PeakSearch != adj::AdjustAutomation::kPeakIdle; }, 5000));
-        ASSERT_TRUE(RunUntil([this] { return !ProcedureRunning() && LinkIdle(); }, 120000));
-    }
-
-    plat::SteadyClock clock_;
-    plat::QtTimerService timers_;
-    QTimer wake_;
-    QTimer pacer_;
-    int presses_ = 0;
-    testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
-    radiosim::RadioSim sim_;
-    std::unique_ptr<TForm1> form_;
-};
+class AdjustLiveBenchTest : public adjwintest::LiveBenchFixture {};
 
 class CapturePaceTest : public AdjustLiveBenchTest, public ::testing::WithParamInterface<int> {};
 
-// Enter on "Signal strength" starts the live reading; Enter pressed on and on
-// at the pace given, while the readings run, keeps the two references and
-// ends the capture; the window takes the next key at once.
-TEST_P(CapturePaceTest, FurtherEntersKeepBothReferencesAndEndTheCapture) {
+// Enter on "Signal strength" starts the live reading; two more presses at the
+// pace given, whenever they come while the readings hold the form, keep the
+// two references and end the capture, each press taken once; the window
+// takes the next key at once.
+TEST_P(CapturePaceTest, TwoFurtherEntersKeepBothReferencesAndEndTheCapture) {
     StartOnBench();
     cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
     Click(rx, "CL_Adjust_AUTO01");
     const size_t from = sim_.Log().size();
     const int readsBefore = sim_.ReadCount();
-    PressEvery(GetParam(), Qt::Key_Return,
-               [&] { return !ValuesOf(adjwintest::ItemsSent(sim_, from), kSecondReference).empty(); });
+    PressEvery(GetParam(), Qt::Key_Return, [&] { return presses_ == 3; });
     // A guard against a hang, not a speed goal.
-    ASSERT_TRUE(RunUntil([this] { return !pacer_.isActive(); }, 5000 + 10 * GetParam()))
+    ASSERT_TRUE(RunUntil(
+        [&] { return !ValuesOf(adjwintest::ItemsSent(sim_, from), kSecondReference).empty() && LinkIdle(); },
+        5000 + 10 * GetParam()))
         << presses_ << " presses, phase " << int(Automation().State().AdjustPhase) << " sub-step "
         << int(Automation().State().LevelStep);
+    RunFor(300);
 
     const std::vector<std::pair<int, int>> items = adjwintest::ItemsSent(sim_, from);
     ASSERT_EQ(ValuesOf(items, kFirstReference).size(), 1u);
@@ -330,6 +202,40 @@ TEST_F(AdjustLiveBenchTest, AValueTheRadioDidNotTakeIsMarkedUntilItGoesOut) {
     EXPECT_EQ(boxes_.Log().size(), 1u);
 }
 
+// Two values typed with no port, each told in a box and marked. Once the
+// cable is in, one click sends both, also a click that moves nothing and
+// draws neither of them: on an item's name.
+TEST_F(AdjustLiveBenchTest, OneClickSendsEveryMarkedValue) {
+    StartOnBench(false);
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    for (const auto& [cell, value] : {std::pair{"CL_Adjust_High", 50}, std::pair{"CL_Adjust_Low", 51}}) {
+        Click(tx, cell);
+        boxes_.Expect("", plat::IDOK);
+        for (Qt::Key key : {static_cast<Qt::Key>(Qt::Key_0 + value / 10),
+                            static_cast<Qt::Key>(Qt::Key_0 + value % 10), Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && LinkIdle(); }, 10000));
+    }
+    RunFor(300);
+    ASSERT_TRUE(Drawn(tx, "CL_Adjust_High").markFlags.warning);
+    ASSERT_TRUE(Drawn(tx, "CL_Adjust_Low").markFlags.warning);
+
+    PlugCable();
+    RunFor(300);
+    EXPECT_TRUE(adjwintest::ItemsSent(sim_).empty()) << "drawing sends nothing until the user acts";
+    const int32_t row = tx.Grid()->Row();
+    const int32_t name = Find(tx, "CL_Adjust_Mid").second;
+    QTest::mouseClick(tx.Grid()->viewport(), Qt::LeftButton, {}, tx.Grid()->CellRect(0, name).center());
+    ASSERT_TRUE(RunUntil([this] { return sim_.ItemValue(9) == 50 && sim_.ItemValue(11) == 51; }, 5000))
+        << "High " << sim_.ItemValue(9) << ", Low " << sim_.ItemValue(11);
+    ASSERT_TRUE(RunUntil([this] { return LinkIdle(); }, 2000));
+    RunFor(300);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_High").markFlags.warning);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_Low").markFlags.warning);
+    EXPECT_EQ(tx.Grid()->Row(), row);
+    EXPECT_EQ(boxes_.Log().size(), 2u);
+}
+
 struct CloseCase {
     const char* name;
     const char* cell; // Enter on it starts the procedure
@@ -395,6 +301,51 @@ TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringTheCapture) {
     EXPECT_EQ(status, gGTex->GetText(adj::kCaptureFirstKey));
     EXPECT_TRUE(uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-capture"), "adjust-capture"));
     EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The Receiver sheet while a band-pass filter is swept: its row says that
+// it runs and the status line names it; a key is refused with a word. Then
+// the cable is pulled: the status line says which sweep failed and what it
+// put back, and the row offers it again. Grabbed at both moments.
+TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringASweepAndAfterItFailed) {
+    StartOnBench();
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    const int before = Doc().WorkingImage().GetByte(84);
+    const std::string name = adj::AdjustAutomation::ProcedureName(adj::Sweep::BpfT1);
+    const auto status = [this] {
+        return form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
+    };
+    Click(rx, "CL_Adjust_BpfT1");
+    PostKey(Qt::Key_Return);
+    const int reads = sim_.ReadCount();
+    ASSERT_TRUE(RunUntil([&] { return sim_.ReadCount() > reads + 20; }, 10000)) << "the sweep runs";
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1_Sweep").displayText, gGTex->GetText(adj::kSweepRunningKey));
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT2_Sweep").displayText, gGTex->GetText(adj::kSweepStartKey));
+    EXPECT_EQ(status(), FormatOneText(gGTex->GetText(adj::AdjustAutomation::kRunningKey), name));
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-running"), "adjust-sweep-running"));
+
+    const int32_t row = rx.Grid()->Row();
+    PostKey(Qt::Key_Down);
+    RunFor(100);
+    EXPECT_EQ(rx.Grid()->Row(), row) << "the key was not taken";
+    EXPECT_EQ(status(), FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kRefusedKey, 0), name));
+
+    boxes_.Expect("", plat::IDOK);
+    PullCable();
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(300);
+    EXPECT_EQ(Doc().WorkingImage().GetByte(84), before);
+    EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1_Sweep").displayText, gGTex->GetText(adj::kSweepStartKey));
+    const std::string putBack = FormatOneNumber(
+        FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 2), name), before);
+    EXPECT_EQ(status(),
+              FormatOneText(FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 0), name),
+                            putBack));
+    EXPECT_EQ(rx.Grid()->Row(), row) << "the refused key did not come later";
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-failed"), "adjust-sweep-failed"));
+    EXPECT_EQ(boxes_.Log().size(), 1u);
 }
 
 // The whole program as its main() runs it, with its own services, its signal

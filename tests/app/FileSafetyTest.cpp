@@ -185,6 +185,44 @@ TEST_F(FileSafetyTest, AFileNamedLikeATemporaryFileIsNeverTouched) {
               (std::vector<std::string>{".current.icf.tmp", "current.icf", "current.icf.tmp"}));
 }
 
+// Root saves over a dealer's file: it stays the dealer's. Where the owner
+// cannot be kept, the file is saved and a box says whose it is now.
+TEST_F(FileSafetyTest, SavingOverAnotherUsersFileKeepsItHisOrSaysWhoseItIsNow) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the file must belong to another user";
+    constexpr uid_t kDealer = 4242;
+    constexpr gid_t kShop = 4343;
+    CloningDocument& app = StartEditing();
+    const std::string path = Documents() + "/dealer.icf";
+    TempDir::WriteFile(path, "the dealer's");
+    ASSERT_EQ(::chown(path.c_str(), kDealer, kShop), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    struct stat st {};
+
+    ASSERT_EQ(app.SaveFile(path), 0);
+    EXPECT_TRUE(boxes_.Log().empty()) << "nothing to tell";
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kDealer);
+    EXPECT_EQ(st.st_gid, kShop);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    std::memcpy(app.WorkingImage().Data() + layout::kComment1, "AGAIN", 5);
+    ASSERT_TRUE(app.UpdateModified());
+    const std::string owner = Text("GI_AppMess_FileSave_Owner");
+    boxes_.Expect(owner, plat::IDOK);
+    {
+        plat::FailingFileSystem refused(plat::FailingFileSystem::Call::kChangeOwner, EPERM);
+        EXPECT_EQ(app.SaveFile(path), 0);
+    }
+    ASSERT_EQ(boxes_.Log().size(), 1u);
+    const std::string& box = boxes_.Log()[0].text;
+    EXPECT_NE(box.find(FormatOneText(Detail(0), path)), std::string::npos) << box;
+    EXPECT_NE(box.find("4242:4343"), std::string::npos) << box;
+    EXPECT_NE(box.find("root:root"), std::string::npos) << box;
+    EXPECT_EQ(boxes_.Log()[0].flags, plat::MB_OK | plat::MB_ICONWARNING);
+    EXPECT_FALSE(app.IsModified()) << "the data is saved";
+    EXPECT_EQ(TempDir::ReadFile(path).rfind("44100000\r\n#Comment=AGAIN", 0), 0u);
+}
+
 struct Refusal {
     const char* name;
     plat::FailingFileSystem::Call call;
@@ -207,7 +245,8 @@ TEST_P(RefusedSaveTest, LeavesTheOldFileAndSaysWhy) {
     const std::string path = folder + "/data.icf";
     TempDir::WriteFile(path, "old contents");
 
-    boxes_.Expect(Text("GI_Mess_FileErr_Headline"), plat::IDOK);
+    // Told as a save that failed, not as a file that could not be used.
+    boxes_.Expect(Text("GI_AppMess_FileErr_SaveHeadline"), plat::IDOK);
     {
         std::unique_ptr<plat::FailingFileSystem> failing;
         if (!real) failing = std::make_unique<plat::FailingFileSystem>(c.call, c.error);
@@ -217,7 +256,8 @@ TEST_P(RefusedSaveTest, LeavesTheOldFileAndSaysWhy) {
     EXPECT_EQ(boxes_.Log()[0].text,
               FileErrorText(c.call == plat::FailingFileSystem::Call::kCreate ? cmcIcfFile::kFileOpen
                                                                              : cmcIcfFile::kFileAccess,
-                            FileProblem{path, c.error}));
+                            FileProblem{path, c.error}, FileAction::kSave));
+    EXPECT_EQ(boxes_.Log()[0].text.find(Text("GI_Mess_FileErr_Headline")), std::string::npos);
     EXPECT_NE(boxes_.Log()[0].text.find(path), std::string::npos);
     EXPECT_NE(boxes_.Log()[0].text.find(Detail(c.adviceLine)), std::string::npos);
     EXPECT_EQ(TempDir::ReadFile(path), "old contents");

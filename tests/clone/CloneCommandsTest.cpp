@@ -342,6 +342,7 @@ struct WriteFault {
     bool confirmAnswered; // the confirmation box is shown and answered OK
     std::string box;      // text part of the box that ends it
     std::vector<std::string> commands;
+    bool partWritten = false; // data went out before the failure: the box says so
 };
 
 class CloneWriteFaultTest : public CloneWriteTest, public ::testing::WithParamInterface<WriteFault> {};
@@ -352,7 +353,7 @@ TEST_P(CloneWriteFaultTest, NothingIsWrittenOrReportedAsWritten) {
     if (c.confirmAnswered) boxes.Expect(Lines("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
     if (!c.box.empty())
         boxes.Expect(std::isdigit(static_cast<unsigned char>(c.box[0]))
-                         ? indCloneMan::CloneErrorText(std::stoi(c.box))
+                         ? indCloneMan::CloneErrorText(std::stoi(c.box), {}, c.partWritten)
                          : Lines(c.box.c_str()),
                      plat::IDOK);
     if (c.box.empty() && !c.confirmAnswered && !host.maker)
@@ -398,12 +399,14 @@ const WriteFault kWriteFaults[] = {
      [](auto& s, auto&) { s.SetFaults(With([](Faults& f) { f.silentAck = 2; })); },
      true,
      "5",
-     {"E0", "E0", "E3"}},
+     {"E0", "E0", "E3"},
+     true},
     {"wrong_end_acknowledgement",
      [](auto& s, auto&) { s.SetFaults(With([](Faults& f) { f.wrongEndAck = true; })); },
      true,
      "10",
-     {"E0", "E0", "E3"}},
+     {"E0", "E0", "E3"},
+     true},
     // The used end below the start of the area, or past the radio's memory: refused before the port.
     {"used_end_below_the_area",
      [](auto&, auto& h) { h.onPack = [](cmcEeprom& c) { c.SetWord(274, 0x0080); }; },

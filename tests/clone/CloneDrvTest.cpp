@@ -100,6 +100,7 @@ protected:
         auto* t = static_cast<CloneDrvTest*>(user);
         ++t->doneCalls;
         t->portOpenAtDone = t->ports.isOpen;
+        t->doneAt = t->sched.Now();
         t->done.emplace(*r);
     }
 
@@ -149,6 +150,7 @@ protected:
     std::optional<dst_CDrv_Result> done;
     int doneCalls = 0;
     bool portOpenAtDone = true;
+    uint64_t doneAt = 0; // virtual time of the done call
 };
 
 TEST_F(CloneDrvTest, InformationJobSendsTheCommandFrameAndTakesTheReply) {
@@ -276,6 +278,79 @@ TEST_F(CloneDrvTest, WriteWaitsForTheRadioAtEveryBlockOfTheAcknowledgePeriod) {
     EXPECT_EQ(sent.back(), Bytes({0xFE, 0xFE, 0xEE, 0xEF, 0xE5}) + Text("Morv Inc.10") + Bytes{0xFD});
     EXPECT_EQ(drv.DataByteCount(), 256);
     EXPECT_EQ(drv.FrameCount(), 16);
+}
+
+// A write the radio cuts off part-way ends at once on its refusal, whatever
+// line noise came before it, and on its silence once its time-out has run
+// from the last progress, the line time of the bytes still on their way
+// added; the result says whether data went out. The ticks are counted on
+// virtual time from the moment the radio's answer arrived or the last frame
+// went out.
+TEST_F(CloneDrvTest, AWriteCutOffPartWayEndsWithinItsTimeOut) {
+    constexpr uint64_t kTick = 10;
+    constexpr uint64_t kBase = 2000;
+    constexpr uint64_t kEndAck = 2000;
+    // Eight frames of 46 bytes, 10 bits a byte at 9600 baud. This radio
+    // answers the instant a block's last frame leaves the program, so the
+    // block before may still be on the line behind it.
+    constexpr uint64_t kBlockLineMs = (8 * 46 * 10 * 1000 + 9599) / 9600;
+    constexpr uint64_t kQueuedMs = 2 * kBlockLineMs;
+    const Bytes noise(300, 0x00);
+    struct Case {
+        const char* name;
+        int answeredBlocks; // blocks acknowledged before the cut; -1: the go byte is refused
+        Bytes cut;          // what the radio sends at the cut; nothing: it falls silent
+        bool endUnanswered; // every block acknowledged, the end frame not
+        int code;
+        uint64_t after;  // the least time from the cut to the end
+        uint64_t within; // the most
+        bool dataSent;
+    };
+    const Case cases[] = {
+        {"refused_go", -1, Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, false},
+        {"refused_block", 1, Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, true},
+        {"refused_after_noise", 1, noise + Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, true},
+        {"silent_block", 1, {}, false, kCloneTimeout, kBase, kBase + kQueuedMs + kTick, true},
+        {"silent_end", 2, {}, true, kCloneTimeout, kEndAck, kEndAck + kQueuedMs + kTick, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const cmcEeprom image = BlockWrite();
+        drv.SetGoTimeout(20000);
+        drv.SetTimeout(kBase);
+        int blockEnds = 0;
+        std::optional<uint64_t> cutAt;
+        respond = [&](const Bytes& f) {
+            const int cmd = CommandOf(f);
+            bool cut = false;
+            if (cmd == 0xE3) {
+                cut = c.answeredBlocks < 0;
+                if (!cut) ports.Feed({0xFB});
+            } else if (cmd == 0xE4) {
+                const int end = std::stoi(std::string(f.begin() + 5, f.begin() + 9), nullptr, 16) +
+                                std::stoi(std::string(f.begin() + 9, f.begin() + 11), nullptr, 16);
+                if (end % 128 == 0) {
+                    cut = !c.endUnanswered && ++blockEnds > c.answeredBlocks;
+                    if (!cut) ports.Feed({0xFB});
+                }
+            } else if (cmd == 0xE5) {
+                cut = c.endUnanswered;
+            }
+            if (!cut) return;
+            cutAt = sched.Now();
+            ports.Feed(c.cut);
+        };
+        ASSERT_TRUE(drv.StartWrite(image, {{0x100, 0x2FF}, {1, 0}}, &OnDone, this));
+        Run(30000);
+        ASSERT_EQ(doneCalls, 1);
+        ASSERT_TRUE(cutAt);
+        EXPECT_EQ(Code(), c.code);
+        EXPECT_EQ(done->dataSent, c.dataSent);
+        const uint64_t took = doneAt - *cutAt;
+        EXPECT_GE(took, c.after);
+        EXPECT_LE(took, c.within);
+    }
 }
 
 // A device whose output queue fills with each write and has drained by the

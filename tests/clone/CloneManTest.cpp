@@ -26,6 +26,7 @@ protected:
     static void PassCheck(void*, dst_CDrv_Result*) {}
 
     std::string Check(int line) { return texts.GetTextLine("GI_Mess_CloneErr_Check", line); }
+    std::string Partial(int line) { return texts.GetTextLine("GI_AppMess_CloneErr_Partial", line); }
 
     std::vector<int> codes;
     bool enabledAtHandler = false;
@@ -111,7 +112,8 @@ TEST_F(CloneManTest, ErrorBoxTexts) {
                  {10, {0, 2, 3}},   {11, {0, 1, 2, 3, 4, 5}}, {12, {0, 1, 2, 3, 4, 5}},
                  {13, {6, 7}},      {14, {0, 4, 5}},          {15, {0, 1, 2, 3}}};
     for (const auto& c : cases) {
-        std::string text = Head(c.code) + "\n";
+        // Data the radio holds that the program cannot use may be what a write cut off part-way left.
+        std::string text = Head(c.code) + (c.code == kCloneBadImage ? "\n" + Partial(1) : "") + "\n";
         for (int line : c.hints)
             text += "\n" + Check(line);
         EXPECT_EQ(indCloneMan::CloneErrorText(c.code), text) << c.code;

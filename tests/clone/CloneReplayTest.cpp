@@ -28,6 +28,11 @@ using clonereplay::Job;
 
 constexpr int32_t kImageSize = 148298;
 
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 cmcEeprom Patterned() {
     cmcEeprom image;
     image.SetSize(kImageSize);
@@ -253,6 +258,48 @@ TEST_F(CloneReplayTest, RecordedJobsReplayToTheSameEnd) {
                 .write(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<std::streamsize>(bytes.size()));
         }
+    }
+}
+
+// A read whose radio finishes its answer when the replies run out: alone it
+// is a whole read; replies before the rest cut into it as a radio's would.
+TEST_F(CloneReplayTest, ARadioThatFinishesTheReadSendsTheRestAndCountsItsFrames) {
+    Bytes frame;
+    clonereplay::AppendRadioFrame(source, 0, frame);
+    Bytes badFrame = frame;
+    badFrame[7] ^= 1; // a digit of the address: the checksum no longer holds
+    const auto reply = [](const Bytes& bytes) {
+        Bytes r{static_cast<uint8_t>(bytes.size() >> 8), static_cast<uint8_t>(bytes.size())};
+        r.insert(r.end(), bytes.begin(), bytes.end());
+        return r;
+    };
+    const uint8_t finish = clonereplay::kRead | clonereplay::kFinish;
+    const struct {
+        const char* name;
+        Bytes input;
+        int code;
+        bool received; // every address of the area arrived, once
+        bool allTaken; // every reply, the finish too, was sent before the job ended
+    } cases[] = {
+        {"alone", {finish, 0}, kCloneOk, true, true},
+        {"at high speed in reads of 9 bytes", {finish | clonereplay::kHighSpeed, 9}, kCloneOk, true, true},
+        {"without the end frame's count", {finish | clonereplay::kNoEndCount, 0}, kCloneOk, true, true},
+        {"after frames of its own", {finish, 0, 0xC0, 0x20, 0x80, 0x05}, kCloneOk, true, true},
+        // A frame the radio did not build: the driver counts it, the radio does not.
+        {"after a frame it did not count", Bytes{finish, 0} + reply(frame), kCloneEndCount, true, true},
+        {"after noise", Bytes{finish, 0} + reply({0x00, 0x11, 0xFD}), kCloneOk, true, true},
+        {"after a broken frame", Bytes{finish, 0} + reply(badFrame), kCloneBadFrame, false, false},
+        {"without the finish", {clonereplay::kRead, 0}, kCloneTimeout, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Job job = clonereplay::Parse(c.input.data(), c.input.size());
+        const Replay replay = Run(job);
+        ASSERT_TRUE(replay.outcome.finished);
+        ASSERT_TRUE(replay.result);
+        EXPECT_EQ(replay.outcome.code, c.code);
+        EXPECT_EQ(replay.outcome.repliesTaken == job.ReplyCount(), c.allTaken);
+        EXPECT_EQ(clonereplay::ReceivedExactly(*replay.result, job.Ranges().front()), c.received);
     }
 }
 

@@ -14,10 +14,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-// Xlib names a type Bool, as gtest names a generator.
-#undef Bool
+// After gtest: Xlib's macros would break its templates.
+#include "tests/support/XPicture.h"
 
 #include <chrono>
 #include <csignal>
@@ -143,21 +141,8 @@ protected:
     // Keeps the window's picture as <name>.png in $TOLVANE_PNG_DIR (the temp
     // dir when unset); false when the window could not be read.
     bool KeepPicture(unsigned long window, const std::string& name) {
-        XSync(display_, 0);
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes)) return false;
-        XImage* shot = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                 static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (!shot) return false;
-        QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
-        for (int y = 0; y < attributes.height; ++y)
-            for (int x = 0; x < attributes.width; ++x)
-                picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y)) | 0xFF000000u);
-        XDestroyImage(shot);
-        const char* dir = std::getenv("TOLVANE_PNG_DIR");
-        const std::string folder = dir && *dir ? dir : fs::temp_directory_path().string();
-        fs::create_directories(folder);
-        return picture.save(QString::fromStdString(folder + "/" + name + ".png"));
+        return testsupport::KeepPicture(testsupport::GrabXWindow(display_, window), name,
+                                        fs::temp_directory_path().string());
     }
 
     // Starts the program as the user, waits for its window and keeps its

@@ -47,6 +47,8 @@ const char* const kTestOverlay[] = {
     "Title",
     "#GI_Mess_FileErr_Headline",
     "Head",
+    "#GI_AppMess_FileErr_SaveHeadline",
+    "Save head",
     "#GI_Mess_FileErr_FileOpen",
     "Text 1",
     "#GI_Mess_FileErr_FileAccess",
@@ -75,13 +77,16 @@ const char* const kTestOverlay[] = {
     "#End_Of_Ovl",
 };
 
-std::string BoxText(int code) {
-    return "Head\n\nText " + std::to_string(code);
+// A save's failure has a head of its own.
+std::string BoxText(int code, FileAction action = FileAction::kUse) {
+    return (action == FileAction::kSave ? "Save head" : "Head") + std::string("\n\nText ") +
+           std::to_string(code);
 }
 
 // The box of a failure to open or write a file names it and says why.
-std::string BoxText(int code, const std::string& path, const std::string& why) {
-    return BoxText(code) + "\n\nFile " + path + "\n" + why;
+std::string BoxText(int code, const std::string& path, const std::string& why,
+                    FileAction action = FileAction::kUse) {
+    return BoxText(code, action) + "\n\nFile " + path + "\n" + why;
 }
 
 class ScopedTextTable {
@@ -109,7 +114,7 @@ protected:
 
     // Expects the box of a failed operation, or none for 0; a failure to open
     // the file names it.
-    void ExpectBoxFor(int code) {
+    void ExpectBoxFor(int code, FileAction action = FileAction::kUse) {
         if (code == 0) {
             EXPECT_TRUE(boxes.Log().empty());
             return;
@@ -117,9 +122,10 @@ protected:
         ASSERT_EQ(boxes.Log().size(), 1u);
         const std::string& text = boxes.Log()[0].text;
         if (icf.Problem().IsSet())
-            EXPECT_TRUE(text.starts_with(BoxText(code) + "\n\nFile " + icf.Problem().path + "\n")) << text;
+            EXPECT_TRUE(text.starts_with(BoxText(code, action) + "\n\nFile " + icf.Problem().path + "\n"))
+                << text;
         else
-            EXPECT_EQ(text, BoxText(code));
+            EXPECT_EQ(text, BoxText(code, action));
     }
 
     cmcGTex texts;
@@ -425,7 +431,7 @@ TEST_F(IcfFile, FailedSaveLeavesTheOldFileAsItWas) {
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(result, 2);
     ASSERT_EQ(boxes.Log().size(), 1u);
-    EXPECT_EQ(boxes.Log()[0].text, BoxText(2, path, "System: File too large."));
+    EXPECT_EQ(boxes.Log()[0].text, BoxText(2, path, "System: File too large.", FileAction::kSave));
     EXPECT_EQ(TempDir::ReadFile(path), old);
     EXPECT_EQ(TempDir::Names(dir.Path()), std::vector<std::string>{"data.icf"});
 }
@@ -437,7 +443,7 @@ TEST_F(IcfFile, SaveRefusesAddressesTheFormatCannotHold) {
     std::string path = dir.File("big.icf");
     boxes.Expect("", plat::IDOK);
     EXPECT_EQ(icf.Save(path, {{0xFFF0, 0x10005}}), 2);
-    ExpectBoxFor(2);
+    ExpectBoxFor(2, FileAction::kSave);
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -445,7 +451,8 @@ TEST_F(IcfFile, SaveIntoAMissingFolderCannotOpen) {
     boxes.Expect("", plat::IDOK);
     EXPECT_EQ(icf.Save(dir.File("none/x.icf"), {{0, 1}}), 1);
     ASSERT_EQ(boxes.Log().size(), 1u);
-    EXPECT_EQ(boxes.Log()[0].text, BoxText(1, dir.File("none/x.icf"), "System: No such file or directory."));
+    EXPECT_EQ(boxes.Log()[0].text,
+              BoxText(1, dir.File("none/x.icf"), "System: No such file or directory.", FileAction::kSave));
 }
 
 TEST_F(IcfFile, MessageBoxPerResultCode) {
@@ -471,6 +478,10 @@ TEST(IcfFileShippedTexts, EveryFileMessageHasAText) {
     ScopedTextTable useTexts(shipped);
     EXPECT_FALSE(shipped.GetText("GI_Sys_AppTitle").empty());
     EXPECT_FALSE(shipped.GetText("GI_Mess_FileErr_Headline").empty());
+    EXPECT_FALSE(shipped.GetText("GI_AppMess_FileErr_SaveHeadline").empty());
+    for (int line = 0; line < 3; ++line)
+        EXPECT_FALSE(shipped.GetTextLine("GI_AppMess_FileSave_Owner", line).empty()) << line;
+    EXPECT_NE(shipped.GetTextLine("GI_AppMess_FileSave_Owner", 1).find("%s"), std::string::npos);
     for (int code = 1; code <= 9; ++code) {
         std::string text = GetMultiLineText(shipped, kFileKeys[code]);
         EXPECT_FALSE(text.empty()) << kFileKeys[code];

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <grp.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -28,6 +29,28 @@ mode_t ModeOf(const std::string& path) {
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
 }
+
+struct Owner {
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+    bool operator==(const Owner&) const = default;
+};
+
+Owner OwnerOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+void PrintTo(const Owner& o, std::ostream* os) {
+    *os << o.user << ":" << o.group << " " << std::oct << o.mode << std::dec;
+}
+
+// Users and groups no account of the test machine has.
+constexpr uid_t kDealer = 4242;
+constexpr uid_t kColleague = 4243;
+constexpr gid_t kShop = 4343;
 
 // Every test runs twice: with files made without a name, and on a file
 // system that cannot make them, where each file gets a name from the start.
@@ -83,6 +106,118 @@ TEST_P(ReplaceFileTest, ThroughALinkTheTargetIsWrittenAndTheLinkStays) {
         EXPECT_EQ(TempDir::ReadFile(c.file), c.name);
     }
     EXPECT_EQ(TempDir::Names(dir_.File("store")), (std::vector<std::string>{"a.icf", "b.icf", "new.icf"}));
+}
+
+// Root saves a dealer's file: the new file is the dealer's as the old one
+// was, group and permissions (the set-group bit too) included.
+TEST_P(ReplaceFileTest, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const std::string path = dir_.File("dealer.icf");
+    TempDir::WriteFile(path, "the dealer's");
+    ASSERT_EQ(::chown(path.c_str(), kDealer, kShop), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 02640), 0);
+
+    const FileWriteError result = plat::ReplaceFile(path, "saved by root");
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(result.ownerChanged);
+    EXPECT_EQ(TempDir::ReadFile(path), "saved by root");
+    EXPECT_EQ(OwnerOf(path), (Owner{kDealer, kShop, 02640}));
+    EXPECT_EQ(TempDir::Names(dir_.Path()), std::vector<std::string>{"dealer.icf"});
+}
+
+// Where the saver may not give the file to its owner, the save goes on and
+// says whose the file was and whose it is now.
+TEST_P(ReplaceFileTest, AnOwnerThatCannotBeKeptIsToldAfterTheSave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the old file must belong to another user";
+    const std::string path = dir_.File("dealer.icf");
+    TempDir::WriteFile(path, "the dealer's");
+    ASSERT_EQ(::chown(path.c_str(), kDealer, kShop), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+    FileWriteError result;
+    {
+        FailingFileSystem refused(FailingFileSystem::Call::kChangeOwner, EPERM);
+        result = plat::ReplaceFile(path, "saved");
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(TempDir::ReadFile(path), "saved");
+    ASSERT_TRUE(result.ownerChanged);
+    EXPECT_EQ(result.oldOwner, kDealer);
+    EXPECT_EQ(result.oldGroup, kShop);
+    EXPECT_EQ(result.newOwner, ::geteuid());
+    EXPECT_EQ(OwnerOf(path), (Owner{result.newOwner, result.newGroup, 0664}));
+    EXPECT_EQ(plat::OwnerText(0, 0), "root:root");
+    EXPECT_EQ(plat::OwnerText(kDealer, kShop), "4242:4343");
+}
+
+// A user of the shop saves a colleague's file that the shop's group may
+// write: the kernel lets him keep the group, not the owner.
+TEST_P(ReplaceFileTest, AUserKeepsTheGroupHeIsInButNotAnotherUsersOwnership) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two other users";
+    const std::string folder = dir_.File("shop");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string path = folder + "/colleague.icf";
+    TempDir::WriteFile(path, "the colleague's");
+    ASSERT_EQ(::chown(path.c_str(), kColleague, kShop), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0664), 0);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kShop};
+        if (::setgroups(1, groups) != 0 || ::setgid(kDealer) != 0 || ::setuid(kDealer) != 0) ::_exit(2);
+        const FileWriteError r = plat::ReplaceFile(path, "saved by the dealer");
+        const char told = r ? 'F' : r.ownerChanged ? 'C' : 'K';
+        (void)!::write(pipe[1], &told, 1);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    char told = 0;
+    EXPECT_EQ(::read(pipe[0], &told, 1), 1);
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(told, 'C') << "the owner could not be kept, and the save says so";
+    EXPECT_EQ(TempDir::ReadFile(path), "saved by the dealer");
+    EXPECT_EQ(OwnerOf(path), (Owner{kDealer, kShop, 0664}));
+}
+
+// The name given is replaced: another hard link to the file keeps the old
+// data, and the old file is never written in place.
+TEST_P(ReplaceFileTest, AnotherHardLinkKeepsTheOldData) {
+    const std::string path = dir_.File("data.icf");
+    const std::string other = dir_.File("copy.icf");
+    TempDir::WriteFile(path, "old");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    ASSERT_FALSE(plat::ReplaceFile(path, "new"));
+    EXPECT_EQ(TempDir::ReadFile(path), "new");
+    EXPECT_EQ(TempDir::ReadFile(other), "old");
+}
+
+// The folder is synced after the new name is in it; a disk that fails there
+// is told, though the file has its new data.
+TEST_P(ReplaceFileTest, AFolderThatCannotBeSyncedFailsTheSave) {
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "over an old file" : "a new file");
+        const std::string path = dir_.File(exists ? "old.icf" : "new.icf");
+        if (exists) TempDir::WriteFile(path, "old");
+        FileWriteError result;
+        {
+            FailingFileSystem failing(FailingFileSystem::Call::kSyncFolder, EIO);
+            result = plat::ReplaceFile(path, "data");
+        }
+        EXPECT_EQ(result.step, FileWriteError::kWrite);
+        EXPECT_EQ(result.error, EIO);
+        EXPECT_EQ(TempDir::ReadFile(path), "data");
+        // A file system with nothing to sync for a folder says EINVAL: no failure.
+        FailingFileSystem nothingToSync(FailingFileSystem::Call::kSyncFolder, EINVAL);
+        EXPECT_FALSE(plat::ReplaceFile(path, "again"));
+    }
+    EXPECT_EQ(TempDir::Names(dir_.Path()), (std::vector<std::string>{"new.icf", "old.icf"}));
 }
 
 struct Failure {

@@ -20,8 +20,12 @@ int FailingFileSystem::Failed() {
 
 int FailingFileSystem::Open(const std::string& path, int flags, mode_t mode) {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    if (call_ == Call::kCreate || (call_ == Call::kCreateUnnamed && unnamed)) return Failed();
-    return next_.Open(path, flags, mode);
+    // A file without a name is opened in its folder, with the folder's flag among its own.
+    const bool folder = !unnamed && (flags & O_DIRECTORY) != 0;
+    if (!folder && (call_ == Call::kCreate || (call_ == Call::kCreateUnnamed && unnamed))) return Failed();
+    const int fd = next_.Open(path, flags, mode);
+    if (folder) folder_ = fd;
+    return fd;
 }
 
 ssize_t FailingFileSystem::Write(int fd, const void* data, size_t size) {
@@ -33,7 +37,8 @@ ssize_t FailingFileSystem::Write(int fd, const void* data, size_t size) {
 }
 
 int FailingFileSystem::Sync(int fd) {
-    return call_ == Call::kSync ? Failed() : next_.Sync(fd);
+    const Call fails = fd >= 0 && fd == folder_ ? Call::kSyncFolder : Call::kSync;
+    return call_ == fails ? Failed() : next_.Sync(fd);
 }
 
 int FailingFileSystem::Close(int fd) {
@@ -43,6 +48,10 @@ int FailingFileSystem::Close(int fd) {
 
 int FailingFileSystem::ChangeMode(int fd, mode_t mode) {
     return next_.ChangeMode(fd, mode);
+}
+
+int FailingFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
+    return call_ == Call::kChangeOwner ? Failed() : next_.ChangeOwner(fd, owner, group);
 }
 
 int FailingFileSystem::Link(int fd, const std::string& path) {

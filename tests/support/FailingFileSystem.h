@@ -11,7 +11,20 @@ class FailingFileSystem : public FileSystem {
 public:
     // kCreateUnnamed fails only files made without a name, as a file system
     // that cannot make them does (EOPNOTSUPP); kCreate fails every file.
-    enum class Call { kNone, kCreate, kCreateUnnamed, kWrite, kSync, kClose, kRename };
+    // kSync fails the sync of a file, kSyncFolder only that of a folder;
+    // kChangeOwner refuses every change of owner or group, as it is refused a
+    // user who is not root (EPERM).
+    enum class Call {
+        kNone,
+        kCreate,
+        kCreateUnnamed,
+        kWrite,
+        kSync,
+        kSyncFolder,
+        kClose,
+        kRename,
+        kChangeOwner
+    };
 
     FailingFileSystem(Call call, int error);
     ~FailingFileSystem() override;
@@ -23,6 +36,7 @@ public:
     int Sync(int fd) override;
     int Close(int fd) override;
     int ChangeMode(int fd, mode_t mode) override;
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override;
     int Link(int fd, const std::string& path) override;
     int Rename(const std::string& from, const std::string& to) override;
     int Remove(const std::string& path) override;
@@ -35,6 +49,7 @@ private:
 
     Call call_;
     int error_;
+    int folder_ = -1; // the folder opened last, to be synced
     FileSystem& next_;
 };
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -44,6 +45,13 @@ std::vector<std::string> Environment(const std::map<std::string, std::string>& e
     return texts;
 }
 
+// The program of that name in the build's program directory, or in another
+// build's (a release build's, as users get it) where the variable names its folder.
+std::string ProgramPath(const std::string& name) {
+    const char* dir = std::getenv("TOLVANE_TEST_PROGRAM_DIR");
+    return std::string(dir && *dir ? dir : TOLVANE_BIN_DIR) + "/" + name;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& t : texts)
@@ -58,7 +66,7 @@ pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::st
                     const std::string& errPath) {
     std::vector<std::string> texts = Environment(environment);
     std::vector<char*> envp = Pointers(texts);
-    std::string program = TOLVANE_BIN_DIR "/" + name;
+    std::string program = ProgramPath(name);
     char* argv[] = {program.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -85,7 +93,7 @@ pid_t LaunchProgramAs(uid_t uid, gid_t gid, const std::string& name,
                       const std::map<std::string, std::string>& environment, const std::string& errPath) {
     std::vector<std::string> texts = Environment(environment);
     std::vector<char*> envp = Pointers(texts);
-    std::string program = TOLVANE_BIN_DIR "/" + name;
+    std::string program = ProgramPath(name);
     char* argv[] = {program.data(), nullptr};
     // Made by the test's user, written by the program's.
     const int err =

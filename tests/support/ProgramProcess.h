@@ -8,9 +8,9 @@
 
 namespace testsupport {
 
-// Starts the program `name` of the build's program directory with the test's
-// environment, the given variables set over it, and SIGINT and SIGHUP at their
-// defaults, as from a terminal. Its stderr goes to the file errPath when given.
+// Starts the program `name` of the build's program directory (or of the
+// folder TOLVANE_TEST_PROGRAM_DIR names) with the test's environment, the given variables set over it, and
+// SIGINT and SIGHUP at their defaults, as from a terminal. Its stderr goes to the file errPath when given.
 pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
                     const std::string& errPath = {});
 

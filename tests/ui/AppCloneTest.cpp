@@ -141,6 +141,25 @@ TEST_F(AppCloneTest, ReadLandsInTheWorkingImageAsTheRadiosModel) {
     EXPECT_EQ(gEnviron->ModelType, kRadioModel);
 }
 
+// The window closed (the close box, File > Exit, the session's signal) while
+// a read runs: the status line says the program closes once the read has
+// ended, and so it does, asking first whether to save what it read.
+TEST_F(AppCloneTest, ACloseDuringTheReadIsCarriedOutOnceTheReadHasEnded) {
+    CloningDocument& app = StartLinked();
+    app.CloneRead();
+    ASSERT_TRUE(app.CloneManager().IsBusy());
+    EXPECT_FALSE(form_->close());
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_EQ(main_->StatusMessage(), gGTex->GetTextLine("GI_AppMess_CloseWaits", 0));
+    boxes_.Expect("Do you want to save the changes to 'Untitled'?", plat::IDNO);
+    Run();
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"E0", "E2"})) << "the read ran to its end";
+    scheduler_.Advance(200);
+    EXPECT_FALSE(form_->isVisible()) << "the close was lost";
+    EXPECT_EQ(main_->Form(), nullptr);
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
 struct ReadFault {
     const char* name;
     std::function<void(radiosim::RadioSim&)> set;

@@ -43,6 +43,12 @@ TEST_F(MainOverlayKeysTest, EveryKeyIsThereInItsForm) {
 
     EXPECT_EQ(ParseLeadingDecimal(Line("GI_Sys_LockoutNewerData")), 1) << "newer data is refused";
 
+    // The status line while a close waits: for a transfer, for a window over the form.
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_FALSE(Line("GI_AppMess_CloseWaits", n).empty());
+        EXPECT_NE(Line("GI_AppMess_CloseWaits", n)[0], '#');
+    }
+
     for (int model = 0; model < 10; ++model)
         EXPECT_TRUE(std::filesystem::is_regular_file(std::string(TOLVANE_BIN_DIR "/") +
                                                      Line("GI_App_InitialFile", model)))

@@ -4,11 +4,16 @@
 #include "tests/ui/AppFixture.h"
 #include "ui/TForm1.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPixmap>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -87,6 +92,61 @@ TEST_F(MainWindowTest, ClosingWithUnsavedDataAsksAndCancelKeepsTheWindowOpen) {
     boxes_.Expect("Untitled", plat::IDNO);
     EXPECT_TRUE(form.close());
 }
+
+// A close that comes while a window over the form holds it (the About box,
+// which locks the form; a modal dialog) is not forgotten: the status line
+// says so, and once the window is closed the form closes, the question to
+// save first.
+struct HeldCloseCase {
+    const char* name;
+    // Opens the window and, inside it, asks for the close; then closes it.
+    std::function<void(indMain&, TForm1&, const std::function<void()>& whileOpen)> hold;
+};
+
+class HeldCloseTest : public AppFixture, public ::testing::WithParamInterface<HeldCloseCase> {};
+
+TEST_P(HeldCloseTest, TheFormClosesOnceTheWindowOverItIsClosed) {
+    indMain& app = Start();
+    TForm1 form(app);
+    Doc().WorkingImage().SetByte(layout::kComment1, 'X');
+    ASSERT_TRUE(Doc().UpdateModified());
+    GetParam().hold(app, form, [&] {
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(app.CloseWaiting());
+        EXPECT_EQ(app.StatusMessage(), gGTex->GetTextLine("GI_AppMess_CloseWaits", 1));
+        scheduler_.Advance(500);
+        EXPECT_TRUE(form.isVisible()) << "the close waits while the window is open";
+        EXPECT_TRUE(boxes_.Log().empty()) << "nothing asked while the window is open";
+    });
+    boxes_.Expect("Do you want to save the changes to 'Untitled'?", plat::IDNO);
+    scheduler_.Advance(200);
+    EXPECT_FALSE(form.isVisible()) << "the close was lost";
+    EXPECT_EQ(app.Form(), nullptr);
+    EXPECT_FALSE(app.CloseWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HeldCloseTest,
+    ::testing::Values(HeldCloseCase{"AboutBox",
+                                    [](indMain& app, TForm1& form, const std::function<void()>& whileOpen) {
+                                        gEvMan->Send(evShowAbout);
+                                        ASSERT_NE(app.AboutBox(), nullptr);
+                                        ASSERT_FALSE(form.isEnabled());
+                                        whileOpen();
+                                        delete app.AboutBox();
+                                        ASSERT_TRUE(form.isEnabled());
+                                    }},
+                      HeldCloseCase{"ModalDialog",
+                                    [](indMain&, TForm1& form, const std::function<void()>& whileOpen) {
+                                        QDialog dialog(&form);
+                                        QTimer::singleShot(0, &dialog, [&] {
+                                            whileOpen();
+                                            dialog.reject();
+                                        });
+                                        dialog.exec();
+                                    }}),
+    [](const ::testing::TestParamInfo<HeldCloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, TheMakerSwitchInAnyLetterCaseAsksTheCautionFirst) {
     indMain& app = Start();

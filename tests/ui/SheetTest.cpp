@@ -190,6 +190,37 @@ TEST_F(SheetTest, EndEditingCommitsAnOpenEditorWithinTheSend) {
     EXPECT_EQ(ch.rxFreq, 146520000);
 }
 
+// A transfer locks the window for a moment while the user types: what is
+// typed so far is not committed, and the editor has the keyboard again once
+// the window is free, also when the request that opened it started the
+// transfer.
+TEST_F(SheetTest, AnEditGoesOnAcrossALockOfItsWindow) {
+    Open("GI_Sheet_TChan", [this](cuiSheet& s) { RecordOwner(s); });
+    const cmcEeprom before = Doc().WorkingImage();
+    recorder_.onEdit = [this](cmcCellCapsule& request) {
+        host_.setEnabled(false);
+        recorder_.onEdit = nullptr;
+        return Engine().Execute(request, 1);
+    };
+    Key('1');
+    ASSERT_TRUE(Sheet().EditorVisible());
+    EXPECT_FALSE(host_.isEnabled());
+    host_.setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), Sheet().Editor()) << "opened under the lock";
+    QTest::keyClicks(Sheet().Editor(), "46");
+    host_.setEnabled(false);
+    EXPECT_TRUE(Sheet().EditorVisible());
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(before)) << "nothing committed by the lock";
+    host_.setEnabled(true);
+    EXPECT_EQ(QApplication::focusWidget(), Sheet().Editor()) << "the edit goes on";
+    QTest::keyClicks(Sheet().Editor(), ".52");
+    QTest::keyClick(Sheet().Editor(), Qt::Key_Return);
+    EXPECT_FALSE(Sheet().EditorVisible());
+    datCh ch(&Doc().WorkingImage());
+    ch.Load(ModelClassOf(gEnviron->ModelType), 0);
+    EXPECT_EQ(ch.rxFreq, 146520000);
+}
+
 } // namespace
 } // namespace uitest
 

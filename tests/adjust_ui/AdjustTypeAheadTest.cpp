@@ -1,0 +1,214 @@
+// A technician's keys against a radio paced like a real cable: every item
+// typed in turn at a person's pace, while the sends of the items before it
+// (the balance items that go out together, marked values going out again)
+// still hold the form. Each value must reach the radio on the item it was
+// typed for, in order, and nothing may go out on an item nobody typed into.
+#include "tests/adjust_ui/LiveBenchFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using adjwintest::ItemsSent;
+
+constexpr int kSelect = 64;
+constexpr int kSetSelected = 65;
+
+// An item and the value typed into it. A row with no cell is passed over with Down alone.
+struct Typed {
+    const char* cell;
+    int code;      // the code the radio takes it by; for a selected item, its image byte
+    bool selected; // set through code 64 and 65
+    int value;
+};
+
+// The balance items go out together: a value typed into one is every balance's.
+constexpr int kBalanceCodes[] = {16, 18, 17, 27};
+
+bool IsBalance(const Typed& t) {
+    return !t.selected && std::ranges::find(kBalanceCodes, t.code) != std::end(kBalanceCodes);
+}
+
+// The frames that set the item: its own, or the selection and the value.
+std::vector<std::pair<int, int>> Frames(const Typed& t) {
+    if (t.selected) return {{kSelect, t.code}, {kSetSelected, t.value}};
+    return {{t.code, t.value}};
+}
+
+class TypeAheadTest : public adjwintest::LiveBenchFixture, public ::testing::WithParamInterface<int> {
+protected:
+    // Keys posted one every `every` ms as the window system delivers them:
+    // for each row, the value's digits and Enter, then Down.
+    void TypeEach(const std::vector<Typed>& rows, int every) {
+        std::vector<Qt::Key> keys;
+        for (const Typed& t : rows) {
+            if (t.cell) {
+                for (char digit : std::to_string(t.value))
+                    keys.push_back(static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')));
+                keys.push_back(Qt::Key_Return);
+            }
+            keys.push_back(Qt::Key_Down);
+        }
+        size_t next = 0;
+        pacer_.disconnect();
+        QObject::connect(&pacer_, &QTimer::timeout, [&] {
+            if (next >= keys.size()) {
+                pacer_.stop();
+                return;
+            }
+            const Qt::Key key = keys[next++];
+            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+            const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
+                                 : key == Qt::Key_Down ? QString()
+                                                       : QString(QChar('0' + (key - Qt::Key_0)));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        });
+        pacer_.start(every);
+        ASSERT_TRUE(
+            RunUntil([this] { return !pacer_.isActive(); }, static_cast<int>(keys.size()) * every + 5000));
+        // What the last keys sent, and what the balance items and the marked ones still owe once drawn.
+        for (int settled = 0; settled < 2;) {
+            ASSERT_TRUE(RunUntil([this] { return LinkIdle() && window_->InputWaiting() == 0; }, 5000));
+            const size_t before = sim_.Log().size();
+            RunFor(400);
+            settled = sim_.Log().size() == before ? settled + 1 : 0;
+        }
+    }
+
+    // Every typed value reached the radio on its item, in the order typed;
+    // nothing went out but those items (the balance items with a value typed
+    // into one of them) and the items owed from before, which the radio holds
+    // at last with their values.
+    void ExpectEachInOrder(const std::vector<Typed>& rows, size_t from, const std::vector<Typed>& owed = {}) {
+        const std::vector<std::pair<int, int>> sent = ItemsSent(sim_, from);
+        std::string all;
+        for (const auto& [code, value] : sent)
+            all += " " + std::to_string(code) + "=" + std::to_string(value);
+        SCOPED_TRACE("sent:" + all);
+
+        std::set<std::pair<int, int>> allowed;
+        std::set<int> balanceValues;
+        for (const std::vector<Typed>* list : {&rows, &owed})
+            for (const Typed& t : *list) {
+                if (!t.cell) continue;
+                for (const std::pair<int, int>& frame : Frames(t))
+                    allowed.insert(frame);
+                if (IsBalance(t)) balanceValues.insert(t.value);
+            }
+        for (int code : kBalanceCodes)
+            for (int value : balanceValues)
+                allowed.insert({code, value});
+
+        auto at = sent.begin();
+        for (const Typed& t : rows) {
+            if (!t.cell) continue;
+            const std::vector<std::pair<int, int>> frames = Frames(t);
+            const auto found = std::search(at, sent.end(), frames.begin(), frames.end());
+            ASSERT_NE(found, sent.end())
+                << t.cell << " = " << t.value << " did not reach the radio after the item typed before it";
+            at = found + static_cast<std::ptrdiff_t>(frames.size());
+            if (!IsBalance(t)) {
+                EXPECT_EQ(sim_.ItemValue(t.code, t.selected), t.value) << t.cell;
+            }
+        }
+        for (const std::pair<int, int>& frame : sent)
+            EXPECT_TRUE(allowed.contains(frame))
+                << "item " << frame.first << " = " << frame.second << " went out though nobody typed it";
+        for (const Typed& t : owed)
+            EXPECT_EQ(sim_.ItemValue(t.code, t.selected), t.value) << t.cell << ", marked before";
+    }
+};
+
+// The Transmitter sheet from its first row down, a value an item: the
+// balance items go out together after each balance value, while the keys
+// for the next rows come.
+TEST_P(TypeAheadTest, OnTheTransmitterEachValueReachesItsItem) {
+    sim_.SetPacing(true);
+    StartOnBench();
+    cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
+    const std::vector<Typed> rows = {
+        {"CL_Adjust_Ref", 5, false, 31},       {"CL_Adjust_High", 9, false, 72},
+        {"CL_Adjust_Mid", 10, false, 53},      {"CL_Adjust_Low", 11, false, 34},
+        {"CL_Adjust_ModW", 12, false, 95},     {"CL_Adjust_ModM", 14, false, 76},
+        {"CL_Adjust_ModN", 13, false, 57},     {"CL_Adjust_BALW", 16, false, 18},
+        {"CL_Adjust_BALM", 18, false, 29},     {"CL_Adjust_BALN", 17, false, 41},
+        {"CL_Adjust_BALD", 27, false, 62},     {"CL_Adjust_BalanceW", 26, false, 83},
+        {"CL_Adjust_BalanceN", 15, false, 44},
+    };
+    for (const Typed& t : rows)
+        ASSERT_NE(Doc().WorkingImage().GetByte(sim_.ItemAddress(t.code)), t.value) << t.cell;
+    Click(tx, rows.front().cell);
+    const size_t from = sim_.Log().size();
+    TypeEach(rows, GetParam());
+    ExpectEachInOrder(rows, from);
+    EXPECT_EQ(tx.Grid()->Row(), adjwintest::FindCell(tx, rows.back().cell).second);
+    EXPECT_FALSE(Drawn(tx, "CL_Adjust_BALD").markFlags.warning) << "every balance item is out";
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// The Receiver sheet after values typed with the cable out were marked: once
+// it is back, the marked values go out again as the sheet is drawn, between
+// the values typed for the filters and sensitivities.
+TEST_P(TypeAheadTest, OnTheReceiverEachValueReachesItsItemWhileMarkedOnesGoOut) {
+    sim_.SetPacing(true);
+    StartOnBench(false);
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    const std::vector<Typed> owed = {{"CL_Adjust_Noise", 8, false, 77},
+                                     {"CL_Adjust_Vox", 33, false, 66},
+                                     {"CL_Adjust_AUTO06", 7, false, 55}};
+    for (const Typed& t : owed) {
+        Click(rx, t.cell);
+        boxes_.Expect("", plat::IDOK);
+        for (char digit : std::to_string(t.value))
+            QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && LinkIdle(); }, 10000));
+        ASSERT_TRUE(Drawn(rx, t.cell).markFlags.warning) << t.cell;
+    }
+    PlugCable();
+    // Rows without a value of their own (and the marked ones) are passed over.
+    const std::vector<Typed> rows = {
+        {"CL_Adjust_BpfT1", 19, false, 61},
+        {"CL_Adjust_BpfT2", 20, false, 60},
+        {nullptr, 0, false, 0},
+        {"CL_Adjust_BpfT3", 88, true, 63},
+        {"CL_Adjust_BpfT4", 90, true, 64},
+        {nullptr, 0, false, 0},
+        {nullptr, 0, false, 0},
+        {nullptr, 0, false, 0},
+        {nullptr, 0, false, 0},
+        {"CL_Adjust_AUTO02", 89, true, 52},
+        {"CL_Adjust_AUTO03", 91, true, 53},
+        {"CL_Adjust_AUTO04", 6, false, 54},
+        {"CL_Adjust_AUTO05", 186, true, 56},
+    };
+    for (const Typed& t : rows) {
+        if (!t.cell) continue;
+        ASSERT_NE(Doc().WorkingImage().GetByte(t.selected ? t.code : sim_.ItemAddress(t.code)), t.value)
+            << t.cell;
+    }
+    Click(rx, rows.front().cell);
+    const size_t from = sim_.Log().size();
+    TypeEach(rows, GetParam());
+    ExpectEachInOrder(rows, from, owed);
+    EXPECT_EQ(rx.Grid()->Row(), adjwintest::FindCell(rx, "CL_Adjust_AUTO06").second);
+    for (const Typed& t : owed)
+        EXPECT_FALSE(Drawn(rx, t.cell).markFlags.warning) << t.cell;
+    EXPECT_FALSE(ProcedureRunning()) << "no Enter reached a row without its editor";
+    EXPECT_EQ(boxes_.Log().size(), owed.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, TypeAheadTest, ::testing::Values(250, 500),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Every" + std::to_string(info.param) + "ms";
+                         });
+
+} // namespace

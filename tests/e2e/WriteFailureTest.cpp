@@ -1,0 +1,332 @@
+// QT4410R as a dealer runs it on an X server: it reads a radio, the data is
+// saved, the radio is taken away and another one, which cuts the write off
+// part-way, is put on the same port; Write to radio is confirmed. The radio
+// refuses a block, falls silent after one, or never acknowledges the end:
+// each time the failure box comes within the driver's own time-outs of the
+// moment the radio refused or fell silent, and the data on the screen and in
+// the document is what it was. The simulator paces its bytes like a cable,
+// or answers at once (the program then paces itself).
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+// After gtest: Xlib's macros would break its templates.
+#include "tests/support/XPicture.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using testsupport::FindWindows;
+using testsupport::TempDir;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+const char kMainTitle[] = "QT4410R Cloning Software";
+
+// The driver's time-outs for a write: a block's acknowledgement and the end's.
+constexpr double kBlockAckSeconds = 2.0;
+constexpr double kEndAckSeconds = 2.0;
+// What a busy test machine, the sanitizers and the window's own appearance
+// may add; far below the minute a late box took.
+constexpr double kMargin = 3.0;
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Keys typed into a window as the X server delivers a user's.
+bool Keys(unsigned long window, const std::string& keys) {
+    return Shell("xdotool windowfocus --sync " + std::to_string(window) +
+                 " key --clearmodifiers --delay 120 " + keys);
+}
+
+// A simulator's log as it grows, its lines counted by what crossed the line
+// one way: the program's frames (">radio <baud> <what> <bytes>") and the
+// radio's ("radio> ..."). Each look reads only what was added since the last.
+class LogWatch {
+public:
+    void Follow(const std::string& path) {
+        path_ = path;
+        offset_ = 0;
+        partial_.clear();
+        counts_.clear();
+    }
+    int Count(bool fromRadio, const std::string& what) {
+        Update();
+        const auto it = counts_.find((fromRadio ? "<" : ">") + what);
+        return it == counts_.end() ? 0 : it->second;
+    }
+
+private:
+    void Update() {
+        std::ifstream in(path_, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(offset_));
+        std::string added((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        offset_ += added.size();
+        partial_ += added;
+        size_t start = 0;
+        for (size_t end; (end = partial_.find('\n', start)) != std::string::npos; start = end + 1)
+            Take(std::string_view(partial_).substr(start, end - start));
+        partial_.erase(0, start);
+    }
+    void Take(std::string_view line) {
+        const bool fromRadio = line.starts_with("radio> ");
+        if (!fromRadio && !line.starts_with(">radio ")) return;
+        std::istringstream words{std::string(line.substr(7))};
+        std::string baud, what;
+        if (words >> baud >> what) ++counts_[(fromRadio ? "<" : ">") + what];
+    }
+
+    std::string path_;
+    size_t offset_ = 0;
+    std::string partial_;
+    std::map<std::string, int> counts_;
+};
+
+class WriteFailureTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") || !Shell("command -v xdotool"))
+            GTEST_SKIP() << "needs an X server and xdotool (the WriteFailureUnderXvfb tests run it)";
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+    }
+    void TearDown() override {
+        for (pid_t pid : {program_, sim_})
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        if (display_) XCloseDisplay(display_);
+    }
+
+    bool Paced() const { return GetParam(); }
+    std::string SimLog() const { return TempDir::ReadFile(dir_.File(simLog_)); }
+
+    // A radio on COM1 of the test's folder, in place of the one there before.
+    void StartRadio(const std::string& name, const std::vector<std::string>& faults) {
+        StopRadio();
+        simLog_ = name + ".log";
+        std::vector<std::string> words = {TOLVANE_BIN_DIR "/radiosim", "--dir", dir_.Path(), "--port", "1"};
+        if (!Paced()) words.push_back("--no-pace");
+        for (const std::string& f : faults) {
+            words.push_back("--fault");
+            words.push_back(f);
+        }
+        sim_ = testsupport::SpawnCommand(words, dir_.File(simLog_));
+        log_.Follow(dir_.File(simLog_));
+        ASSERT_GT(sim_, 0);
+        ASSERT_TRUE(testsupport::WaitForOutput(sim_, dir_.File(simLog_), "COM link: ")) << SimLog();
+    }
+    // The cable pulled: the simulator ends and its link goes with it.
+    void StopRadio() {
+        if (sim_ <= 0) return;
+        kill(sim_, SIGTERM);
+        waitpid(sim_, nullptr, 0);
+        sim_ = -1;
+    }
+
+    // Waits for the condition, at most the given time; whether it came.
+    static bool WaitFor(const std::function<bool()>& done, double seconds, int stepMs = 20) {
+        const auto giveUp = Clock::now() + Seconds(seconds);
+        while (!done()) {
+            if (Clock::now() > giveUp) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        }
+        return true;
+    }
+    // A window of the program's titled exactly so, other than the main one.
+    unsigned long Box() {
+        for (unsigned long id : FindWindows(program_, std::string("^") + kMainTitle + "$"))
+            if (id != main_) return id;
+        return 0;
+    }
+
+    // The window's picture as the X server shows it, kept as <name>.png in
+    // $TOLVANE_PNG_DIR (else the test's folder).
+    QImage Grab(unsigned long window, const std::string& name) {
+        const QImage picture = testsupport::GrabXWindow(display_, window);
+        testsupport::KeepPicture(picture, name + (Paced() ? "-paced" : "-no-pace"), dir_.Path());
+        return picture;
+    }
+
+    // The program reads the radio with Ctrl+R; true once the read has ended
+    // and the progress window is gone.
+    bool ReadRadio() {
+        if (!Keys(main_, "ctrl+r")) return false;
+        const auto ended = [this] {
+            return log_.Count(true, "E5") > 0 && FindWindows(program_, "^Cloning$").empty();
+        };
+        return WaitFor(ended, 120, 100);
+    }
+    // Ctrl+S: Save As for untitled data, a plain save afterwards.
+    bool Save(const std::string& path, bool untitled) {
+        const auto before = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
+                                                          : std::filesystem::file_time_type{};
+        if (!Keys(main_, "ctrl+s")) return false;
+        if (untitled) {
+            unsigned long dialog = 0;
+            if (!WaitFor(
+                    [&] {
+                        const auto found = FindWindows(program_, "^Save As$");
+                        dialog = found.empty() ? 0 : found.front();
+                        return dialog != 0;
+                    },
+                    20))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!Shell("xdotool windowfocus --sync " + std::to_string(dialog) + " type --delay 20 '" + path +
+                       "'") ||
+                !Keys(dialog, "Return"))
+                return false;
+        }
+        return WaitFor(
+            [&] {
+                return std::filesystem::exists(path) && std::filesystem::last_write_time(path) != before &&
+                       FindWindows(program_, "^Save As$").empty();
+            },
+            20);
+    }
+
+    TempDir dir_;
+    Display* display_ = nullptr;
+    std::string simLog_;
+    LogWatch log_;
+    pid_t sim_ = -1;
+    pid_t program_ = -1;
+    unsigned long main_ = 0;
+};
+
+struct Cut {
+    const char* fault;
+    // Whether the radio's part is done: the refusal went out, or the frame
+    // it left unanswered came in.
+    std::function<bool(LogWatch& log)> cut;
+    double answerWithin; // seconds from the cut to the box, margin aside
+    double notBefore;    // seconds the program must wait for an answer first
+};
+
+const Cut kCuts[] = {
+    // The third block refused: the box at once, 24 data frames sent.
+    {"refuse=3", [](LogWatch& log) { return log.Count(true, "FA") > 0; }, 0.0, 0.0},
+    // The third block's acknowledgement never comes.
+    {"silent-ack=3", [](LogWatch& log) { return log.Count(false, "E4") >= 24; }, kBlockAckSeconds,
+     kBlockAckSeconds},
+    // Every block acknowledged, the end not.
+    {"silent-end-ack", [](LogWatch& log) { return log.Count(false, "E5") > 0; }, kEndAckSeconds,
+     kEndAckSeconds},
+};
+
+TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
+    StartRadio("clean", {});
+    program_ = testsupport::LaunchProgram("QT4410R",
+                                          {{"QT_QPA_PLATFORM", "xcb"},
+                                           {"ASAN_OPTIONS", "detect_leaks=0"},
+                                           {"XDG_CONFIG_HOME", dir_.File("config")},
+                                           {"XDG_RUNTIME_DIR", dir_.Path()},
+                                           {"TOLVANE_COM_DIR", dir_.Path()}},
+                                          dir_.File("program.err"));
+    ASSERT_GT(program_, 0);
+    ASSERT_TRUE(WaitFor(
+        [this] {
+            const auto found = FindWindows(program_, std::string("^Untitled - ") + kMainTitle + "$");
+            main_ = found.empty() ? 0 : found.front();
+            return main_ != 0;
+        },
+        60, 100))
+        << TempDir::ReadFile(dir_.File("program.err"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+
+    ASSERT_TRUE(ReadRadio()) << SimLog();
+    ASSERT_EQ(Box(), 0u) << "the clean read ends without a box";
+    // The first bank's sheet, where the data read shows.
+    ASSERT_TRUE(Keys(main_, "Down Right Down"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string saved = dir_.File("radio.icf");
+    ASSERT_TRUE(Save(saved, true)) << TempDir::ReadFile(dir_.File("program.err"));
+    const std::string file = TempDir::ReadFile(saved);
+    ASSERT_TRUE(WaitFor([this] { return !FindWindows(program_, "^radio.icf - ").empty(); }, 10));
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(main_)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const QImage before = Grab(main_, "write-failure-before");
+    ASSERT_FALSE(before.isNull());
+
+    for (const Cut& c : kCuts) {
+        SCOPED_TRACE(c.fault);
+        StartRadio(c.fault, {c.fault});
+        ASSERT_TRUE(Keys(main_, "ctrl+w"));
+        unsigned long confirm = 0;
+        ASSERT_TRUE(WaitFor([&] { return (confirm = Box()) != 0; }, 20)) << SimLog();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(Keys(confirm, "Return"));
+        const Clock::time_point confirmed = Clock::now();
+        ASSERT_TRUE(WaitFor([&] { return Box() != confirm; }, 10));
+
+        // The radio's part and the box, each noted as it comes.
+        std::optional<Clock::time_point> cutAt;
+        unsigned long box = 0;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                if (!cutAt && c.cut(log_)) cutAt = Clock::now();
+                box = Box();
+                return box != 0 && box != confirm;
+            },
+            120, 10))
+            << "no box\n"
+            << SimLog();
+        const Clock::time_point shown = Clock::now();
+        ASSERT_TRUE(cutAt || c.cut(log_)) << SimLog();
+        if (!cutAt) cutAt = shown;
+        const double afterCut = Seconds(shown - *cutAt).count();
+        const double job = Seconds(shown - confirmed).count();
+        std::printf("%s %s: box %.2f s after the cut, %.2f s after the confirmation\n", c.fault,
+                    Paced() ? "paced" : "not paced", afterCut, job);
+        EXPECT_LE(afterCut, c.answerWithin + kMargin);
+        EXPECT_GE(afterCut, c.notBefore - 1.0) << "the radio's time to answer was not waited for";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Grab(box, std::string("write-failure-box-") + c.fault);
+        Grab(DefaultRootWindow(display_), std::string("write-failure-screen-") + c.fault);
+
+        if (std::string(c.fault) != "silent-end-ack") {
+            EXPECT_EQ(log_.Count(false, "E4"), 24) << "three blocks, then nothing more";
+            EXPECT_EQ(log_.Count(false, "E5"), 0);
+        }
+
+        ASSERT_TRUE(Keys(box, "Return"));
+        ASSERT_TRUE(WaitFor([&] { return Box() == 0; }, 10));
+        // The window has the keyboard again, as it had for the picture before.
+        ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(main_)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const QImage after = Grab(main_, std::string("write-failure-after-") + c.fault);
+        EXPECT_TRUE(after == before) << "the sheet shows what it showed before the write";
+    }
+
+    // The document holds what was read: saved again, it is the same file.
+    ASSERT_TRUE(Save(saved, false));
+    EXPECT_EQ(TempDir::ReadFile(saved), file);
+    EXPECT_EQ(TempDir::ReadFile(dir_.File("program.err")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacing, WriteFailureTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Paced" : "NotPaced");
+                         });
+
+} // namespace
