@@ -89,14 +89,30 @@ protected:
         return SimLog().find("radio> ") != std::string::npos &&
                std::regex_search(SimLog(), std::regex("radio> +\\d+ +" + what));
     }
-    // SIGTERM while the paced read runs; the moment the radio ends the read.
-    Clock::time_point SigtermDuringTheRead() {
+    struct ReadEnd {
+        Clock::time_point at;      // when the radio's end frame was seen
+        std::optional<int> status; // the program's, if it had already ended by then
+    };
+    // SIGTERM while the paced read runs. The program may end as soon as the
+    // radio's end frame is in, never before: the radio's log line for that
+    // frame may come a moment after the frame itself.
+    ReadEnd SigtermDuringTheRead() {
         EXPECT_TRUE(WaitUntil([this] { return RadioSent("E4"); }, 30000, 100)) << "the read did not start";
         EXPECT_EQ(kill(program_, SIGTERM), 0);
-        EXPECT_TRUE(WaitUntil([this] { return RadioSent("E5"); }, 60000)) << "the read did not end";
+        std::optional<int> status;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                if (!status) status = WaitForEnd(0);
+                return status || RadioSent("E5");
+            },
+            60000))
+            << "the read did not end";
         const Clock::time_point end = Clock::now();
-        EXPECT_EQ(WaitForEnd(0), std::nullopt) << "ended before its read: " << ProgramErr();
-        return end;
+        if (status) {
+            EXPECT_TRUE(WaitUntil([this] { return RadioSent("E5"); }, 1000))
+                << "ended before its read: " << ProgramErr();
+        }
+        return {end, status};
     }
 };
 
@@ -107,11 +123,11 @@ TEST_F(CloseWaitsTest, QT4411REndsAfterTheReadAndAdjust) {
     StartSimulator(true);
     StartProgram("QT4411R");
     Key(XK_r, ControlMask);
-    const Clock::time_point end = SigtermDuringTheRead();
-    const std::optional<int> status = WaitForEnd(2000);
+    const ReadEnd read = SigtermDuringTheRead();
+    const std::optional<int> status = read.status ? read.status : WaitForEnd(2000);
     ASSERT_TRUE(status) << "still running 2 s after the read's end\n" << ProgramErr();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_LT(Clock::now() - end, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - read.at, std::chrono::seconds(2));
     EXPECT_EQ(CountOf(Items(), kEnterAdjustment), 0u);
 }
 
@@ -143,14 +159,15 @@ TEST_F(CloseWaitsTest, QT4410RAsksToSaveAndEndsAfterTheRead) {
     StartSimulator(true);
     StartProgram("QT4410R");
     Key(XK_r, ControlMask);
-    const Clock::time_point end = SigtermDuringTheRead();
+    const ReadEnd read = SigtermDuringTheRead();
+    ASSERT_FALSE(read.status) << "ended without asking to save\n" << ProgramErr();
     const Window question = WaitForOtherWindow(2000);
     ASSERT_NE(question, 0u) << "no question to save\n" << ProgramErr();
     Key(XK_n, 0, question);
     const std::optional<int> status = WaitForEnd(2000);
     ASSERT_TRUE(status) << "still running after No\n" << ProgramErr();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_LT(Clock::now() - end, std::chrono::seconds(2));
+    EXPECT_LT(Clock::now() - read.at, std::chrono::seconds(2));
 }
 
 } // namespace
