@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -1006,12 +1008,27 @@ template <size_t N> constexpr bool IdsFill(const CellVocabulary::Cell (&cells)[N
     return std::ranges::all_of(taken, [](bool t) { return t; });
 }
 
+constexpr uint64_t NameHash(std::string_view name) {
+    uint64_t h = 14695981039346656037u;
+    for (char c : name)
+        h = (h ^ static_cast<uint8_t>(c)) * 1099511628211u;
+    return h | 1; // never 0, the free slot
+}
+
+// Each name once and none empty, through an open hash of the names: cheap
+// enough for every compiler's limit on the work of a constant expression.
 template <size_t N> constexpr bool NamesOnce(const CellVocabulary::Cell (&cells)[N]) {
-    std::array<std::string_view, N> names{};
-    for (size_t i = 0; i < N; ++i)
-        names[i] = cells[i].name;
-    std::ranges::sort(names);
-    return std::ranges::adjacent_find(names) == names.end() && !names.front().empty();
+    constexpr size_t kSlots = std::bit_ceil(2 * N);
+    std::array<uint64_t, kSlots> slots{};
+    for (const CellVocabulary::Cell& c : cells) {
+        if (std::string_view(c.name).empty()) return false;
+        const uint64_t h = NameHash(c.name);
+        size_t i = h % kSlots;
+        for (; slots[i]; i = (i + 1) % kSlots)
+            if (slots[i] == h) return false;
+        slots[i] = h;
+    }
+    return true;
 }
 
 constexpr int32_t IdOf(std::string_view name) {
