@@ -27,12 +27,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace {
-
-constexpr int32_t kFirstId = cellid::CL_Mch_No;
-constexpr int32_t kLastId = cellid::CL_Mch_SQL_Type;
 
 constexpr int32_t kAlignLeft = 0;
 constexpr int32_t kAlignCentre = 1;
@@ -432,6 +431,18 @@ void SetSignallingMark(CellFrame& f, int32_t columnCell, int32_t value) {
 }
 
 namespace {
+
+// The table's columns span these ids: a column added since has an id past
+// the fixed ones, wherever it stands in the table.
+constexpr std::pair<int32_t, int32_t> kIdSpan = [] {
+    std::pair<int32_t, int32_t> span{INT32_MAX, 0};
+    for (const Column& c : kColumns)
+        for (int16_t id : c.ids)
+            if (id != 0) span = {std::min<int32_t>(span.first, id), std::max<int32_t>(span.second, id)};
+    return span;
+}();
+constexpr int32_t kFirstId = kIdSpan.first;
+constexpr int32_t kLastId = kIdSpan.second;
 
 const Column* ColumnOf(int32_t id) {
     static const auto byId = [] {
