@@ -187,10 +187,13 @@ TEST_F(AdjustVocabularyTest, LabelsBeyondTheFixedTableLeaveTheEmptyLabelInPlace)
     EXPECT_EQ(table.Size(), v.CellCount());
     EXPECT_TRUE(table.IsEmptyId(1103));
     EXPECT_FALSE(table.IsEmptyId(1104));
-    // The maker's parameter rows past the fixed table have no case.
+    // The maker's parameter rows past the fixed table have no case; only
+    // names the cloning program has added since follow them.
     const int32_t last = adj::AdjustCellVocabulary().CellIndex("CL_Maker_mRSSISL");
-    EXPECT_EQ(last, v.CellCount() - 1);
     EXPECT_FALSE(table.Has(last));
+    for (int32_t id = last + 1; id < v.CellCount(); ++id)
+        EXPECT_GT(CloningCellVocabulary().FindCell(v.CellName(id)).value_or(0), kCloningNoCell)
+            << v.CellName(id);
 }
 
 // A name added to the cloning program's table wherever its family stands: in
@@ -200,7 +203,6 @@ TEST(CellTableTest, ANameInsertedAnywhereMovesNoOtherIdInEitherProgram) {
     using Cell = CellVocabulary::Cell;
     const std::span<const Cell> shipped = CloningCellTable();
     const int32_t nextId = std::max(std::ranges::max(shipped, {}, &Cell::id).id, kCloningNoCell) + 1;
-    ASSERT_EQ(nextId, 964);
     const CellVocabulary& adjust = adj::AdjustCellVocabulary();
     for (const char* before : {"CL_Mch_FreqT", "CL_Ltr_BeepOnRx", "CL_Maker_mPOWB1", "CL_Null"}) {
         std::vector<Cell> scratch(shipped.begin(), shipped.end());
