@@ -209,14 +209,14 @@ TEST(CellTableTest, ANameInsertedAnywhereMovesNoOtherIdInEitherProgram) {
         const auto at =
             std::ranges::find_if(scratch, [before](const Cell& c) { return std::string(c.name) == before; });
         ASSERT_NE(at, scratch.end()) << before;
-        scratch.insert(at, Cell{"CL_Mch_Scratch", nextId});
+        scratch.insert(at, Cell{"CL_Mch_Inserted", nextId});
 
         const CellVocabulary cloning({}, scratch, kCloningNoCell);
         for (const Cell& c : shipped) {
             EXPECT_EQ(cloning.CellIndex(c.name), c.id) << c.name << " before " << before;
             EXPECT_EQ(cloning.CellName(c.id), c.name);
         }
-        EXPECT_EQ(cloning.CellIndex("CL_Mch_Scratch"), nextId);
+        EXPECT_EQ(cloning.CellIndex("CL_Mch_Inserted"), nextId);
         EXPECT_EQ(cloning.CellIndex(""), 963);
 
         const std::unique_ptr<CellVocabulary> derived = adj::MakeAdjustCellVocabulary(scratch);
@@ -224,7 +224,7 @@ TEST(CellTableTest, ANameInsertedAnywhereMovesNoOtherIdInEitherProgram) {
         for (int32_t id = 0; id < adjust.CellCount(); ++id)
             EXPECT_EQ(derived->CellName(id), adjust.CellName(id)) << id << " before " << before;
         // QT4411R takes the new name too, after every label it had.
-        EXPECT_EQ(derived->FindCell("CL_Mch_Scratch"), adjust.CellCount());
+        EXPECT_EQ(derived->FindCell("CL_Mch_Inserted"), adjust.CellCount());
         EXPECT_EQ(derived->CellCount(), adjust.CellCount() + 1);
     }
 }

@@ -122,7 +122,9 @@ TEST(ExecuteTest, RegisteringAnIdTwiceOrAnEmptyIdIsFatal) {
     EXPECT_EQ(celltest::FatalText([&] { table.Add(4, 6, ShowFrame); }), "Overlapped cell case. (5)");
     EXPECT_EQ(celltest::FatalText([&] { table.Add(909, ShowFrame); }), "Cell case out of the table. (909)");
     EXPECT_EQ(celltest::FatalText([&] { table.Add(963, ShowFrame); }), "Cell case out of the table. (963)");
-    EXPECT_EQ(celltest::FatalText([&] { table.Add(964, ShowFrame); }), "Cell case out of the table. (964)");
+    const int32_t past = CloningCellVocabulary().CellCount();
+    EXPECT_EQ(celltest::FatalText([&] { table.Add(past, ShowFrame); }),
+              "Cell case out of the table. (" + std::to_string(past) + ")");
     EXPECT_TRUE(table.Has(5));
     EXPECT_FALSE(table.Has(4));
     EXPECT_FALSE(table.Has(6));
