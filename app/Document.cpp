@@ -108,7 +108,7 @@ void Document::InitModelInfo() {
 }
 
 std::string Document::AppTitle() const {
-    return BoxCaption();
+    return profile_.BoxCaption();
 }
 
 ImagePacking Document::Packing() {
@@ -135,6 +135,7 @@ void Document::SetUpLoad(cmcIcfFile& file, cmcEeprom& image) {
     file.SetCode2(subCode_);
     file.SetOnMapRev([this](int32_t rev) { return profile_.AcceptsMapRevision(rev); });
     file.SetOnHeader([this](int32_t c1, int32_t c2, int& result) { return CheckModel(c1, c2, result); });
+    file.SetBoxCaption(AppTitle());
 }
 
 void Document::ResetWorkingImage() {
@@ -352,15 +353,15 @@ int Document::OpenFile(const std::string& path) {
     SetUpLoad(file, image);
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
     if (CheckImage(image, false) != 0) {
-        ShowFileErrorMessage(cmcIcfFile::kData);
+        ShowFileErrorMessage(cmcIcfFile::kData, AppTitle());
         return 1;
     }
     if (IsLockedOutNewerData(image)) {
-        ShowFileErrorMessage(cmcIcfFile::kNewer);
+        ShowFileErrorMessage(cmcIcfFile::kNewer, AppTitle());
         return 1;
     }
     if (const int coverage = file.CheckCoverage(&areas); coverage != cmcIcfFile::kOk) {
-        ShowFileErrorMessage(coverage);
+        ShowFileErrorMessage(coverage, AppTitle());
         return 1;
     }
 
@@ -418,6 +419,7 @@ int Document::SaveFile(const std::string& path) {
     file.SetCode2(subCode_);
     file.SetMapRev(kFileFormat);
     file.SetComment(SaveComment());
+    file.SetBoxCaption(AppTitle());
     if (file.Save(path, CloneAreas(kAreaFileSave)) != cmcIcfFile::kOk)
         return 1; // the writer has told the user
 

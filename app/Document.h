@@ -47,7 +47,7 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    const ProgramProfile& Profile() const { return profile_; }
+    const ProgramProfile& Profile() const override { return profile_; }
     // The program's cells, for the windows made over the document.
     const CellEngine& Engine() const { return engine_; }
     int32_t Capacity() const { return capacity_; }

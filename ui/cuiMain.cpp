@@ -549,7 +549,7 @@ void cuiMain::OnEvent(const cmcEvent& ev) {
         break;
     case evOpenImageDebugWindow:
         // Each window owns itself and goes when it is closed.
-        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0), *gGTex,
+        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(document_.Profile().titleKey, 0), *gGTex,
                           "GI_Sheet_EeDebugWin", treeImages_);
         break;
     case evRunDebugComparison:
@@ -752,7 +752,7 @@ void cuiMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     iuiRptSetWin::FileCommands files{[this](int32_t site) { return ImportRepeaterDialog(site); },
                                      [this](int32_t site) { return ExportRepeaterDialog(site); }};
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
+    repeaterWindow_ = new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(document_.Profile().titleKey, 0),
                                        *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
 }
 
@@ -771,7 +771,7 @@ int cuiMain::ExportRepeaterDialog(int32_t) {
 // --- the clone link ------------------------------------------------------------
 
 void cuiMain::SelectComPort() {
-    ComPortDialog::Run(form_);
+    ComPortDialog::Run(form_, document_.Profile().BoxCaption());
 }
 
 cuiInformation* cuiMain::Information() const {
@@ -780,6 +780,6 @@ cuiInformation* cuiMain::Information() const {
 
 void cuiMain::OpenCloneInformation() {
     // The window owns itself and ends when it is closed.
-    information_ = new cuiInformation(Engine(), form_, gGTex->GetTextLine(RunningProfile().infoCaptionKey, 0),
-                                      *gGTex, kCloneInfoSheet);
+    information_ = new cuiInformation(
+        Engine(), form_, gGTex->GetTextLine(document_.Profile().infoCaptionKey, 0), *gGTex, kCloneInfoSheet);
 }

@@ -57,6 +57,7 @@ int indMain::ExportRepeaterFile(const std::string& path, int32_t site) {
     file.SetCode2(document_.SubCode());
     file.SetMapRev(kRepeaterFormat);
     file.SetComment(kComment);
+    file.SetBoxCaption(document_.Profile().BoxCaption());
     if (file.Save(path, document_.CloneAreas(kAreaRepeaterFile)) != cmcIcfFile::kOk) return 1;
     document_.UseFolderOf(path);
     repeaterFileName_ = path;
@@ -82,10 +83,11 @@ int indMain::ImportRepeaterFile(const std::string& path, int32_t site) {
     file.SetCode1(document_.ModelCode());
     file.SetCode2(0);
     file.SetOnMapRev([](int32_t rev) { return rev == kRepeaterFormat; });
+    file.SetBoxCaption(document_.Profile().BoxCaption());
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
     const RangeList area = document_.CloneAreas(kAreaRepeaterFile);
     if (const int coverage = file.CheckCoverage(&area); coverage != cmcIcfFile::kOk) {
-        ShowFileErrorMessage(coverage, FileProblem{path, 0});
+        ShowFileErrorMessage(coverage, document_.Profile().BoxCaption(), FileProblem{path, 0});
         return 1;
     }
     RepeaterBlock block{};
@@ -97,7 +99,7 @@ int indMain::ImportRepeaterFile(const std::string& path, int32_t site) {
     const int32_t before = GetSiteChannelCount(image, site);
     if (ImportRepeaterBlock(image, document_.ReferenceImage(), block, site) != RepeaterImport::kDone ||
         document_.Static2Dynamic(image, kPackPlain) != 0) {
-        ShowFileErrorMessage(cmcIcfFile::kData, FileProblem{path, 0});
+        ShowFileErrorMessage(cmcIcfFile::kData, document_.Profile().BoxCaption(), FileProblem{path, 0});
         return 1;
     }
     document_.WorkingImage().Assign(image);

@@ -4,7 +4,6 @@
 #include "tests/adjust/AdjustCellFixture.h"
 
 #include "adjust/AdjustConv.h"
-#include "adjust/AdjustProfile.h"
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "foundation/Globals.h"
@@ -56,7 +55,6 @@ TEST_F(AdjustFrameTest, AKeyOnAnEmptyRepeaterEntryActsOnlyOnItsFrequency) {
 }
 
 TEST_F(AdjustFrameTest, TheHelpCommandShowsTheContextInTheAdjustmentHelpFileAndHandlesTheRequest) {
-    ScopedProgramProfile profile(adj::AdjustProfile());
     h.app.helpContextAnswer = 4711;
     const auto out = h.Command(Adj("CL_Adjust_High"), Id("CL_PMenu_Help"));
     ASSERT_EQ(h.help.shown.size(), 1u);

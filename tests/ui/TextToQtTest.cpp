@@ -136,7 +136,7 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
     {
         QWidget main;
         main.show();
-        ComPortDialog dialog(&main);
+        ComPortDialog dialog(&main, "Caption");
         dialog.show();
         EXPECT_EQ(plat::FromQString(dialog.windowTitle()), "COM" + kDegree);
         EXPECT_EQ(plat::FromQString(dialog.Notice()->text()),
