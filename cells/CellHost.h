@@ -10,9 +10,9 @@ class cmcFCache;
 
 // What one program's cells work with outside themselves: the program's
 // profile, the working image, the document, the main window's commands, the
-// pop-up opener and the layout cache. Each program's engine owns a host of the program's kind; the
-// document and the main window fill in their parts while they live and clear
-// them when they go.
+// pop-up opener and the layout cache. Each program's engine owns a host of
+// the program's kind; the document and the main window fill in their parts
+// while they live and clear them when they go.
 // Cells reach the host through the frame they are given (CellFrame::host),
 // the windows through the engine they work for. Tests build a host over
 // their doubles. A program that needs more (the adjustment program's

@@ -883,23 +883,29 @@ TEST_F(SheetRangeTest, NoRangeWhileRowsAreDeleted) {
 // A move that comes while the delete command's events take its rows out
 // starts no range; once they are out, Shift extends again.
 TEST_F(SheetRangeTest, TheDeleteCommandsOwnEventsStartNoRange) {
+    // The priority channels A and B, which no delete takes, lie outside the row deleted.
+    Doc().WorkingImage().SetWord(layout::kRefAChannel, 2);
+    Doc().WorkingImage().SetWord(layout::kRefBChannel, 2);
     Open("GI_Sheet_TChan");
     using Self = std::remove_pointer_t<decltype(this)>;
     struct Seen {
         Self* test;
         std::vector<bool> deleting;
-    } seen{this, {}};
+        std::vector<bool> ranged;
+    } seen{this, {}, {}};
     const auto onEvent = [](void* user, const cmcEvent& ev) {
         if (ev.type != evRemoveChannelRow) return;
         auto* s = static_cast<Seen*>(user);
         s->deleting.push_back(s->test->Engine().Host().deletingRows);
         s->test->Key(Qt::Key_Down, Qt::ShiftModifier);
+        s->ranged.push_back(s->test->Sheet().RangeShown());
     };
     gEvMan->AddListener(onEvent, &seen);
     boxes_.Expect("hold data", plat::IDOK);
     Sheet().SendEdit(Grid().Col(), Grid().Row(), 0, Engine().Vocabulary().CellIndex("CL_PMenu_Delete"));
     gEvMan->RemoveListener(onEvent, &seen);
     EXPECT_EQ(seen.deleting, std::vector<bool>{true});
+    EXPECT_EQ(seen.ranged, std::vector<bool>{false});
     EXPECT_FALSE(Engine().Host().deletingRows);
     EXPECT_EQ(GetBankChannelCount(Doc().WorkingImage(), 0), 2);
     EXPECT_FALSE(Sheet().RangeShown());
