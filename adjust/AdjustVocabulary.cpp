@@ -633,9 +633,10 @@ CellFrameNumbers AdjustFrameNumbers(const CellVocabulary& v) {
     n.fitsDynamicArea = FitsDynamicArea;
     // The mobile displays show six strips of dots a character.
     n.mobileGlyphStrips = 6;
-    // The maker settings are on this program's tree for every model, and it
-    // has no way into maker mode: their every row shows its value.
-    n.makerRowsNeedMakerMode = false;
+    // The maker settings are on this program's tree for every model, it has
+    // no way into maker mode, and its clone write starts past the maker area:
+    // their every row shows its value and takes none.
+    n.makerRows = CellFrameNumbers::MakerRows::ShownOnly;
     // Its rows are its own record's: other kinds, the NAC table and the repeater pool among them.
     n.programRow = MakeAdjustFrameRow;
     // The cloning program's cases taken by name read their rows with the

@@ -56,9 +56,14 @@ struct CellFrameNumbers {
     // glyph with; the glyph bytes hold up to six.
     int32_t mobileGlyphStrips = 5;
 
-    // Whether the maker settings' squelch levels and battery rows show and
-    // take a value only in maker mode; else they do whenever they are shown.
-    bool makerRowsNeedMakerMode = true;
+    // How the maker settings' rows behave. InMakerMode: the squelch levels
+    // and battery rows show and take a value only in maker mode, the others
+    // whenever they are shown (their sheet is on the tree in maker mode).
+    // ShownOnly: every row shows its value and takes none, for a program
+    // whose clone write starts past the maker area: a value typed there
+    // would never reach the radio.
+    enum class MakerRows { InMakerMode, ShownOnly };
+    MakerRows makerRows = MakerRows::InMakerMode;
 
     // Input on a channel row starts in its first column: the receive
     // frequency, or in an LTR bank the group receive id. The basic columns

@@ -69,7 +69,10 @@ std::string Format(const char* format, ...) {
 } // namespace conv
 
 #include "cells/CellHost.h"
+#include "foundation/ColorName.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
+#include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "platform/Fatal.h"
 
@@ -87,6 +90,12 @@ cmcGTex& TextsOf(const cmcCellCapsule& request) {
 
 std::string FirstLine(const cmcCellCapsule& request, const char* key) {
     return TextsOf(request).GetTextLine(key, 0);
+}
+
+void SayRefused(const cmcCellCapsule& request, const char* key, const std::string& typed) {
+    if (gEvMan)
+        gEvMan->PostText(evStatusText, clWindowText, clBtnFace,
+                         FormatOneText(FirstLine(request, key), typed));
 }
 
 } // namespace conv

@@ -61,6 +61,10 @@ const CellHost& HostOf(const cmcCellCapsule& request);
 cmcGTex& TextsOf(const cmcCellCapsule& request);
 // Line 0 of a key of that table.
 std::string FirstLine(const cmcCellCapsule& request, const char* key);
+// Says on the status line why a typed text changed nothing: line 0 of the
+// key, its "%s" filled with the text. Posted, so that it stands after the
+// clearing that the key which committed the text (or the move after it) sends.
+void SayRefused(const cmcCellCapsule& request, const char* key, const std::string& typed);
 } // namespace conv
 
 class cmcCellObj;

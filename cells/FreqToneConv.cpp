@@ -24,6 +24,10 @@ constexpr int32_t kAlignCentre = 1;
 constexpr int32_t kAlignRight = 2;
 constexpr int64_t kHzPerMHz = 1000000;
 constexpr const char* kSameAsReceive = "<-";
+// What the status line says of a typed frequency it refuses.
+constexpr const char* kFreqNoNumber = "GI_AppMess_Freq_NoNumber";
+constexpr const char* kFreqAboveTop = "GI_AppMess_Freq_AboveTop";
+constexpr const char* kFreqOffRaster = "GI_AppMess_Freq_OffRaster";
 
 void Align(cmcCellCapsule& request, int32_t alignment) {
     if (!request.cell) return;
@@ -36,23 +40,40 @@ std::string FrequencyText(int64_t hz) {
                         static_cast<long long>(hz % kHzPerMHz));
 }
 
-// Megahertz as typed, in hertz on the raster; none when the text gives no
-// frequency. Rounded after the limit, a typed frequency above the range
-// reaches the top of the raster; rounded before it (roundFirst), it stays
-// short of it and finds no raster point.
-std::optional<int32_t> TypedFrequency(const std::string& editText, bool roundFirst) {
+// Megahertz as typed, in hertz on the raster, or why the text gives none.
+// Digits and one decimal point count, a point or a comma (as a German
+// dealer types it); other characters (blanks, "MHz") are passed over. A
+// text with two points, one above the highest frequency or one whose digits
+// leave no channel step is refused as it stands: never read as another
+// frequency, never held to the top.
+struct TypedFrequency {
+    std::optional<int32_t> hz;
+    // The message that says why, when the text is refused; none for an empty text.
+    const char* refusal = nullptr;
+};
+
+TypedFrequency ReadTypedFrequency(const std::string& editText) {
     std::string t;
-    for (char c : editText)
-        if ((c >= '0' && c <= '9') || c == '.') t += c;
-    if (t.size() > 9) t.resize(9);
-    if (t.find_first_of("0123456789") == std::string::npos) return std::nullopt;
+    int points = 0;
+    for (char c : editText) {
+        if (c >= '0' && c <= '9') {
+            t += c;
+        } else if (c == '.' || c == ',') {
+            t += '.';
+            ++points;
+        }
+    }
+    if (conv::Trimmed(editText).empty()) return {};
+    if (t.find_first_of("0123456789") == std::string::npos || points > 1)
+        return {std::nullopt, kFreqNoNumber};
     double mhz = 0;
     std::from_chars(t.data(), t.data() + t.size(), mhz);
-    const double hz = roundFirst ? std::clamp(mhz * double(kHzPerMHz) + 0.5, 0.0, 799999999.5)
-                                 : std::clamp(mhz * double(kHzPerMHz), 0.0, 799999999.5) + 0.5;
+    const double hz = mhz * double(kHzPerMHz) + 0.5;
+    if (hz >= double(datCh::kMaxFreq) + 1) return {std::nullopt, kFreqAboveTop};
+    if (hz < 1) return {std::nullopt, kFreqNoNumber};
     const int32_t onRaster = RoundUpToChannelStep(static_cast<int32_t>(hz), false);
-    if (onRaster <= 0) return std::nullopt;
-    return onRaster;
+    if (onRaster <= 0 || onRaster > datCh::kMaxFreq) return {std::nullopt, kFreqOffRaster};
+    return {onRaster, nullptr};
 }
 
 int32_t LimitFrequency(int64_t hz) {
@@ -108,10 +129,13 @@ int ConvFrequency(cmcCellCapsule& request, ChannelFrequencies& record, bool isRe
     bool blank = true;
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit) {
-        if (std::optional<int32_t> typed = TypedFrequency(request.editText, options.roundBeforeLimit)) {
-            value = *typed;
+        const TypedFrequency typed = ReadTypedFrequency(request.editText);
+        if (typed.hz) {
+            value = *typed.hz;
             blank = false;
             changed = 1;
+        } else if (typed.refusal) {
+            conv::SayRefused(request, typed.refusal, conv::Trimmed(request.editText));
         }
     }
     value = LimitFrequency(value);
@@ -168,8 +192,7 @@ int ConvFrequency(cmcCellCapsule& request, ChannelFrequencies& record, bool isRe
 
 int ConvFrequencyCell(cmcCellCapsule& request, datCh& record, bool isReceive, int32_t offset, int32_t& out) {
     ChannelFrequencies f{record.rxFreq, record.txFreq, record.programmed, record.rxFreqTopBit};
-    const int changed = ConvFrequency(
-        request, f, isReceive, {.offset = offset, .blankByInUse = false, .roundBeforeLimit = false}, out);
+    const int changed = ConvFrequency(request, f, isReceive, {.offset = offset, .blankByInUse = false}, out);
     record.rxFreq = f.rxFreq;
     record.txFreq = f.txFreq;
     record.programmed = f.programmed;

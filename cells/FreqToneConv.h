@@ -25,9 +25,9 @@ int ConvFrequencyCell(cmcCellCapsule& request, datCh& record, bool isReceive, in
 // The same on the fields of any program's channel record. A program whose
 // records say themselves whether they are in use (blankByInUse) shows a
 // channel not in use as blank whatever its frequency and marks the receive
-// word's top bit only when a frequency first makes it one. roundBeforeLimit
-// rounds a typed frequency before holding it to the range, so that one above
-// the range finds no raster point and changes nothing.
+// word's top bit only when a frequency first makes it one. A typed text that
+// gives no frequency on the raster within the range changes nothing, and the
+// status line says why.
 struct ChannelFrequencies {
     int32_t rxFreq = 0;
     int32_t txFreq = 0;
@@ -37,7 +37,6 @@ struct ChannelFrequencies {
 struct FrequencyOptions {
     int32_t offset = 0;
     bool blankByInUse = false;
-    bool roundBeforeLimit = false;
 };
 int ConvFrequency(cmcCellCapsule& request, ChannelFrequencies& record, bool isReceive,
                   const FrequencyOptions& options, int32_t& out);

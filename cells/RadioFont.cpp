@@ -169,25 +169,33 @@ void Draw(GlyphBytes& glyph, const GlyphFormat& format, const Drawing& d, uint8_
         }
 }
 
+// The handheld's small glyphs are shown at a pixel a dot, in rows no
+// taller than a mobile's: their drawing is the font at two dots a source
+// dot each way (two rows, and bold for the columns), centred on the 32
+// rows, so strokes are as thick across as down and the seventh column is the
+// gap to the next character.
+constexpr Drawing kHandLarge{2, 2, 1, false};
+constexpr Drawing kHandSmall{2, 9, 0, true};
+constexpr Drawing kMobLarge{1, 0, 0, false};
+constexpr Drawing kMobSmall{2, 1, 0, false};
+constexpr int32_t kSourceRows = 7;
+
+const Drawing& DrawingOf(const GlyphFormat& format) {
+    if (format.mobile) return format.large ? kMobLarge : kMobSmall;
+    return format.large ? kHandLarge : kHandSmall;
+}
+
 struct BuiltInFont {
     std::array<GlyphBytes, 256> glyphs{};
     BuiltInFont() {
-        // The handheld's small glyphs are shown at a pixel a dot, in rows no
-        // taller than a mobile's: their drawing is the font at two dots a
-        // source dot each way (two rows, and bold for the columns), centred
-        // on the 32 rows, so strokes are as thick across as down and the
-        // seventh column is the gap to the next character.
-        const Drawing handLarge{2, 2, 1, false};
-        const Drawing handSmall{2, 9, 0, true};
-        const Drawing mobLarge{1, 0, 0, false};
-        const Drawing mobSmall{2, 1, 0, false};
         for (int code = 32; code <= 255; ++code) {
             GlyphBytes& g = glyphs[static_cast<size_t>(code)];
             const auto c = static_cast<uint8_t>(code);
-            Draw(g, GlyphFormatFor(true, true), mobLarge, c);
-            Draw(g, GlyphFormatFor(true, false), mobSmall, c);
-            Draw(g, GlyphFormatFor(false, true), handLarge, c);
-            Draw(g, GlyphFormatFor(false, false), handSmall, c);
+            for (const bool mobile : {true, false})
+                for (const bool large : {true, false}) {
+                    const GlyphFormat format = GlyphFormatFor(mobile, large);
+                    Draw(g, format, DrawingOf(format), c);
+                }
         }
     }
 };
@@ -198,6 +206,23 @@ GlyphFormat GlyphFormatFor(bool mobile, bool large, int32_t mobileStrips) {
     const int32_t strips = std::clamp(mobileStrips, 1, kMaxMobileStrips);
     if (mobile) return large ? GlyphFormat{strips, 8, true, true} : GlyphFormat{strips, 17, true, false};
     return large ? GlyphFormat{7, 19, false, true} : GlyphFormat{7, 32, false, false};
+}
+
+GlyphRows BuiltInGlyphRows(const GlyphFormat& format) {
+    const Drawing& d = DrawingOf(format);
+    return {d.top, d.rows * kSourceRows};
+}
+
+GlyphRows InkRows(const GlyphBytes& glyph, const GlyphFormat& format) {
+    int32_t first = format.height, last = -1;
+    for (int32_t r = 0; r < format.height; ++r)
+        for (int32_t c = 0; c < format.width; ++c)
+            if (GlyphDot(glyph, format, c, r)) {
+                first = std::min(first, r);
+                last = std::max(last, r);
+                break;
+            }
+    return last < first ? GlyphRows{0, 0} : GlyphRows{first, last - first + 1};
 }
 
 bool IsLargeGlyphs(const cmcEeprom& image) {

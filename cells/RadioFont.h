@@ -39,6 +39,17 @@ GlyphFormat GlyphFormatFor(bool mobile, bool large, int32_t mobileStrips = 5);
 GlyphFormat CurrentGlyphFormat(const cmcEeprom& image, int32_t mobileStrips);
 bool IsLargeGlyphs(const cmcEeprom& image);
 
+// A run of a glyph's dot rows, from the top.
+struct GlyphRows {
+    int32_t first;
+    int32_t count;
+};
+// The rows the built-in font draws its characters in, descenders included:
+// the rest of a glyph is the display's space between lines.
+GlyphRows BuiltInGlyphRows(const GlyphFormat& format);
+// The rows of a glyph that hold a dot; none (count 0) for a blank glyph.
+GlyphRows InkRows(const GlyphBytes& glyph, const GlyphFormat& format);
+
 bool GlyphDot(const GlyphBytes& glyph, const GlyphFormat& format, int32_t column, int32_t row);
 void SetGlyphDot(GlyphBytes& glyph, const GlyphFormat& format, int32_t column, int32_t row, bool on);
 // Clears the bytes that hold the format's glyph, and the spare bytes beside

@@ -45,13 +45,31 @@ void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std:
     const int32_t cellHeight = cell.bottom - cell.top;
 
     perLine = std::min(perLine, count);
+    const bool paper = request.markFlags.printing;
+    // On paper a name shows its characters' rows only, not the display's
+    // space between lines: the rows the font draws in and any a user
+    // character of the name uses, so that its letters stand as tall as the
+    // printed text beside them.
+    GlyphRows rows{0, format.height};
+    if (paper) {
+        const GlyphRows font = BuiltInGlyphRows(format);
+        int32_t first = font.first, end = font.first + font.count;
+        for (size_t i = 0; i < bytes.size() && static_cast<int32_t>(i) < 2 * perLine; ++i) {
+            const GlyphRows ink = InkRows(DisplayGlyph(image, static_cast<uint8_t>(bytes[i])), format);
+            if (ink.count == 0) continue;
+            first = std::min(first, ink.first);
+            end = std::max(end, ink.first + ink.count);
+        }
+        rows = {first, end - first};
+    }
     // A small font paints one line only: it stops at the field's end.
-    canvas->NoteGlyphs(perLine, large ? std::min(lines, 2) : 1, format.width, format.height);
+    canvas->NoteGlyphs(perLine, large ? std::min(lines, 2) : 1, format.width,
+                       paper ? BuiltInGlyphRows(format).count : format.height);
     const int32_t available = (large && lines == 2) ? (cellHeight - 4) / 2 : cellHeight - 2;
-    int32_t height = CutToMultiple(available, format.height);
+    int32_t height = CutToMultiple(available, rows.count);
     int32_t width = CutToMultiple((cellWidth - 2) / perLine, format.width);
-    width = std::min(width, format.width * height / format.height);
-    height = std::min(height, width * format.height / format.width);
+    width = std::min(width, format.width * height / rows.count);
+    height = std::min(height, width * rows.count / format.width);
     if (width <= 0 || height <= 0) return;
 
     const bool centred = request.cell && (request.cell->layout & cmcCellObj::kAlignHMask) == 1;
@@ -75,10 +93,10 @@ void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std:
         for (int32_t c = 0; c < format.width; ++c) {
             const int32_t x0 = x + c * width / format.width;
             const int32_t x1 = std::max(x + (c + 1) * width / format.width, x0 + 1);
-            for (int32_t r = 0; r < format.height; ++r) {
-                if (!GlyphDot(glyph, format, c, r)) continue;
-                const int32_t y0 = top + r * height / format.height;
-                const int32_t y1 = std::max(top + (r + 1) * height / format.height, y0 + 1);
+            for (int32_t k = 0; k < rows.count; ++k) {
+                if (!GlyphDot(glyph, format, c, rows.first + k)) continue;
+                const int32_t y0 = top + k * height / rows.count;
+                const int32_t y1 = std::max(top + (k + 1) * height / rows.count, y0 + 1);
                 canvas->FillRect(x0, y0, x1, y1);
             }
         }

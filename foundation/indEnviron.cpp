@@ -136,7 +136,7 @@ void indEnviron::SetDefaults() {
     WindowHeight = std::min(static_cast<int32_t>(screen.height * 0.9), 600);
     WindowLeft = (screen.width - WindowWidth) / 2;
     WindowTop = static_cast<int32_t>((screen.height - WindowHeight) * 0.3);
-    SplitterV = 200;
+    SplitterV = DefaultTreeWidth;
     ModelType = 5;
 }
 

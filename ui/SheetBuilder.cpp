@@ -123,6 +123,24 @@ QSize CaptionRoom(const QFontMetrics& metrics, const std::string& caption, int32
     return {width + 8 * scale, height + 2 * scale};
 }
 
+std::string CaptionInTwoLines(const QFontMetrics& metrics, const std::string& caption, int room) {
+    const auto width = [&](const std::string& text) {
+        return metrics.horizontalAdvance(plat::ToQString(text));
+    };
+    const int whole = width(caption);
+    if (whole <= room || caption.find('\n') != std::string::npos) return caption;
+    std::string best = caption;
+    int narrowest = whole;
+    for (size_t at = caption.find(' '); at != std::string::npos; at = caption.find(' ', at + 1)) {
+        const int wider = std::max(width(caption.substr(0, at)), width(caption.substr(at + 1)));
+        if (wider < narrowest) {
+            narrowest = wider;
+            best = caption.substr(0, at) + "\n" + caption.substr(at + 1);
+        }
+    }
+    return best;
+}
+
 int32_t GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh) {
     // Rounded, so that each font size in the View menu moves the dots with the text.
     const int32_t dot = std::max(kMinDotPixels * scale, (lineHeight + kDotsPerLine / 2) / kDotsPerLine);

@@ -40,6 +40,10 @@ std::string BasicCellText(const std::string& basic, int32_t fontHeight, int32_t 
 // The room a caption of one or more lines takes in a cell at the scale.
 QSize CaptionRoom(const QFontMetrics& metrics, const std::string& caption, int32_t scale);
 
+// A caption wider than room split at the blank that leaves its two lines
+// narrowest, when that makes it narrower; else the caption as it is.
+std::string CaptionInTwoLines(const QFontMetrics& metrics, const std::string& caption, int room);
+
 // Pixels a dot of glyphs dotsHigh dots tall takes beside text lines of that
 // height, at the scale: a whole number, a seventh of a line and two at the
 // least, and for glyphs taller than a mobile display's small ones no more

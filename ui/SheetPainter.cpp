@@ -17,8 +17,6 @@ constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr ColorValue kSilver = 0xC0C0C0;
 constexpr ColorValue kRuleGrey = 0x808080;
 constexpr ColorValue kBlack = 0x000000;
-// Coloured cells print dark grey with white text.
-constexpr ColorValue kPrintDark = 0x606060;
 
 // The image list's marks.
 constexpr int kWarningImage = 10;
@@ -98,9 +96,11 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     const bool marked = look.marked;
     const bool light = cell.color == clWindow || cell.color == kWhite;
     ColorValue back = cell.color;
-    // Paper shows no selection, and colours only as a dark grey.
+    // Paper shows no selection and no colours: every cell black on the
+    // paper's white, the headings set apart by their rules and bold type,
+    // so that nothing dark stands between a customer and the values.
     if (printing)
-        back = light ? kWhite : kPrintDark;
+        back = kWhite;
     else if (marked && !look.editing)
         back = look.active ? clHighlight : clBtnFace;
     painter.save();
@@ -121,11 +121,12 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     else if (baseFont)
         canvas.SetFontColor(baseFont->color);
     if (marked && back == clHighlight) canvas.SetFontColor(clHighlightText);
+    if (printing) canvas.SetFontColor(kBlack);
 
     const CellRect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
     const Answer answer = owner(canvas, r, marked);
     if (printing) {
-        canvas.SetFontColor(back == kPrintDark ? kWhite : kBlack);
+        canvas.SetFontColor(kBlack);
     } else if (marked && back == clBtnFace) {
         const ColorValue fc = canvas.FontColor();
         if (fc == clBtnFace || fc == kSilver || fc == clGrayText) canvas.SetFontColor(clWindow);

@@ -108,9 +108,19 @@ void cuiGrid::ShowScrolledFrom(int oldLeftCol, int oldTopRow) {
     if (dx == 0 && dy != 0 && std::abs(dy) < rows.height())
         viewport()->scroll(0, dy, rows);
     else if (dy == 0 && dx != 0 && std::abs(dx) < cols.width())
-        viewport()->scroll(dx, 0, cols);
+        ScrollSideways(dx, cols);
     else
         viewport()->update();
+}
+
+void cuiGrid::ScrollSideways(int dx, const QRect& cols) {
+    viewport()->scroll(dx, 0, cols);
+    if (!spansColumns_) return;
+    // A text drawn across columns starts where its columns come into view:
+    // the moved picture would keep it at its old place beside the new one.
+    for (const GridGeometry::Span& row : geometry_.ShownRows())
+        if (spansColumns_(row.index))
+            viewport()->update(QRect(cols.left(), row.start, cols.width(), row.size));
 }
 
 bool cuiGrid::SetCol(int col) {
@@ -131,16 +141,20 @@ bool cuiGrid::MoveColRow(int col, int row, bool moveAnchor, bool show) {
     col_ = col;
     row_ = row;
     if (moveAnchor) anchor_ = {col, row};
-    const int oldLeft = geometry_.LeftCol();
-    const int oldTop = geometry_.TopRow();
-    if (show && geometry_.ScrollIntoView(col, row)) {
-        SyncScrollBars();
-        ShowScrolledFrom(oldLeft, oldTop);
-        NoteTopLeft();
-    }
+    if (show) ShowCell(col, row);
     InvalidateCell(oldCol, oldRow);
     InvalidateCell(col, row);
     if (onCurrentChanged_ && (oldCol != col_ || oldRow != row_)) onCurrentChanged_();
+    return true;
+}
+
+bool cuiGrid::ShowCell(int col, int row) {
+    const int oldLeft = geometry_.LeftCol();
+    const int oldTop = geometry_.TopRow();
+    if (!geometry_.ScrollIntoView(col, row)) return false;
+    SyncScrollBars();
+    ShowScrolledFrom(oldLeft, oldTop);
+    NoteTopLeft();
     return true;
 }
 

@@ -57,6 +57,7 @@ public:
     using DrawCellHandler =
         std::function<void(QPainter& painter, int col, int row, const QRect& rect, unsigned state)>;
     using NotifyHandler = std::function<void()>;
+    using RowTest = std::function<bool(int row)>;
     // directions: a set of ScrollDirection bits.
     using TimedScrollHandler = std::function<void(unsigned directions)>;
     // Key down: returns true when it handled the key, which then gets none of
@@ -114,6 +115,9 @@ public:
     // closure allows it; moveAnchor also moves the anchor there, show scrolls
     // the cell into view. Returns whether the current cell is now (col, row).
     bool MoveColRow(int col, int row, bool moveAnchor, bool show);
+    // Scrolls the cell into view, the current cell staying where it is;
+    // false when the view did not move.
+    bool ShowCell(int col, int row);
     // Where the last move with moveAnchor left the anchor.
     Coord Anchor() const { return anchor_; }
 
@@ -143,6 +147,10 @@ public:
     void SetDrawCellHandler(DrawCellHandler handler) { onDrawCell_ = std::move(handler); }
     void SetTopLeftChangedHandler(NotifyHandler handler) { onTopLeftChanged_ = std::move(handler); }
     void SetTimedScrollHandler(TimedScrollHandler handler) { onTimedScroll_ = std::move(handler); }
+    // Answers whether a row holds a text drawn across columns, placed by
+    // where its columns stand in view: such a row is drawn anew after a
+    // sideways scroll, not moved with the rest.
+    void SetSpansColumnsHandler(RowTest handler) { spansColumns_ = std::move(handler); }
     // Called before the widget's own focus handling. A focus change caused by
     // a pop-up menu opening or closing is none for the owner and calls neither.
     void SetFocusGainedHandler(NotifyHandler handler) { onFocusGained_ = std::move(handler); }
@@ -192,6 +200,7 @@ private:
     // repaints only what comes into view; anything else repaints it all.
     void ShowScrolledFrom(int oldLeftCol, int oldTopRow);
     void ScrollTo(int leftCol, int topRow);
+    void ScrollSideways(int dx, const QRect& cols);
     void MoveBy(int dx, int dy);
     void StartSelecting(const QPoint& pos);
     void StopSelecting();
@@ -217,6 +226,7 @@ private:
     SelectCellHandler onSelectCell_;
     DrawCellHandler onDrawCell_;
     NotifyHandler onTopLeftChanged_;
+    RowTest spansColumns_;
     TimedScrollHandler onTimedScroll_;
     NotifyHandler onFocusGained_;
     NotifyHandler onFocusLost_;

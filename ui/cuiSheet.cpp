@@ -4,6 +4,7 @@
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
+#include "foundation/cmcGTex.h"
 #include "image/RowEdit.h"
 #include "platform/Fatal.h"
 #include "platform/KeyState.h"
@@ -567,8 +568,19 @@ void cuiSheet::OpenEditor(int32_t col, int32_t row) {
     d_->editor_.Create(d_->sheetPanel_);
     d_->marks_.Clear();
     MoveCurrent(col, row);
+    // The cell a key was handed on to may lie out of view (the receive
+    // column of a new row, with the sheet scrolled sideways): the editor
+    // opens where the user sees it, never off the view with the keys that
+    // follow typed into nothing.
+    d_->grid_->ShowCell(col, row);
     QRect rect = d_->grid_->CellRect(col, row);
-    if (rect.width() < 1 || rect.height() - 1 <= 0) return;
+    if (rect.width() < 1 || rect.height() - 1 <= 0) {
+        // Posted: the key that asked for the editor clears the line first.
+        if (gEvMan)
+            gEvMan->PostText(evStatusText, clWindowText, clBtnFace,
+                             d_->texts_.GetText("GI_AppMess_NoRoomToEdit"));
+        return;
+    }
     rect.moveTopLeft(d_->grid_->viewport()->mapTo(d_->sheetPanel_, rect.topLeft()));
     const cmcCellObj& cell = GetCell(col, row);
     d_->editor_.Open(col, row, rect, d_->CellFont(cell), (cell.layout & cmcCellObj::kAlignVMask) >> 2);

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -155,6 +157,9 @@ QFont cuiSheet::State::CellFont(const cmcCellObj& cell) const {
 
 void cuiSheet::Layout(const std::string& cellsKey) {
     std::string line;
+    // Headings on paper that may take a second line, once their columns'
+    // values have said how wide they are.
+    std::vector<std::pair<int32_t, int32_t>> headings;
     for (int32_t r = 0; r < d_->rows_; ++r) {
         OnLayoutRow(r);
         const int32_t l = d_->lines_.rows[static_cast<size_t>(r)].line;
@@ -172,7 +177,16 @@ void cuiSheet::Layout(const std::string& cellsKey) {
                 d_->grid_->SetRowHeight(r, d_->grid_->RowHeight(r - 1));
             } else {
                 rest = cell.Parse(rest, d_->chParams_.data(), d_->baseCell_.get());
-                if (cell.layout & (cmcCellObj::kLayoutW | cmcCellObj::kLayoutH)) {
+                // On paper a cell that prints the radio's glyphs takes their
+                // room alone: its caption is the template of a text it never prints.
+                const bool glyphs = !d_->IsEmptyCell(cell) && d_->FitGlyphs(c, r, cell);
+                const bool paper = d_->printer_ != nullptr;
+                if (paper && d_->IsEmptyCell(cell) && r < d_->style_.fixedRows &&
+                    (cell.layout & cmcCellObj::kLayoutW) &&
+                    cell.GetCaption().find(' ') != std::string::npos) {
+                    headings.emplace_back(c, r);
+                } else if ((cell.layout & (cmcCellObj::kLayoutW | cmcCellObj::kLayoutH)) &&
+                           !(paper && glyphs)) {
                     const QSize room = SheetBuilder::CaptionRoom(d_->Metrics(d_->CellFont(cell)),
                                                                  cell.GetCaption(), d_->scale_);
                     // The mark of an item of a list of choices goes after
@@ -186,13 +200,23 @@ void cuiSheet::Layout(const std::string& cellsKey) {
                         d_->grid_->SetRowHeight(r, height);
                 }
             }
-            if (!repeat && !d_->IsEmptyCell(cell)) d_->FitGlyphs(c, r, cell);
             if (cell.flags & cmcCellObj::kFlagS) {
                 d_->firstSelCol_ = std::min(d_->firstSelCol_, c);
                 d_->firstSelRow_ = std::min(d_->firstSelRow_, r);
             }
             slot.flags = static_cast<uint8_t>(mayJoin ? clsSheetCellId::kMayJoin : 0);
         }
+    }
+    // Paper is narrower than a sheet's columns side by side: a heading wider
+    // than its column's values goes on two lines rather than widen it.
+    for (const auto& [c, r] : headings) {
+        cmcCellObj& cell = GetCell(c, r);
+        const QFontMetrics metrics = d_->Metrics(d_->CellFont(cell));
+        cell.SetCaption(SheetBuilder::CaptionInTwoLines(metrics, cell.GetCaption(),
+                                                        d_->grid_->ColWidth(c) - 8 * d_->scale_));
+        const QSize room = SheetBuilder::CaptionRoom(metrics, cell.GetCaption(), d_->scale_);
+        if (d_->grid_->ColWidth(c) < room.width()) d_->grid_->SetColWidth(c, room.width());
+        if (d_->grid_->RowHeight(r) < room.height()) d_->grid_->SetRowHeight(r, room.height());
     }
 }
 
@@ -217,7 +241,7 @@ int32_t cuiSheet::GlyphDotPixels(int lineHeight, int32_t scale, int32_t dotsHigh
 // dot, on screen a share of a text line and on paper as many as fit one row:
 // its column and row grow to the glyphs at that size. Asked once a sheet line; the rows a
 // loop repeats take the height of the row above.
-void cuiSheet::State::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
+bool cuiSheet::State::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
     const std::optional<QSize> room = SheetBuilder::GlyphRoom(
         [&](CellCanvas& note, const CellRect& rect) {
             cmcCellCapsule request;
@@ -225,9 +249,10 @@ void cuiSheet::State::FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell) {
             CallOwner(request, 0);
         },
         lineHeight_, scale_, printer_ != nullptr);
-    if (!room) return;
+    if (!room) return false;
     if (grid_->ColWidth(col) < room->width()) grid_->SetColWidth(col, room->width());
     if (grid_->RowHeight(row) < room->height()) grid_->SetRowHeight(row, room->height());
+    return true;
 }
 
 void cuiSheet::UnselectHiddenColumns() {
@@ -263,4 +288,9 @@ void cuiSheet::InstallHandlers() {
     d_->grid_->SetCurrentChangedHandler([this] { AnnounceCell(CurrentCol(), CurrentRow(), false); });
     d_->grid_->SetDrawCellHandler(
         [this](QPainter& p, int c, int r, const QRect& rect, unsigned) { DrawCell(p, c, r, rect); });
+    d_->grid_->SetSpansColumnsHandler([this](int r) {
+        for (int32_t c = d_->grid_->FixedCols(); c < d_->cols_; ++c)
+            if (GetCell(c, r).layout & cmcCellObj::kLayoutPlus) return true;
+        return false;
+    });
 }

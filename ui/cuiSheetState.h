@@ -35,7 +35,9 @@ struct cuiSheet::State : SheetMarks::Slots {
     // A request that draws the cell on the canvas within the rectangle.
     void PrepareDrawRequest(cmcCellCapsule& request, cmcCellObj& cell, CellCanvas& canvas,
                             const CellRect& rect);
-    void FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell);
+    // Widens the cell's column and row to the radio glyphs it paints; false
+    // when it paints none.
+    bool FitGlyphs(int32_t col, int32_t row, cmcCellObj& cell);
     // False when the sheet is gone afterwards.
     bool ListPick(cmcCellCapsule& picked);
     void SelectReturnedRange(const cmcCellCapsule& request, int32_t col, int32_t row);

@@ -61,11 +61,33 @@ constexpr form::Row kRows[] = {
 };
 // clang-format on
 
+bool ShownOnly(const CellFrame& f) {
+    return f.engine.Numbers().makerRows == CellFrameNumbers::MakerRows::ShownOnly;
+}
+
+// In a program that only shows the maker rows, a key, a typed value or a
+// command on one is taken as a request to show it: nothing is stored that the
+// program's clone write would leave behind, and the text is grey.
+void TakeNoInputWhereShownOnly(CellFrame& f) {
+    if (!ShownOnly(f)) return;
+    f.Grey();
+    f.request.key = 0;
+    f.request.command = 0;
+    f.request.mode = cmcCellCapsule::kModeFormat;
+    f.command = FrameCommand::None;
+}
+
 // The squelch levels and battery rows act in maker mode, or always in a
-// program that keeps them out of maker mode.
-bool MakerMode(const CellFrame& f) {
-    if (!f.engine.Numbers().makerRowsNeedMakerMode) return true;
+// program that only shows them.
+bool MakerMode(CellFrame& f) {
+    TakeNoInputWhereShownOnly(f);
+    if (ShownOnly(f)) return true;
     return f.host.document && f.host.document->IsMakerMode();
+}
+
+void MakerRow(CellFrame& f) {
+    TakeNoInputWhereShownOnly(f);
+    form::RowCase<kRows>(f);
 }
 
 // ---- the DTCS decoder's setting: the byte counts from 11 ----
@@ -74,6 +96,7 @@ constexpr int32_t kDtcsDecode = 35;
 constexpr int32_t kDtcsDecodeBase = 11;
 
 void DtcsDecode(CellFrame& f) {
+    TakeNoInputWhereShownOnly(f);
     field::ByteCell(f, kDtcsDecode, [&](int32_t& v, int32_t&) {
         int32_t shown = v + kDtcsDecodeBase;
         if (!form::RunConv(f, form::Int16(12, 23), shown)) return 0;
@@ -98,6 +121,7 @@ constexpr Frequency kFrequencies[] = {
 void FrequencyCell(CellFrame& f) {
     const Frequency* q = form::Index<kFrequencies>().Find(f);
     if (!q) return;
+    TakeNoInputWhereShownOnly(f);
     f.value = static_cast<int32_t>(field::GetLong(f.image, q->address));
     if (form::RunConv(f, q->conv, f.value))
         field::SetLong(f.image, q->address, static_cast<uint32_t>(f.value));
@@ -217,7 +241,7 @@ void BandCell(CellFrame& f) {
 } // namespace
 
 void RegisterMakerCells(CellCaseList& list) {
-    form::RegisterRows<kRows>(list);
+    form::Index<kRows>().Register(list, MakerRow);
     list.Add("CL_Maker_Dtcs_Decode", DtcsDecode);
     form::Index<kFrequencies>().Register(list, FrequencyCell);
     form::Index<kSquelchLevels>().Register(list, SquelchLevel);

@@ -50,7 +50,7 @@ TEST_F(AdjustSettingsTest, EmptySettingsGiveTheDefaultsWithTheSlowLink) {
     EXPECT_EQ(env->ComSpeedHigh, 0);
     EXPECT_EQ(env->ComPort, 1);
     EXPECT_EQ(env->FontSizePercentage, 100);
-    EXPECT_EQ(env->SplitterV, 200);
+    EXPECT_EQ(env->SplitterV, indEnviron::DefaultTreeWidth);
     EXPECT_EQ(env->ModelType, 5);
     EXPECT_EQ(env->AdWindowFlag, 0);
 }

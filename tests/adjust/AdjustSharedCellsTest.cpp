@@ -1,7 +1,9 @@
 // The settings cases the adjustment program takes from the cloning program
 // by name: on the same data each shows the same text and, pressed, leaves the
-// same bytes in both programs (the cloning program in maker mode, which the
-// adjustment program's maker rows need not), over every model's start-up data.
+// same bytes in both programs, over every model's start-up data. The maker
+// rows are the exception: the cloning program takes their input in maker
+// mode, the adjustment program, whose clone write leaves the maker area
+// alone, shows them alike and takes none.
 #include "adjust/AdjustVocabulary.h"
 #include "cells/CellCases.h"
 #include "cells/CellEngine.h"
@@ -87,10 +89,19 @@ TEST(AdjustSharedCellsTest, EachSharedCaseShowsAndStoresAlikeInBothPrograms) {
         // Rows a cell adds come from the same empty records.
         h.app.ReferenceImage() = reference;
         const std::map<std::string, Seen> adjusting = PressEach(h, adj::AdjustCellVocabulary(), data, names);
+        const std::vector<uint8_t> before(data.Data(), data.Data() + data.GetSize());
+        int32_t makerRowsTakingInput = 0;
         for (const std::string& name : names) {
             EXPECT_EQ(adjusting.at(name).text, cloning.at(name).text) << name << " model " << model;
-            EXPECT_TRUE(adjusting.at(name).image == cloning.at(name).image) << name << " model " << model;
+            if (name.starts_with("CL_Maker_")) {
+                EXPECT_TRUE(adjusting.at(name).image == before) << name << " model " << model;
+                makerRowsTakingInput += cloning.at(name).image != before;
+            } else {
+                EXPECT_TRUE(adjusting.at(name).image == cloning.at(name).image) << name << " model " << model;
+            }
         }
+        // The press is one the cloning program's maker rows take.
+        EXPECT_GT(makerRowsTakingInput, 10) << "model " << model;
     }
 }
 

@@ -331,6 +331,31 @@ TEST_F(AdjustOnScreenTest, AMobileModelsMakerSettings) {
     EXPECT_EQ(shown("CL_Maker_Liion_Dry_Low2"), "180");
     EXPECT_EQ(shown("CL_Maker_Sql_SigDetTimer"), "  0.050");
     EXPECT_GT(timers, 8);
+    // The program's clone write leaves the maker area alone, so the rows take
+    // no value: typed digits and a list choice by Space leave every byte as read.
+    const std::vector<uint8_t> read(Doc().WorkingImage().Data(),
+                                    Doc().WorkingImage().Data() + Doc().WorkingImage().GetSize());
+    for (const char* cell : {"CL_Maker_Sql_Level_A", "CL_Maker_Sql_SigDetTimer", "CL_Maker_Dtcs_TxPolar"}) {
+        SCOPED_TRACE(cell);
+        int32_t row = -1;
+        for (int32_t r = maker.FirstSelectableRow(); r < maker.RowCount(); ++r)
+            if (maker.GetCell(1, r).cellId == words.CellIndex(cell)) row = r;
+        ASSERT_GE(row, 0);
+        maker.Grid()->SetTopRow(row);
+        QApplication::processEvents();
+        QTest::mouseClick(maker.Grid()->viewport(), Qt::LeftButton, {},
+                          maker.Grid()->CellRect(1, row).center());
+        Settle();
+        QTest::keyClick(maker.Grid(), Qt::Key_Space);
+        QTest::keyClicks(maker.Grid(), "99");
+        if (maker.EditorVisible()) QTest::keyClick(maker.Editor(), Qt::Key_Return);
+        QTest::keyClick(maker.Grid(), Qt::Key_Return);
+        Settle();
+        EXPECT_TRUE(std::equal(read.begin(), read.end(), Doc().WorkingImage().Data()));
+    }
+    EXPECT_EQ(shown("CL_Maker_Sql_Level_A"), "40");
+    EXPECT_TRUE(boxes_.Log().empty());
+    EXPECT_NE(maker.GetTitle().find("shown only"), std::string::npos) << maker.GetTitle();
     maker.Grid()->SetTopRow(maker.RowCount() - 1);
     EXPECT_GT(Dark(Grab(form, "maker-settings-mobile")), 500);
     maker.Grid()->SetTopRow(maker.FirstSelectableRow());

@@ -3,9 +3,15 @@
 #include "ConvFixture.h"
 #include "cells/CellHost.h"
 #include "cells/ConvKeys.h"
+#include "cells/ConvSupport.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
+#include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
+#include "foundation/cmcEvMan.h"
+#include "foundation/cmcGTex.h"
 #include "image/datCh.h"
+#include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingPopupOpener.h"
 
 #include <gtest/gtest.h>
@@ -62,27 +68,77 @@ protected:
     }
 };
 
-TEST_F(FrequencyCellTest, CommitsTypedFrequenciesOnTheRaster) {
+// What a dealer types into a frequency cell and what the channel then holds:
+// a point or a comma as the decimal point, anything else refused in words on
+// the status line with the text as typed, the channel's frequencies as they
+// were. Nothing is read as another frequency or held to the top.
+TEST_F(FrequencyCellTest, TypedFrequenciesAreStoredOrRefusedInWords) {
+    plat::ManualScheduler sched;
+    sched.Install();
+    cmcEvMan bus;
+    struct BusInPlace {
+        cmcEvMan* old = gEvMan;
+        explicit BusInPlace(cmcEvMan& bus) { gEvMan = &bus; }
+        ~BusInPlace() { gEvMan = old; }
+    } inPlace(bus);
+    std::vector<std::string> said;
+    const auto hear = [](void* user, const cmcEvent& ev) {
+        if (ev.type == evStatusText) static_cast<std::vector<std::string>*>(user)->push_back(ev.Text());
+    };
+    bus.AddListener(hear, &said);
+    cmcGTex texts;
+    texts.SetFile(TOLVANE_BIN_DIR "/QT4410R.OVL");
+
+    constexpr const char* kNoNumber = "GI_AppMess_Freq_NoNumber";
+    constexpr const char* kAboveTop = "GI_AppMess_Freq_AboveTop";
+    constexpr const char* kOffRaster = "GI_AppMess_Freq_OffRaster";
     struct Case {
         const char* text;
         bool receive;
-        int32_t rx, tx, changed;
+        int32_t rx, tx;
+        const char* refusal; // none: stored
     } cases[] = {
-        {"146.52", true, 146520000, 146520000, 1},   // the transmit frequency was equal and follows
-        {"146.5213", true, 145000000, 145000000, 0}, // no raster frequency in its window
-        {"1000", true, 799999950, 799999950, 1},
-        {"abc", true, 145000000, 145000000, 0},
-        {"0", true, 145000000, 145000000, 0},
-        {"147", false, 145000000, 147000000, 1},
-        {" 146.520 MHz", true, 146520000, 146520000, 1}, // only digits and the point count
-        {"146,52", true, 799999950, 799999950, 1},       // 14652 MHz, then the limit
+        {"146.52", true, 146520000, 146520000, nullptr}, // the transmit frequency was equal and follows
+        {"146,52", true, 146520000, 146520000, nullptr}, // a decimal comma
+        {"146,6", true, 146600000, 146600000, nullptr},
+        {"146.6", true, 146600000, 146600000, nullptr},
+        {"146,", true, 146000000, 146000000, nullptr},
+        {",5", true, 500000, 500000, nullptr},
+        {" 146.520 MHz", true, 146520000, 146520000, nullptr}, // blanks and the unit pass
+        {"147", false, 145000000, 147000000, nullptr},
+        {"146,6,2", true, 145000000, 145000000, kNoNumber}, // two decimal points
+        {"146.6.2", true, 145000000, 145000000, kNoNumber},
+        {"1.466,6", true, 145000000, 145000000, kNoNumber}, // a thousands point and a decimal comma
+        {"abc", true, 145000000, 145000000, kNoNumber},
+        {",", true, 145000000, 145000000, kNoNumber},
+        {"0", true, 145000000, 145000000, kNoNumber},
+        {"1466", true, 145000000, 145000000, kAboveTop}, // 146,6 without its comma
+        {"1000", true, 145000000, 145000000, kAboveTop},
+        {"14652", false, 145000000, 145000000, kAboveTop},
+        {"800", true, 145000000, 145000000, kAboveTop},
+        {"799.99996", true, 145000000, 145000000, kAboveTop},
+        {"146.5213", true, 145000000, 145000000, kOffRaster}, // no channel step in its window
+        {"146,5213", true, 145000000, 145000000, kOffRaster},
+        {"799.9999", true, 145000000, 145000000, kOffRaster},
+        {"", true, 145000000, 145000000, nullptr}, // nothing typed: nothing to say
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        said.clear();
         datCh record = Channel(145000000, 145000000);
-        Request q = With(Request::Commit(c.text));
-        EXPECT_EQ(ConvChannelFreqCell(q.r, record, c.receive, q.out), c.changed) << c.text;
-        EXPECT_EQ(record.rxFreq, c.rx) << c.text;
-        EXPECT_EQ(record.txFreq, c.tx) << c.text;
+        Request q = With(Request::Commit(c.text, &texts));
+        const bool stored = c.refusal == nullptr && c.text[0] != '\0';
+        EXPECT_EQ(ConvChannelFreqCell(q.r, record, c.receive, q.out), stored ? 1 : 0);
+        EXPECT_EQ(record.rxFreq, c.rx);
+        EXPECT_EQ(record.txFreq, c.tx);
+        sched.Advance(10);
+        if (c.refusal) {
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_EQ(said[0], FormatOneText(texts.GetText(c.refusal), conv::Trimmed(c.text)));
+            EXPECT_NE(said[0].find(conv::Trimmed(c.text)), std::string::npos) << "the text as typed";
+        } else {
+            EXPECT_TRUE(said.empty()) << said.front();
+        }
     }
 }
 

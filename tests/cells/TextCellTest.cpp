@@ -3,11 +3,13 @@
 #include "cells/CellHost.h"
 #include "cells/RadioFont.h"
 #include "cells/cmcCellObj.h"
+#include "image/ImageLayout.h"
 #include "tests/support/RecordingPopupOpener.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -194,6 +196,45 @@ TEST_F(PaintTextCellTest, PrintingInksBlackUnlessTheTextIsWhite) {
         EXPECT_EQ(c.fills[0].color, ink);
         EXPECT_EQ(c.brush, 0xABCDEFu);
     }
+}
+
+// On paper a name's letters fill the row they print in: the display's rows
+// above and below the font's own are left out, unless a user character of
+// the name draws in them. On screen the glyph keeps all its rows.
+TEST(PaintTextCellOnPaper, TheCharactersFillTheRowLeavingTheDisplaysSpaceOut) {
+    ProgramState handheld{0}; // small glyphs: 7 x 32 dots, the font in 14 rows of them
+    testsupport::TestEngine cells;
+    const GlyphFormat format = GlyphFormatFor(false, false);
+    ASSERT_EQ(BuiltInGlyphRows(format).count, 14);
+    GlyphBytes user{};
+    SetGlyphDot(user, format, 3, 0, true); // a dot in the glyph's top row
+    handheld.image.Write(layout::Table(10).Record(0), user.data(), kGlyphHeadBytes);
+    handheld.image.Write(layout::Table(11).Record(0), user.data() + kGlyphHeadBytes, kGlyphBodyBytes);
+    const std::string withUser = std::string("H") + static_cast<char>(kFirstUserChar);
+
+    CellRect rect{0, 0, 400, 62};
+    // How tall the text's dots stand, from the highest to the lowest.
+    const auto ink = [&](bool printing, const std::string& text) {
+        RecordingCanvas canvas;
+        Request q = Request::Key();
+        q.r.canvas = &canvas;
+        q.r.cellRect = &rect;
+        q.r.markFlags.printing = printing;
+        PaintTextCell(cells.engine, handheld.Run(q.r), text, 12, 12, 1, false);
+        int32_t top = rect.bottom, bottom = rect.top;
+        for (const auto& f : canvas.fills) {
+            top = std::min(top, f.top);
+            bottom = std::max(bottom, f.bottom);
+        }
+        return bottom - top;
+    };
+    const int32_t available = rect.bottom - rect.top - 2;
+    // H stands on all seven rows of the font's letters.
+    EXPECT_EQ(ink(false, "H"), 14 * (available / 32)) << "on screen a dot a pixel, the glyph's 32 rows";
+    EXPECT_EQ(ink(true, "H"), available / 14 * 14) << "on paper the font's 14 rows fill the row";
+    // The user character's dot in row 0 widens the rows printed to 0..22,
+    // and they fill the row in their turn.
+    EXPECT_EQ(ink(true, withUser), available / 23 * 23);
 }
 
 TEST_F(PaintTextCellTest, NothingIsDrawnWithoutACanvas) {

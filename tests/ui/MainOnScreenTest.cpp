@@ -5,6 +5,7 @@
 // their widgets are.
 #include "foundation/ModelClass.h"
 #include "image/BankSite.h"
+#include "image/RecordLayout.h"
 #include "image/datCh.h"
 #include "tests/ui/AppFixture.h"
 #include "tests/ui/ScreenGrab.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -156,6 +158,50 @@ TEST_F(MainOnScreenTest, TheAboutBoxHoldsItsIconWhole) {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(form.isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Each radio class's tree, every branch open, at the tree panel's width of a
+// first start: every label shows whole, from "Radio (Zuro PMR handheld)" and
+// "Channel memory (LTR banks)" to the sheets two levels in and a bank named
+// to its twelve characters, with nothing cut to "...". The handhelds' trees
+// are the mobiles' with the longer model names.
+TEST_F(MainOnScreenTest, EveryClassesTreeShowsItsLabelsWholeAtTheDefaultWidth) {
+    indMain& app = Start();
+    for (int32_t model = 0; model < 5; ++model) {
+        SCOPED_TRACE("model " + std::to_string(model));
+        gEnviron->ModelType = model;
+        Doc().LoadStartupData();
+        TForm1 form(app);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        scheduler_.Advance(300);
+        QApplication::processEvents();
+        const std::string name = "MAINTENANCE2";
+        for (size_t i = 0; i < name.size(); ++i)
+            Doc().WorkingImage().SetByte(static_cast<int32_t>(layout::kBankName + i),
+                                         static_cast<uint8_t>(name[i]));
+        gEvMan->Send(evBankNodeTextFromImage, 0, 0);
+        QTreeWidget& view = *app.Tree()->View();
+        view.expandAll();
+        QApplication::processEvents();
+        EXPECT_EQ(app.Tree()->FindNode("GI_Sheet_Memory_CH_Top")->child(0)->text(0).toStdString(),
+                  "1: " + name);
+        // The room the widest label takes, its indentation and picture included.
+        const int widest = static_cast<QAbstractItemView&>(view).sizeHintForColumn(0);
+        EXPECT_LE(widest, view.viewport()->width()) << "the widest label's room beside the tree's width";
+        EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+        if (model == 1 || model == 4) {
+            view.scrollToTop();
+            QApplication::processEvents();
+            uitest::SavePicture(uitest::ScreenPixels(view, view.rect()),
+                                QString("main-window-tree-model%1").arg(model));
+        }
+        form.close();
+    }
 }
 
 } // namespace

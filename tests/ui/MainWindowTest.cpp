@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, StartsUntitledWithTheOverlaysTitleFontAndTheStoredModelsD
     ASSERT_NE(app.ToolBar(), nullptr);
     EXPECT_TRUE(app.ToolBar()->isVisible());
     ASSERT_NE(app.TreePanel(), nullptr);
-    EXPECT_EQ(app.TreePanel()->width(), 200) << "the stored splitter position";
+    EXPECT_EQ(app.TreePanel()->width(), gEnviron->SplitterV) << "the stored splitter position";
 
     // The default model is model 5; its start-up data, expanded, is the
     // reference, and packed again it is the working image.

@@ -149,8 +149,11 @@ protected:
         std::string text;
         double Height() const { return yMax - yMin; }
     };
-    std::vector<Word> Words() const {
-        const std::string html = Run("pdftotext -bbox '" + pdf_ + "' - 2>/dev/null");
+    // The words of every page, or of page n (from 1) alone.
+    std::vector<Word> Words(int page = 0) const {
+        const std::string pages =
+            page > 0 ? "-f " + std::to_string(page) + " -l " + std::to_string(page) + " " : "";
+        const std::string html = Run("pdftotext -bbox " + pages + "'" + pdf_ + "' - 2>/dev/null");
         const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                               "yMax=\"([0-9.]+)\">([^<]*)</word>");
         std::vector<Word> words;

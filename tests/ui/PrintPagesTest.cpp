@@ -34,36 +34,42 @@ protected:
     }
 };
 
-// A handheld (the tall glyphs) and a mobile, each with a bank of four and of
-// eight channels.
-TEST_F(PrintPagesTest, ABankOfAFewChannelsTakesTwoPagesAtMost) {
-    for (const int32_t model : {0, 5}) {
-        for (const int32_t channels : {4, 8}) {
-            LoadModel(model);
-            gEvMan->Send(evDataReloaded);
-            Settle();
-            const int pages = PrintBank(channels);
-            Report("model " + std::to_string(model) + ", bank of " + std::to_string(channels), pages);
-            EXPECT_GE(pages, 1) << model << " " << channels;
-            EXPECT_LE(pages, 2) << model << " " << channels;
-            // The names share their page with the channel's frequencies.
-            const std::vector<std::string> texts = PageTexts();
-            ASSERT_FALSE(texts.empty());
-            EXPECT_NE(texts[0].find("Name"), std::string::npos) << texts[0];
-            EXPECT_NE(texts[0].find("Receive"), std::string::npos) << texts[0];
-        }
+// Every model, each with a bank of four and of eight channels and with a
+// full bank: the handhelds' tall glyphs and the mobiles' short ones, the
+// narrow conventional sheets and the wide P25, PMR and Zuro PMR ones.
+class PrintBankPagesTest : public PrintPagesTest, public ::testing::WithParamInterface<int32_t> {
+protected:
+    void SetUp() override {
+        LoadModel(GetParam());
+        gEvMan->Send(evDataReloaded);
+        Settle();
+    }
+};
+
+TEST_P(PrintBankPagesTest, ABankOfAFewChannelsTakesTwoPagesAtMost) {
+    const int32_t model = GetParam();
+    for (const int32_t channels : {4, 8}) {
+        const int pages = PrintBank(channels);
+        Report("model " + std::to_string(model) + ", bank of " + std::to_string(channels), pages);
+        EXPECT_GE(pages, 1) << channels;
+        EXPECT_LE(pages, 2) << channels;
+        // The names share their page with the channel's frequencies.
+        const std::vector<std::string> texts = PageTexts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NE(texts[0].find("Name"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find("Receive"), std::string::npos) << texts[0];
+        EXPECT_NE(texts[0].find(FreqText(0, channels - 1)), std::string::npos) << texts[0];
     }
 }
 
-TEST_F(PrintPagesTest, AFullBankTakesSeventyPagesAtMost) {
-    LoadModel(0);
-    gEvMan->Send(evDataReloaded);
-    Settle();
+TEST_P(PrintBankPagesTest, AFullBankTakesThirtyPagesAtMost) {
     const int pages = PrintBank(512);
-    Report("model 0, bank of 512", pages);
+    Report("model " + std::to_string(GetParam()) + ", bank of 512", pages);
     EXPECT_GE(pages, 1);
-    EXPECT_LE(pages, 70);
+    EXPECT_LE(pages, 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, PrintBankPagesTest, ::testing::Range(0, 10));
 
 // The longest name list of a handheld and of a mobile: on paper a name takes
 // one text row, where on screen its glyphs make the row taller, and the

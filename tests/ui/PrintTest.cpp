@@ -5,6 +5,7 @@
 #include "image/RepeaterBlock.h"
 #include "tests/ui/PrintFixture.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -69,6 +70,51 @@ TEST_F(PrintTest, APrintedBankHasARowForEachChannelAndNoneForANewOne) {
     EXPECT_EQ(screen->RowCount(), headers + 4);
 }
 
+// Paper is narrower than a sheet's columns side by side: on paper a heading
+// wider than its column's values takes a second line, split at the blank
+// that leaves it narrowest, and the names' column is as wide as their
+// glyphs rather than its caption's template. The screen keeps both as they
+// were.
+TEST_F(PrintTest, OnPaperAWideHeadingTakesASecondLineAndNamesTheirGlyphsRoom) {
+    FillBank(0, 2);
+    const std::string definition = "[St_ChBank]" + BankSheetName() + ",Bank 0";
+    const std::unique_ptr<cuiSheet> paper = BuildForPrinter(definition);
+    const std::unique_ptr<cuiSheet> screen = Window().CreateSheet(&hidden_, definition);
+    screen->Build();
+    const QFontMetrics metrics(paper->SheetPanel()->font(), &printer_.Device());
+    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+    struct Case {
+        const char* heading;
+        const char* onPaper;
+    } cases[] = {
+        {"Squelch tight", "Squelch\ntight"},
+        {"Busy lockout", "Busy\nlockout"},
+        {"TX inhibit", "TX\ninhibit"},
+        {"Scan incl.", "Scan\nincl."},
+        {"Receive", "Receive"},
+        {"Time-out", "Time-out"},
+    };
+    const int captions = paper->Grid()->FixedRows() - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        int col = -1;
+        for (int k = 0; k < screen->ColCount() && col < 0; ++k)
+            if (screen->GetCell(k, captions).GetCaption() == c.heading) col = k;
+        ASSERT_GE(col, 0);
+        EXPECT_EQ(paper->GetCell(col, captions).GetCaption(), c.onPaper);
+        if (std::string(c.heading) != c.onPaper) {
+            EXPECT_LT(paper->Grid()->ColWidth(col), width(c.heading) + 8 * paper->Scale());
+        }
+    }
+    EXPECT_GE(paper->Grid()->RowHeight(captions), 2 * metrics.height()) << "two lines of heading";
+    EXPECT_LT(screen->Grid()->RowHeight(captions), 2 * QFontMetrics(screen->SheetPanel()->font()).height())
+        << "one line on screen";
+    const int32_t names = 1;
+    ASSERT_EQ(paper->GetCell(names, captions).GetCaption(), "Name");
+    EXPECT_LT(paper->Grid()->ColWidth(names), width("WWWWWWWWWWWW"));
+    EXPECT_GT(paper->Grid()->ColWidth(names), 12 * width("W") / 2) << "twelve glyphs' room";
+}
+
 // Every column of the grid sheet but the fixed one is as wide as the
 // header's sample, every row as high as the others, so a rectangle of so
 // many columns and rows tells the breaks.
@@ -103,10 +149,10 @@ TEST_F(PrintTest, PagesBreakAfterTheColumnsAndRowsThatFit) {
     }
 }
 
-// Paper has no selection and no colours: white cells are left as the paper
-// is, coloured ones dark grey; the marks are drawn in black and white, the
-// rule below a cell black.
-TEST_F(PrintTest, PrintedCellsAreWhiteOrDarkGreyWithDrawnMarksAndBlackRules) {
+// Paper has no selection and no colours: every cell, white or coloured on
+// screen, is left as the paper is, nothing dark behind its text; the marks
+// are drawn in black and white, the rule below a cell black.
+TEST_F(PrintTest, PrintedCellsLeaveThePaperWhiteWithDrawnMarksAndBlackRules) {
     std::unique_ptr<cuiSheet> sheet = BuildForPrinter("GI_Sheet_TPrintMarks");
     ASSERT_NE(sheet->Images(), nullptr);
     const int32_t warned = sheet->GetCell(0, 0).cellId;
@@ -148,8 +194,9 @@ TEST_F(PrintTest, PrintedCellsAreWhiteOrDarkGreyWithDrawnMarksAndBlackRules) {
     EXPECT_GT(mark0.white, 0) << "the warning's white triangle";
     EXPECT_GT(mark0.black, 0) << "its outline and exclamation mark";
     const Count top1 = count(w0, w0 + w1, 0, h / 3);
-    EXPECT_EQ(top1.paper, 0) << "a coloured cell is filled";
-    EXPECT_GT(top1.grey, 0);
+    EXPECT_GT(top1.paper, 0) << "a coloured cell is not filled either";
+    EXPECT_EQ(top1.grey, 0);
+    EXPECT_EQ(top1.black, 0);
     const Count mark1 = count(w0, w0 + w1, h / 2 - 2, h - 1);
     EXPECT_GT(mark1.black, 0) << "the error's cross";
     EXPECT_EQ(mark1.white, 0);

@@ -63,4 +63,14 @@ inline QImage GrabClientArea(QWidget& window, const QString& name) {
     return shot;
 }
 
+// The pixels the screen holds for an area of a shown widget, as painted and
+// moved there (the X server's under Xvfb, the window's backing store on the
+// offscreen platform), not painted anew the way QWidget::grab paints them:
+// what a scroll left behind shows. A null picture when there are none.
+inline QImage ScreenPixels(QWidget& widget, const QRect& area) {
+    QApplication::processEvents();
+    const QPoint origin = widget.mapToGlobal(area.topLeft());
+    return widget.screen()->grabWindow(0, origin.x(), origin.y(), area.width(), area.height()).toImage();
+}
+
 } // namespace uitest
