@@ -102,9 +102,13 @@ const CellHost& Document::Host() const {
 }
 
 void Document::InitModelInfo() {
-    memoryEnd_ = 0;
-    modelCode_ = 0;
-    subCode_ = 0;
+    SetRadioSeries(0, 0, 0);
+}
+
+void Document::SetRadioSeries(uint16_t modelCode, uint16_t subCode, int32_t memoryEnd) {
+    modelCode_ = modelCode;
+    subCode_ = subCode;
+    memoryEnd_ = memoryEnd;
 }
 
 std::string Document::AppTitle() const {

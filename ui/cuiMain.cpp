@@ -749,11 +749,19 @@ void cuiMain::ShowDebugComparison() {
 
 void cuiMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
+    repeaterWindow_ = NewRepeaterWindow(form_, request);
+}
+
+iuiRptSetWin* cuiMain::NewRepeaterWindow(QMainWindow* parent, const cmcCellCapsule& request) {
     iuiRptSetWin::FileCommands files{[this](int32_t site) { return ImportRepeaterDialog(site); },
                                      [this](int32_t site) { return ExportRepeaterDialog(site); }};
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(document_.Profile().titleKey, 0),
-                                       *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
+    return new iuiRptSetWin(Engine(), parent, gGTex->GetTextLine(document_.Profile().titleKey, 0), *gGTex,
+                            kRepeaterSheet, treeImages_, request, std::move(files));
+}
+
+void cuiMain::UseOwnClipboard() {
+    SetProgramClipboard(&clipboard_);
 }
 
 iuiRptSetWin* cuiMain::RepeaterWindow() const {
