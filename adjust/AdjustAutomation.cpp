@@ -103,58 +103,91 @@ int32_t AdjustAutomation::SendCommandList(int32_t list) {
 }
 
 void AdjustAutomation::StartSweep(Sweep sweep, int32_t) {
-    using Start = void (AdjustAutomation::*)();
+    struct Start {
+        Sweep sweep;
+        void (AdjustAutomation::*start)();
+    };
+    // Keyed by the procedure, so that the order of Sweep is free to change.
     static constexpr Start kStarts[] = {
-        &AdjustAutomation::StartSweepBpfAll, &AdjustAutomation::StartSweepBpfT1,
-        &AdjustAutomation::StartSweepBpfT2,  &AdjustAutomation::StartSweepBpfT3,
-        &AdjustAutomation::StartSweepBpfT4,  &AdjustAutomation::StartSweepAuto02,
-        &AdjustAutomation::StartSweepAuto03, &AdjustAutomation::StartSweepAuto04,
-        &AdjustAutomation::StartSweepAuto05, &AdjustAutomation::StartSweepAuto06,
-        &AdjustAutomation::StartSweepAuto10, &AdjustAutomation::StartSweepAuto11,
-        &AdjustAutomation::StartSweepAuto12, &AdjustAutomation::StartSweepAuto13,
-        &AdjustAutomation::StartSweepAuto14, &AdjustAutomation::StartSweepAuto15,
-        &AdjustAutomation::StartSweepAuto16, &AdjustAutomation::StartSweepAuto17,
-        &AdjustAutomation::StartSweepAuto18, &AdjustAutomation::StartSweepModMC,
-        &AdjustAutomation::StartSweepModML,  &AdjustAutomation::StartSweepModMH};
-    const auto index = static_cast<size_t>(sweep);
-    if (index < std::size(kStarts))
-        (this->*kStarts[index])();
-    else if (sweep == Sweep::ChannelScan)
-        EnterAdjustment();
-    else if (sweep == Sweep::Auto19)
-        StartSweepAuto19();
-    else if (sweep == Sweep::Auto20)
-        StartSweepAuto20();
-    else if (sweep == Sweep::SignalCapture)
-        StartSignalCapture();
+        {Sweep::BpfAll, &AdjustAutomation::StartSweepBpfAll},
+        {Sweep::BpfT1, &AdjustAutomation::StartSweepBpfT1},
+        {Sweep::BpfT2, &AdjustAutomation::StartSweepBpfT2},
+        {Sweep::BpfT3, &AdjustAutomation::StartSweepBpfT3},
+        {Sweep::BpfT4, &AdjustAutomation::StartSweepBpfT4},
+        {Sweep::Auto02, &AdjustAutomation::StartSweepAuto02},
+        {Sweep::Auto03, &AdjustAutomation::StartSweepAuto03},
+        {Sweep::Auto04, &AdjustAutomation::StartSweepAuto04},
+        {Sweep::Auto05, &AdjustAutomation::StartSweepAuto05},
+        {Sweep::Auto06, &AdjustAutomation::StartSweepAuto06},
+        {Sweep::Auto10, &AdjustAutomation::StartSweepAuto10},
+        {Sweep::Auto11, &AdjustAutomation::StartSweepAuto11},
+        {Sweep::Auto12, &AdjustAutomation::StartSweepAuto12},
+        {Sweep::Auto13, &AdjustAutomation::StartSweepAuto13},
+        {Sweep::Auto14, &AdjustAutomation::StartSweepAuto14},
+        {Sweep::Auto15, &AdjustAutomation::StartSweepAuto15},
+        {Sweep::Auto16, &AdjustAutomation::StartSweepAuto16},
+        {Sweep::Auto17, &AdjustAutomation::StartSweepAuto17},
+        {Sweep::Auto18, &AdjustAutomation::StartSweepAuto18},
+        {Sweep::ModMC, &AdjustAutomation::StartSweepModMC},
+        {Sweep::ModML, &AdjustAutomation::StartSweepModML},
+        {Sweep::ModMH, &AdjustAutomation::StartSweepModMH},
+        {Sweep::ChannelScan, &AdjustAutomation::EnterAdjustment},
+        {Sweep::Auto19, &AdjustAutomation::StartSweepAuto19},
+        {Sweep::Auto20, &AdjustAutomation::StartSweepAuto20},
+        {Sweep::SignalCapture, &AdjustAutomation::StartSignalCapture},
+    };
+    static_assert(
+        [] {
+            for (const Start& a : kStarts)
+                for (const Start& b : kStarts)
+                    if (&a != &b && a.sweep == b.sweep) return false;
+            return true;
+        }(),
+        "a procedure started twice over");
+    for (const Start& s : kStarts)
+        if (s.sweep == sweep) return (this->*s.start)();
 }
 
-uint8_t& AdjustAutomation::EditedLevel(AdjustPhaseCode phase) {
+namespace {
+
+// The edited level of the level procedure of phase among the groups; null for any other phase.
+template <class Group>
+auto EditedIn(Group (&levels)[4], AdjustPhaseCode phase) -> decltype(&levels[0].editedCentre) {
     for (int group = 0; group < 4; ++group) {
-        LevelGroup& g = levels[group];
-        if (LevelPhase(group, kCentre) == phase) return g.editedCentre;
-        if (LevelPhase(group, kLow) == phase) return g.editedLow;
-        if (LevelPhase(group, kHigh) == phase) return g.editedHigh;
+        Group& g = levels[group];
+        if (AdjustAutomation::LevelPhase(group, kCentre) == phase) return &g.editedCentre;
+        if (AdjustAutomation::LevelPhase(group, kLow) == phase) return &g.editedLow;
+        if (AdjustAutomation::LevelPhase(group, kHigh) == phase) return &g.editedHigh;
     }
-    static uint8_t spare = 0;
-    return spare;
+    return nullptr;
 }
 
-void AdjustAutomation::SendAdjustCommand(int code, int value, uint8_t* target, bool readBack) {
-    if (readBack) {
-        if (Send(code, value, target, {})) readBackPending_ = true;
-        return;
-    }
-    Store store;
-    cmcEeprom& radio = ws_.RadioCopy();
-    cmcEeprom& image = ws_.WorkingImage();
-    if (target && target >= radio.Data() && target < radio.Data() + radio.GetSize())
-        store.radio = static_cast<int32_t>(target - radio.Data());
-    else if (target && target >= image.Data() && target < image.Data() + image.GetSize())
-        store.image = static_cast<int32_t>(target - image.Data()); // journalled, so a failure puts it back
-    else
-        store.other = target;
-    Send(code, value, nullptr, store);
+} // namespace
+
+uint8_t AdjustAutomation::EditedLevel(AdjustPhaseCode phase) const {
+    const uint8_t* edited = EditedIn(levels_, phase);
+    return edited ? *edited : 0;
+}
+
+void AdjustAutomation::EditLevel(AdjustPhaseCode phase, uint8_t level) {
+    if (uint8_t* edited = EditedIn(levels_, phase)) *edited = level;
+}
+
+void AdjustAutomation::SendItemCode(int32_t item, int32_t value) {
+    // Journalled, so that a failed procedure puts the byte back.
+    if (const AdjustItem* c = ItemOfByte(item); c && c->code >= 0) Send(c->code, value, nullptr, Store{item});
+}
+
+void AdjustAutomation::ReadInto(uint8_t channel, int32_t item) {
+    if (Send(kCodeRead, channel, &ws_.WorkingImage().Data()[item], {})) readBackPending_ = true;
+}
+
+void AdjustAutomation::SendTestChannel(uint8_t channel) {
+    Send(kCodeChannel, channel, nullptr, Store{-1, -1, &state_.RadioChannel});
+}
+
+void AdjustAutomation::SendRssiLevel(uint8_t level) {
+    Send(kCodeRssiLevel, level, nullptr, Store{-1, -1, &state_.RadioRssiLevel});
 }
 
 bool AdjustAutomation::Send(int code, int value, uint8_t* readBack, Store store) {
@@ -490,7 +523,7 @@ AdjustAutomation::AbortProcedure(std::vector<std::pair<int32_t, uint8_t>>* putBa
     listOut_ = -1;
     state_.PeakSearch = kPeakIdle;
     state_.TargetSearch = kSearchIdle;
-    chained = 0;
+    chained_ = 0;
     state_.PreviousValue = 257;
     state_.AdjustPhase = AdjustPhaseCode::None;
     state_.LevelStep = AdjustStep::Idle;
@@ -539,10 +572,10 @@ void AdjustAutomation::StartPeak(int state, bool chain) {
         p.selected ? Send(kCodeSelect, select, nullptr, {}) : Send(p.code, 0, nullptr, {p.byte});
     if (!sent) return;
     state_.ValueCounter = 0;
-    ranges[state] = {};
+    ranges_[state] = {};
     state_.PeakSearch = static_cast<uint8_t>(state);
-    if (chain) chained = 1;
-    toggle = 1;
+    if (chain) chained_ = 1;
+    toggle_ = 1;
     static constexpr Sweep kSingles[6] = {Sweep::BpfT1, Sweep::BpfT2,  Sweep::BpfT3,
                                           Sweep::BpfT4, Sweep::Auto02, Sweep::Auto03};
     Began(!chain ? kSingles[state] : state == 2 ? Sweep::Auto19 : Sweep::Auto20);
@@ -554,10 +587,10 @@ void AdjustAutomation::StartSweepBpfAll() {
     // The second filter stands in the middle while the first is swept.
     if (!Send(kPeaks[1].code, 64, nullptr, {kPeaks[1].byte})) return;
     state_.ValueCounter = 0;
-    ranges[0] = ranges[1] = {};
+    ranges_[0] = ranges_[1] = {};
     state_.PeakSearch = 0;
-    chained = 1;
-    toggle = 1;
+    chained_ = 1;
+    toggle_ = 1;
     Began(Sweep::BpfAll);
 }
 
@@ -565,7 +598,7 @@ void AdjustAutomation::StartSweepAuto19() {
     StartPeak(2, true);
     if (state_.PeakSearch == 2) {
         state_.PreviousValue = 64;
-        ranges[3] = {};
+        ranges_[3] = {};
     }
 }
 
@@ -573,15 +606,15 @@ void AdjustAutomation::StartSweepAuto20() {
     StartPeak(4, true);
     if (state_.PeakSearch == 4) {
         state_.PreviousValue = 64;
-        ranges[5] = {};
+        ranges_[5] = {};
     }
 }
 
 void AdjustAutomation::JudgeList() {
-    BestRange& r = ranges[state_.PeakSearch];
+    BestRange& r = ranges_[state_.PeakSearch];
     for (int k = 0; k < 4; ++k) {
         const auto value = static_cast<uint8_t>(listOut_ + k * listStep_);
-        const uint8_t reading = replies[k];
+        const uint8_t reading = replies_[k];
         if (reading == r.best) {
             r.high = value;
         } else if (reading > r.best) {
@@ -595,7 +628,7 @@ void AdjustAutomation::JudgeList() {
 bool AdjustAutomation::StepPeak(int state) {
     if (state_.PeakSearch != state) return false;
     const Peak& p = kPeaks[state];
-    if (chained && p.selected && state % 2 == 0 && state_.ValueCounter == 0 && state_.PreviousValue == 64) {
+    if (chained_ && p.selected && state % 2 == 0 && state_.ValueCounter == 0 && state_.PreviousValue == 64) {
         // The chain's second item, selected by the start, goes to the middle first.
         if (!Send(kCodeSetSelected, 64, nullptr, {kPeaks[state + 1].byte})) return false;
         state_.PreviousValue = 257;
@@ -604,9 +637,9 @@ bool AdjustAutomation::StepPeak(int state) {
     // The readings of the list that has just completed, each for the value it was taken at.
     if (listOut_ >= 0) JudgeList();
     if (state_.ValueCounter < 256) {
-        const bool coarse = chained != 0;
-        const bool sent = p.selected ? SendSelectedSweepList(p.code, state_.ValueCounter, replies, coarse)
-                                     : SendSweepList(p.code, state_.ValueCounter, replies, coarse);
+        const bool coarse = chained_ != 0;
+        const bool sent = p.selected ? SendSelectedSweepList(p.code, state_.ValueCounter, replies_, coarse)
+                                     : SendSweepList(p.code, state_.ValueCounter, replies_, coarse);
         if (!sent) return false;
         SetImage(p.byte, state_.ValueCounter & 0xFF);
         listOut_ = state_.ValueCounter;
@@ -619,7 +652,7 @@ bool AdjustAutomation::StepPeak(int state) {
 
 bool AdjustAutomation::FinishPeak(int state) {
     const Peak& p = kPeaks[state];
-    const BestRange& r = ranges[state];
+    const BestRange& r = ranges_[state];
     const int value = (r.low + r.high) >> 1;
     if (p.selected) {
         if (!SendItemValue(p.sender, value)) return false;
@@ -627,26 +660,26 @@ bool AdjustAutomation::FinishPeak(int state) {
     } else if (!Send(p.code, value, nullptr, {p.byte, p.byte})) {
         return false;
     }
-    if (chained && state % 2 == 0) {
+    if (chained_ && state % 2 == 0) {
         state_.ValueCounter = 0;
         state_.PeakSearch = static_cast<uint8_t>(state + 1);
         return false;
     }
     // The band-pass pass "all" tunes filters 1 and 2: the user learns that
     // filters 3 and 4 were left as they were.
-    if (state == 1 && chained && gGTex)
+    if (state == 1 && chained_ && gGTex)
         Status(gGTex->GetText(kBpfAllDoneKey));
-    else if (chained && gGTex)
+    else if (chained_ && gGTex)
         Status(FormatOneNumber(
             FormatOneNumber(gGTex->GetText(kChainDoneKey), ImageByte(kPeaks[state - 1].byte)), value));
     else
         Status(kSweepDoneKey, value);
-    chained = 0;
+    chained_ = 0;
     state_.PeakSearch = kPeakIdle;
     return true;
 }
 
-// ---------------------------------------------------------------- target searches
+// ---------------------------------------------------------------- target searches_
 
 void AdjustAutomation::StartSearch(int search) {
     if (!CanStart()) return;
@@ -656,7 +689,7 @@ void AdjustAutomation::StartSearch(int search) {
     const bool sent =
         s.selects ? Send(kCodeSelect, kSearchItem, nullptr, {}) : Send(s.code, 0, nullptr, {s.byte});
     if (!sent) return;
-    Search& x = searches[search];
+    Search& x = searches_[search];
     state_.TargetNotReached[search] = 0;
     x.lower = 0;
     x.upper = 255;
@@ -666,40 +699,40 @@ void AdjustAutomation::StartSearch(int search) {
     // The first probe sets value 0 itself, whatever an earlier search left here.
     state_.PreviousValue = 257;
     state_.TargetSearch = static_cast<uint8_t>(search);
-    toggle = 1;
+    toggle_ = 1;
     Began(static_cast<Sweep>(static_cast<int>(Sweep::Auto04) + search));
 }
 
 bool AdjustAutomation::StepSearch(int search) {
     if (state_.TargetSearch != search) return false;
-    if (toggle == 1) return SearchSend(search);
+    if (toggle_ == 1) return SearchSend(search);
     if (kSearches[search].selects) {
         // The read moved the radio off the item: select it again before the next probe.
         if (!Send(kCodeSelect, kSearchItem, nullptr, {})) return false;
         SearchEvaluate(search);
-        toggle = 1;
+        toggle_ = 1;
         return false;
     }
     SearchEvaluate(search);
-    toggle = 1;
+    toggle_ = 1;
     // Nothing was sent, so no completion would bring the next probe: send it now.
     return SearchSend(search);
 }
 
 bool AdjustAutomation::SearchSend(int search) {
     const SearchItem& s = kSearches[search];
-    const Search& x = searches[search];
+    const Search& x = searches_[search];
     const int value = state_.ValueCounter & 0xFF;
     if (std::abs(x.upper - x.lower) <= 1) {
         if (!Send(s.code, value, nullptr, {s.byte, s.byte})) return false;
-        toggle = 0;
+        toggle_ = 0;
         state_.TargetSearch = kSearchIdle;
         Status(state_.TargetNotReached[search] ? kSearchMissedKey : kSearchDoneKey, value);
         return true;
     }
     if (state_.ValueCounter == state_.PreviousValue) {
-        if (!Send(kCodeRead, kReadSearchLevel, &replies[0], {})) return false;
-        toggle = 0;
+        if (!Send(kCodeRead, kReadSearchLevel, &replies_[0], {})) return false;
+        toggle_ = 0;
         return false;
     }
     if (!Send(s.code, value, nullptr, {s.byte, s.selects ? s.byte : -1})) return false;
@@ -708,8 +741,8 @@ bool AdjustAutomation::SearchSend(int search) {
 }
 
 void AdjustAutomation::SearchEvaluate(int search) {
-    Search& x = searches[search];
-    const uint8_t r = replies[0];
+    Search& x = searches_[search];
+    const uint8_t r = replies_[0];
     const uint8_t target = ImageByte(kSearches[search].target);
     if (state_.ValueCounter == 0) {
         x.min = r;
@@ -764,7 +797,7 @@ void AdjustAutomation::StartLevel(int group, int kind) {
         return;
     BeginProcedure();
     const LevelItem& l = kLevelItems[group];
-    LevelGroup& g = levels[group];
+    LevelGroup& g = levels_[group];
     const uint8_t level = ImageByte(l.byte);
     const int32_t frequency = SelectedFrequency();
     if (kind == kCentre) {
@@ -793,7 +826,7 @@ void AdjustAutomation::StartLevel(int group, int kind) {
 bool AdjustAutomation::StepLevel(int group, int kind) {
     if (state_.AdjustPhase != LevelPhase(group, kind)) return false;
     const LevelItem& l = kLevelItems[group];
-    LevelGroup& g = levels[group];
+    LevelGroup& g = levels_[group];
     uint8_t& level = kind == kCentre ? g.centreLevel : kind == kLow ? g.lowLevel : g.highLevel;
     const uint8_t edited = kind == kCentre ? g.editedCentre : kind == kLow ? g.editedLow : g.editedHigh;
     const int slopeItem = kind == kHigh ? l.highSlope : l.lowSlope;

@@ -80,11 +80,6 @@ public:
     AdjustAutomation& operator=(const AdjustAutomation&) = delete;
 
     // --- Commands and lists
-    // Sends one item. Without readBack, target (when given) takes the value: a
-    // byte of the working image at once, a byte of the radio copy once the radio
-    // has it. With readBack, target takes the radio's answer. Nothing happens
-    // while the link is busy or the main form is disabled.
-    void SendAdjustCommand(int code, int value, uint8_t* target, bool readBack);
     static void OnAdjustCommandDone(void* user, dst_CDrv_Result* result);
     static void OnAdjustListDone(void* user, dst_CDrv_Result* result);
     // Four values from value (step 2 when coarse), each followed by a read of
@@ -174,10 +169,13 @@ public:
     int32_t SendCommandList(int32_t list) override;
     void StartSweep(Sweep sweep, int32_t item) override;
     void ReadAdValues() override { SendAdReadList(); }
-    void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) override {
-        SendAdjustCommand(code, value, target, readBack);
-    }
-    uint8_t& EditedLevel(AdjustPhaseCode phase) override;
+    // Nothing of these goes out while the link is busy or the main form is disabled.
+    void SendItemCode(int32_t item, int32_t value) override;
+    void ReadInto(uint8_t channel, int32_t item) override;
+    void SendTestChannel(uint8_t channel) override;
+    void SendRssiLevel(uint8_t level) override;
+    uint8_t EditedLevel(AdjustPhaseCode phase) const override;
+    void EditLevel(AdjustPhaseCode phase, uint8_t level) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < kAdReadings ? adReadings_[n] : 0; }
     bool RedrawMaySend() override;
     std::optional<Sweep> RunningProcedure() const override;
@@ -206,16 +204,28 @@ public:
     bool PeakSweepRunning() const override { return state_.PeakSearch != kPeakIdle; }
     bool EnteringAdjustment() const override { return state_.AdjustPhase == AdjustPhaseCode::Entry; }
 
-    // --- Fields the procedures keep besides State()
+    // --- What the procedures keep besides State()
+    // A level item's procedures: the levels each kind took and sent, the
+    // levels the user edits, the frequencies they were taken at, and the
+    // slopes worked out from them.
+    struct LevelGroup {
+        uint8_t centreLevel = 0, lowLevel = 0, highLevel = 0, extrapolated = 0;
+        uint8_t editedCentre = 0, editedLow = 0, editedHigh = 0;
+        int32_t centreFrequency = 0, lowFrequency = 0, highFrequency = 0, referenceFrequency = 0;
+        int32_t lowSlope = 0, highSlope = 0;
+    };
+    const LevelGroup& LevelResults(int group) const { return levels_[group]; }
+    // A chain of two items runs: its sweeps step by two.
+    bool Chaining() const { return chained_ != 0; }
+    // The running target search has asked for a reading and judges it at its next step.
+    bool SearchAwaitsReading() const { return toggle_ == 0; }
+
+private:
     struct BestRange {
         uint8_t low = 0;
         uint8_t high = 0;
         uint8_t best = 0;
     };
-    BestRange ranges[6]; // items 19, 20, 88, 90, 89, 91
-    uint8_t chained = 0;
-    uint8_t replies[4] = {};
-    uint8_t toggle = 0;
     struct Search {
         int32_t upper = 0;
         int32_t lower = 0;
@@ -223,19 +233,9 @@ public:
         uint8_t max = 0;
         uint8_t saved = 0;
     };
-    Search searches[3]; // AUTO04, AUTO05, AUTO06
-
-    struct LevelGroup {
-        uint8_t centreLevel = 0, lowLevel = 0, highLevel = 0, extrapolated = 0;
-        uint8_t editedCentre = 0, editedLow = 0, editedHigh = 0;
-        int32_t centreFrequency = 0, lowFrequency = 0, highFrequency = 0, referenceFrequency = 0;
-        int32_t lowSlope = 0, highSlope = 0;
-    };
-    LevelGroup levels[4];
-
-private:
     // Where a sent value lands: a working-image byte at once (-1 none), a
-    // radio-copy byte once the transfer ended well (-1 none), or any other byte at once.
+    // radio-copy byte once the transfer ended well (-1 none), or the state's
+    // record of what the radio was told, at once.
     struct Store {
         int32_t image = -1;
         int32_t radio = -1;
@@ -289,6 +289,12 @@ private:
 
     AdjustWorkspace& ws_;
     AdjustState state_;
+    BestRange ranges_[6]; // items 19, 20, 88, 90, 89, 91
+    uint8_t chained_ = 0;
+    uint8_t replies_[4] = {};
+    uint8_t toggle_ = 0;
+    Search searches_[3]; // AUTO04, AUTO05, AUTO06
+    LevelGroup levels_[4];
     uint8_t listValues_[12] = {};
     uint8_t listCodes_[4] = {};
     uint8_t itemValues_[5][2] = {};

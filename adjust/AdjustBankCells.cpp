@@ -143,8 +143,7 @@ bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
     // Only the row right after the last entry: any later one would leave a gap.
     if (f.index != site.count || !StartsInput(f.Key())) return false;
     const int32_t row = GetSiteFirstChannel(f.image, site.site) + f.index;
-    if (!InsertRowWithRoom(f.host.Document(), f.engine.Numbers(), f.image, true, site.site, row))
-        return false;
+    if (!InsertRowWithRoom(f.host, f.engine.Numbers(), f.image, true, site.site, row)) return false;
     f.LoadRequestRow(kindAdjRepeaterPool, f.index);
     f.resultFlags |= CellFrame::kFlagRowCounts;
     return true;

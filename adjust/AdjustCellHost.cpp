@@ -1,10 +1,15 @@
 #include "adjust/AdjustCellHost.h"
 
+#include "adjust/AdjustProfile.h"
 #include "cells/CellEngine.h"
 #include "cells/CellFrame.h"
 #include "platform/Fatal.h"
 
 namespace adj {
+
+AdjustCellHost::AdjustCellHost() {
+    program = &AdjustProfile();
+}
 
 AdjustManager* Automation(const CellHost& host) {
     const auto* own = dynamic_cast<const AdjustCellHost*>(&host);

@@ -12,6 +12,7 @@ class AdjustManager;
 // the automation that sends its items to the radio and runs its procedures.
 // The main window puts the document's automation in while it is up.
 struct AdjustCellHost : CellHost {
+    AdjustCellHost();
     AdjustManager* automation = nullptr;
 };
 

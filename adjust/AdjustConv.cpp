@@ -45,10 +45,10 @@ int ConvIntStepCell(cmcCellCapsule& request, int32_t enterMode, int32_t& value, 
     if (!conv::HasKey(request)) return result;
 
     const int32_t key = request.key;
-    if (key == kKeyRight || key == kKeyLeft) {
+    if (key == cmcCellCapsule::kKeyRightEdge || key == cmcCellCapsule::kKeyLeftEdge) {
         // Cut to the step first, then kept in range, so that a range that is
         // not made of whole steps still reaches both ends and never leaves them.
-        const int64_t c = int64_t{value} + (key == kKeyRight ? step : -step);
+        const int64_t c = int64_t{value} + (key == cmcCellCapsule::kKeyRightEdge ? step : -step);
         const int64_t cut = c / step * step;
         value = static_cast<int32_t>(std::clamp<int64_t>(cut, minimum, std::max(minimum, maximum)));
         return 1;

@@ -15,10 +15,6 @@ class cmcEeprom;
 // starts an action.
 namespace adj {
 
-// The sheet's codes for the arrow keys, sent when its cursor cannot move further.
-constexpr int32_t kKeyLeft = 0x2500;
-constexpr int32_t kKeyRight = 0x2700;
-
 // Enter mode 0: Enter opens the editor on the value; 1: Enter answers 2.
 // A committed text is put on the nearest multiple of the step and into
 // minimum..maximum; the arrows step by the step, cut to a multiple of it and

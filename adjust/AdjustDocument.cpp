@@ -46,10 +46,7 @@ AdjustDocument::AdjustDocument(const ProgramProfile& profile, const CellEngine& 
                                const std::string& programDirectory)
     : CloningDocument(profile, engine, programDirectory) {
     radioCopy_.SetSize(Capacity());
-    // The commands hold the manager: they go first and come back on the new one.
-    cloneCommands_.reset();
-    cloneMan_ = std::make_unique<indCloneManAdj>();
-    cloneCommands_ = std::make_unique<AdjustCloneCommands>(*this, *cloneMan_);
+    UseCloneManager<indCloneManAdj, AdjustCloneCommands>(*this);
     workspace_ = std::make_unique<Workspace>(*this);
     automation_ = std::make_unique<AdjustAutomation>(*workspace_);
 }
@@ -72,7 +69,7 @@ void AdjustDocument::AfterLoad(cmcEeprom& image) {
 }
 
 void AdjustDocument::NormalizeImage(cmcEeprom& image, int mode) {
-    adj::NormalizeImage(image, reference_, gEnviron->ModelType, mode, &radioCopy_);
+    adj::NormalizeImage(image, ReferenceImage(), gEnviron->ModelType, mode, &radioCopy_);
 }
 
 bool AdjustDocument::IsLockedOutNewerData(const cmcEeprom& image) {
@@ -92,17 +89,17 @@ int AdjustDocument::CheckImage(const cmcEeprom& image, bool strict) {
 
 void AdjustDocument::LoadStartupData() {
     CloningDocument::LoadStartupData();
-    radioCopy_ = working_;
+    radioCopy_ = WorkingImage();
 }
 
 int AdjustDocument::NewFile() {
     if (CloningDocument::NewFile() != 0) return 1;
-    radioCopy_ = working_;
+    radioCopy_ = WorkingImage();
     return 0;
 }
 
 indCloneManAdj& AdjustDocument::AdjustCloneMan() {
-    return static_cast<indCloneManAdj&>(*cloneMan_);
+    return static_cast<indCloneManAdj&>(CloneManager());
 }
 
 void AdjustDocument::JoinMainForm(std::function<bool()> enabled) {

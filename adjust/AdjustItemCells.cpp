@@ -47,16 +47,11 @@ static_assert(layout::Table(3).recordSize == kPowerRecordSize);
 constexpr int32_t kChannelTypeByte = 12;
 constexpr uint8_t kNarrowBit = 0x40;
 
-// The capture's references go out by their own codes.
-constexpr int kCodeFirstReference = CodeOfByte(kCaptureFirst);
-constexpr int kCodeSecondReference = CodeOfByte(kCaptureSecond);
 constexpr int32_t kRssiMin = 1;
 constexpr int32_t kRssiMax = 14;
 
-std::string_view NameOf(const CellFrame& f) {
-    static thread_local std::string name;
-    name = f.engine.Vocabulary().CellName(f.cellId);
-    return name;
+std::string NameOf(const CellFrame& f) {
+    return f.engine.Vocabulary().CellName(f.cellId);
 }
 
 std::string Text(const char* key) {
@@ -136,7 +131,7 @@ struct Level {
     int32_t byte = 0;
 };
 Level LevelOf(const CellFrame& f, bool bar) {
-    const std::string_view name = NameOf(f);
+    const std::string name = NameOf(f);
     for (const LevelItem& item : kLevelItems)
         for (const LevelProcedure& p : item.kinds)
             if (name == (bar ? p.bar : p.value)) return {&p, item.byte};
@@ -246,12 +241,12 @@ void LevelValue(CellFrame& f) {
     if (!level.procedure || !automation) return;
     const LevelProcedure& item = *level.procedure;
     AdjustState& s = automation->State();
-    uint8_t& edited = automation->EditedLevel(item.phase);
-    int32_t value = edited;
+    int32_t value = automation->EditedLevel(item.phase);
     const int answer = ConvAdjustCell(f.request, 1, value, 0, kByteMax, f.result);
     const bool running = s.AdjustPhase == item.phase;
     // The user may only set the level the procedure waits on.
-    if (answer == 1 && running && s.LevelStep == AdjustStep::LevelLive) edited = static_cast<uint8_t>(value);
+    if (answer == 1 && running && s.LevelStep == AdjustStep::LevelLive)
+        automation->EditLevel(item.phase, static_cast<uint8_t>(value));
     if (answer != 2) return;
     if (s.AdjustPhase == AdjustPhaseCode::None && s.LevelStep == AdjustStep::Idle) {
         // The procedure marks itself running once its first command is out: a
@@ -327,25 +322,24 @@ void CaptureValue(CellFrame& f) {
     }
     if (!MaySend(f, m)) return;
     // The live readings repeat with every redraw while the user watches them.
-    uint8_t* image = f.image.Data();
     const bool linkFree = !m.IsItemPending() && !m.IsDriverBusy();
     switch (s.LevelStep) {
     case AdjustStep::CaptureFirstLive:
-        m.SendCode(kCodeRead, kReadDetector, &image[kCaptureFirst], true);
+        m.ReadInto(kReadDetector, kCaptureFirst);
         break;
     case AdjustStep::CaptureFirstSend:
         if (!linkFree) break;
-        m.SendCode(kCodeFirstReference, first, &image[kCaptureFirst], false);
+        m.SendItemCode(kCaptureFirst, first);
         s.LevelStep = AdjustStep::CaptureSecondLive;
         s.CaptureReadsAt = s.ReadBacks;
         ShowStatus(FormatOneNumber(Text(kCaptureSecondKey), first));
         break;
     case AdjustStep::CaptureSecondLive:
-        m.SendCode(kCodeRead, kReadDetector, &image[kCaptureSecond], true);
+        m.ReadInto(kReadDetector, kCaptureSecond);
         break;
     case AdjustStep::CaptureSecondSend:
         if (!linkFree) break;
-        m.SendCode(kCodeSecondReference, second, &image[kCaptureSecond], false);
+        m.SendItemCode(kCaptureSecond, second);
         s.LevelStep = AdjustStep::Idle;
         s.AdjustPhase = AdjustPhaseCode::None;
         s.CaptureEnters = 0;
@@ -379,8 +373,7 @@ void RssiLevel(CellFrame& f) {
         s.RssiLevel = static_cast<uint8_t>(value);
         f.resultFlags |= kImageChanged;
     }
-    if (s.RssiLevel != s.RadioRssiLevel && MaySend(f, *automation))
-        automation->SendCode(kCodeRssiLevel, s.RssiLevel, &s.RadioRssiLevel, false);
+    if (s.RssiLevel != s.RadioRssiLevel && MaySend(f, *automation)) automation->SendRssiLevel(s.RssiLevel);
     f.SetWarning(s.RssiLevel != s.RadioRssiLevel);
 }
 
@@ -420,8 +413,7 @@ void ChannelNumber(CellFrame& f) {
         // The converter showed the stepped number; show the one chosen.
         f.Show(conv::Format("%d", selected));
     }
-    if (selected != s.RadioChannel && MaySend(f, *automation))
-        automation->SendCode(kCodeChannel, selected, &s.RadioChannel, false);
+    if (selected != s.RadioChannel && MaySend(f, *automation)) automation->SendTestChannel(selected);
     f.SetWarning(selected != s.RadioChannel);
 }
 

@@ -151,14 +151,22 @@ public:
     // Asks the radio for its A/D readings.
     virtual void ReadAdValues() = 0;
 
-    // Sends command code with value. Without readBack, target (when given)
-    // records the value as sent: a radio-copy byte once the radio has it, any
-    // other byte at once; with readBack it takes the radio's answer. Nothing
-    // goes out while the link is busy.
-    virtual void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) = 0;
-    // The level the user edits for the level procedure of phase; a spare
-    // byte for any other phase.
-    virtual uint8_t& EditedLevel(AdjustPhaseCode phase) = 0;
+    // Sends the item at image byte `item` by its own command code with
+    // value; the working image's byte takes the value at once, and a running
+    // procedure puts it back should the transfer fail.
+    virtual void SendItemCode(int32_t item, int32_t value) = 0;
+    // Reads A/D channel `channel` into the working image's byte `item` once the radio answers.
+    virtual void ReadInto(uint8_t channel, int32_t item) = 0;
+    // Tells the radio the selected test channel, or the signal-strength level:
+    // the state's record of what the radio was told (RadioChannel,
+    // RadioRssiLevel) takes it at once, and no longer matches it should the
+    // transfer fail.
+    virtual void SendTestChannel(uint8_t channel) = 0;
+    virtual void SendRssiLevel(uint8_t level) = 0;
+    // The level the user edits for the level procedure of phase, and its edit;
+    // 0 and nothing kept for any other phase.
+    virtual uint8_t EditedLevel(AdjustPhaseCode phase) const = 0;
+    virtual void EditLevel(AdjustPhaseCode phase, uint8_t level) = 0;
     // A/D reading n, in the monitor's row order: battery, noise, SD, LVIN,
     // temperature, TXDET, VOXT, FRQC, T1, T2, DEV, DTCS, SQL; 0 outside 0..12.
     virtual uint8_t AdReading(int32_t n) const = 0;

@@ -71,7 +71,7 @@ void indCloneManAdj::OnJobEnd(int, dst_CDrv_Result& result) {
 }
 
 std::string indCloneManAdj::ErrorCaption() const {
-    return gGTex->GetTextLine(AdjustProfile().boxCaptionKey, 0);
+    return AdjustProfile().BoxCaption();
 }
 
 } // namespace adj

@@ -35,9 +35,7 @@ CloningDocument::~CloningDocument() = default;
 
 void CloningDocument::InitModelInfo() {
     Document::InitModelInfo();
-    memoryEnd_ = kMemoryEnd;
-    modelCode_ = kModelCode;
-    subCode_ = 0;
+    SetRadioSeries(kModelCode, 0, kMemoryEnd);
 }
 
 bool CloningDocument::IsLockedOutNewerData(const cmcEeprom& image) {
@@ -46,11 +44,11 @@ bool CloningDocument::IsLockedOutNewerData(const cmcEeprom& image) {
 
 void CloningDocument::AfterLoad(cmcEeprom& image) {
     AfterLoadImage(
-        image, reference_, [this](int modelIndex) { ChangeModel(modelIndex, false); }, Packing());
+        image, ReferenceImage(), [this](int modelIndex) { ChangeModel(modelIndex, false); }, Packing());
 }
 
 void CloningDocument::NormalizeImage(cmcEeprom& image, int mode) {
-    ::NormalizeImage(image, reference_, gEnviron->ModelType, mode, Packing());
+    ::NormalizeImage(image, ReferenceImage(), gEnviron->ModelType, mode, Packing());
 }
 
 void CloningDocument::CheckWarnings(int* errors, int* warnings) {
@@ -79,12 +77,12 @@ void CloningDocument::ChangeModel(int32_t modelIndex, bool ask) {
         return;
     gEnviron->ModelType = modelIndex;
     LoadInitialFile(modelIndex);
-    ExpandStartupData(reference_);
+    ExpandStartupData(ReferenceImage());
     if (ask) {
         ResetWorkingImage();
         SetFileName(std::string());
     }
-    if (window_) window_->BuildTree();
+    if (Window()) Window()->BuildTree();
 }
 
 int CloningDocument::ConfirmMakerCaution() {
@@ -93,11 +91,11 @@ int CloningDocument::ConfirmMakerCaution() {
 }
 
 void CloningDocument::EnterMakerMode() {
-    if (makerMode_ || ConfirmMakerCaution() != plat::IDOK) return;
-    makerMode_ = true;
-    if (window_) window_->BuildTree();
+    if (IsMakerMode() || ConfirmMakerCaution() != plat::IDOK) return;
+    TurnOnMakerMode();
+    if (Window()) Window()->BuildTree();
     makerStatusText_ = gGTex->GetText("GI_StatusPanel_Maker");
-    if (window_) window_->ShowMakerPanel(makerStatusText_);
+    if (Window()) Window()->ShowMakerPanel(makerStatusText_);
 }
 
 namespace {

@@ -102,13 +102,17 @@ const CellHost& Document::Host() const {
 }
 
 void Document::InitModelInfo() {
-    memoryEnd_ = 0;
-    modelCode_ = 0;
-    subCode_ = 0;
+    SetRadioSeries(0, 0, 0);
+}
+
+void Document::SetRadioSeries(uint16_t modelCode, uint16_t subCode, int32_t memoryEnd) {
+    modelCode_ = modelCode;
+    subCode_ = subCode;
+    memoryEnd_ = memoryEnd;
 }
 
 std::string Document::AppTitle() const {
-    return BoxCaption();
+    return profile_.BoxCaption();
 }
 
 ImagePacking Document::Packing() {
@@ -135,6 +139,7 @@ void Document::SetUpLoad(cmcIcfFile& file, cmcEeprom& image) {
     file.SetCode2(subCode_);
     file.SetOnMapRev([this](int32_t rev) { return profile_.AcceptsMapRevision(rev); });
     file.SetOnHeader([this](int32_t c1, int32_t c2, int& result) { return CheckModel(c1, c2, result); });
+    file.SetBoxCaption(AppTitle());
 }
 
 void Document::ResetWorkingImage() {
@@ -352,15 +357,15 @@ int Document::OpenFile(const std::string& path) {
     SetUpLoad(file, image);
     if (file.Load(path) != cmcIcfFile::kOk) return 1; // the loader has told the user
     if (CheckImage(image, false) != 0) {
-        ShowFileErrorMessage(cmcIcfFile::kData);
+        ShowFileErrorMessage(cmcIcfFile::kData, AppTitle());
         return 1;
     }
     if (IsLockedOutNewerData(image)) {
-        ShowFileErrorMessage(cmcIcfFile::kNewer);
+        ShowFileErrorMessage(cmcIcfFile::kNewer, AppTitle());
         return 1;
     }
     if (const int coverage = file.CheckCoverage(&areas); coverage != cmcIcfFile::kOk) {
-        ShowFileErrorMessage(coverage);
+        ShowFileErrorMessage(coverage, AppTitle());
         return 1;
     }
 
@@ -418,6 +423,7 @@ int Document::SaveFile(const std::string& path) {
     file.SetCode2(subCode_);
     file.SetMapRev(kFileFormat);
     file.SetComment(SaveComment());
+    file.SetBoxCaption(AppTitle());
     if (file.Save(path, CloneAreas(kAreaFileSave)) != cmcIcfFile::kOk)
         return 1; // the writer has told the user
 

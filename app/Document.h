@@ -47,7 +47,7 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    const ProgramProfile& Profile() const { return profile_; }
+    const ProgramProfile& Profile() const override { return profile_; }
     // The program's cells, for the windows made over the document.
     const CellEngine& Engine() const { return engine_; }
     int32_t Capacity() const { return capacity_; }
@@ -160,13 +160,20 @@ protected:
         cloneCommands_.reset(); // takes its checks out of the clone manager
         cloneCommands_ = std::make_unique<Commands>(*this, *cloneMan_);
     }
-    // Replaces the clone manager by the program's own kind, with commands of their kind on it.
-    template <class Manager, class Commands> void UseCloneManager() {
+    // Replaces the clone manager by the program's own kind, with commands of
+    // their kind on it for document (this document, as the program's kind).
+    template <class Manager, class Commands, class ProgramDocument>
+    void UseCloneManager(ProgramDocument& document) {
         cloneCommands_.reset();
         cloneMan_ = std::make_unique<Manager>();
-        cloneCommands_ = std::make_unique<Commands>(*this, *cloneMan_);
+        cloneCommands_ = std::make_unique<Commands>(document, *cloneMan_);
     }
+    // The radio series the document's images are of: its model codes and the end of its memory.
+    void SetRadioSeries(uint16_t modelCode, uint16_t subCode, int32_t memoryEnd);
+    // Maker mode goes on; nothing turns it off.
+    void TurnOnMakerMode() { makerMode_ = true; }
 
+private:
     const ProgramProfile& profile_;
     int32_t capacity_;
     const CellEngine& engine_;
@@ -192,7 +199,6 @@ protected:
     std::unique_ptr<indCloneMan> cloneMan_;
     std::unique_ptr<CloneCommands> cloneCommands_;
 
-private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     void OnEvent(const cmcEvent& ev);
     void InitDirectory();

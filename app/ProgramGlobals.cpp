@@ -29,7 +29,7 @@ EngineFactory CloningEngineFactory() {
 
 ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactory& makeEngine,
                                const DocumentFactory& makeDocument, const std::string& programDirectory)
-    : running_(profile) {
+    : profile_(profile) {
     environ_ = std::make_unique<indEnviron>(profile.mutexName, profile.settingsKey, profile.settingsFile,
                                             profile.comSpeedHighDefault);
     gEnviron = environ_.get();
@@ -40,6 +40,7 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactor
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
     engine_ = makeEngine();
+    engine_->Host().program = &profile;
     document_ = makeDocument(profile, programDirectory, *engine_);
     document_->SetCellHost(&engine_->Host());
 }
@@ -73,7 +74,7 @@ std::string SettingsBoxText(cmcGTex& texts, SettingsLine head, const indEnviron:
 
 std::string ProgramGlobals::ReportSettingsFile() {
     cmcGTex& texts = *texts_;
-    const std::string caption = BoxCaption(texts);
+    const std::string caption = profile_.BoxCaption(texts);
     if (const indEnviron::FileProblem& problem = environ_->ReadProblem(); problem.error != 0)
         plat::ShowMessageBox(
             SettingsBoxText(texts, problem.keptAs.empty() ? kSettingsUnread : kSettingsUnreadKeptAside,

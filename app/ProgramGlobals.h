@@ -28,8 +28,8 @@ EngineFactory CloningEngineFactory();
 // guard), the text table, the help text table, the event bus, the cell
 // engine with its host and the document, built in that order and destroyed
 // in the reverse order, so that
-// the settings are written back last. The profile is the running program's
-// while they live; the document is the document of the program's cells. They need the platform services
+// the settings are written back last. The engine's host and the document are
+// handed the profile; the document is the document of the program's cells. They need the platform services
 // (timers, screen) installed before. A second instance builds and destroys them as well, but never reads or
 // writes the settings.
 class ProgramGlobals {
@@ -52,7 +52,7 @@ public:
     CellEngine& Engine() { return *engine_; }
 
 private:
-    ScopedProgramProfile running_;
+    const ProgramProfile& profile_;
     std::unique_ptr<indEnviron> environ_;
     std::unique_ptr<cmcGTex> texts_;
     std::unique_ptr<cmcHelpGTex> helpTexts_;

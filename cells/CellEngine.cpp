@@ -179,7 +179,7 @@ void RowEdit(CellFrame& f) {
         r.rangeLast = std::min(r.rangeLast, reach);
         if (r.rangeFirst > r.rangeLast) r.rangeSelected = false;
     }
-    EditCommand(f.host.Document(), f.engine.Numbers(), command, r, f.row, first, last, bankOrSite);
+    EditCommand(f.host, f.engine.Numbers(), command, r, f.row, first, last, bankOrSite);
     PackImage(f.host.Document(), f.image);
 }
 

@@ -94,8 +94,8 @@ bool CellFrame::AddRowForInput(bool pool) {
     const bool input = key == conv::kKeySpace || key == conv::kKeyBackspace || key == '.' ||
                        conv::IsDigitKey(key) || key == cmcCellCapsule::kKeyEnter;
     if (!input) return false;
-    if (!InsertRowWithRoom(host.Document(), engine.Numbers(), image, pool,
-                           pool ? siteRange.number : bankRange.number, index))
+    if (!InsertRowWithRoom(host, engine.Numbers(), image, pool, pool ? siteRange.number : bankRange.number,
+                           index))
         return false;
     LoadRow(pool ? kindRepeaterPool : engine.Numbers().RowRecordKind(recordKind), index);
     // The program's own record numbers its kinds itself: the row's own kind.

@@ -52,6 +52,11 @@ private:
 
 } // namespace
 
+const ProgramProfile& CellHost::Program() const {
+    if (!program) plat::Fatal("No program profile for the cells.");
+    return *program;
+}
+
 cmcEeprom& CellHost::Image() const {
     if (!image) plat::Fatal("No current memory image.");
     return *image;
@@ -63,11 +68,13 @@ AppManager& CellHost::Document() const {
 }
 
 WindowCommands& CellHost::Window() const {
+    // Shared by every host without a window: it holds nothing.
     static NoWindow none;
     return window ? *window : none;
 }
 
 PopupOpener& CellHost::Popups() const {
+    // Shared by every host without an opener: it holds nothing.
     static NoPopupOpener none;
     return popups ? *popups : none;
 }

@@ -1,16 +1,18 @@
 #pragma once
+#include <cstdint>
 
 class AppManager;
+struct ProgramProfile;
 class PopupOpener;
 class WindowCommands;
 class cmcEeprom;
 class cmcFCache;
 
-// What one program's cells work with outside themselves: the working image,
-// the document, the main window's commands, the pop-up opener and the layout
-// cache. Each program's engine owns a host of the program's kind; the
-// document and the main window fill in their parts while they live and clear
-// them when they go.
+// What one program's cells work with outside themselves: the program's
+// profile, the working image, the document, the main window's commands, the
+// pop-up opener and the layout cache. Each program's engine owns a host of
+// the program's kind; the document and the main window fill in their parts
+// while they live and clear them when they go.
 // Cells reach the host through the frame they are given (CellFrame::host),
 // the windows through the engine they work for. Tests build a host over
 // their doubles. A program that needs more (the adjustment program's
@@ -18,12 +20,24 @@ class cmcFCache;
 struct CellHost {
     virtual ~CellHost() = default;
 
+    // Set by the program's engine maker, and by the start to the profile it runs with.
+    const ProgramProfile* program = nullptr;
     cmcEeprom* image = nullptr;
     AppManager* document = nullptr;
     WindowCommands* window = nullptr;
     PopupOpener* popups = nullptr;
     cmcFCache* layouts = nullptr;
 
+    // Set while the delete command sends the events that take its rows out:
+    // a sheet neither extends nor keeps a range selection meanwhile.
+    bool deletingRows = false;
+    // The bank last picked in a scan list's bank list: the channel pop-up
+    // shows its channels, and the channel picked there is taken from it.
+    int32_t scanSelectionBank = 0;
+
+    // The program the cells work for: its boxes' caption, its help file, its
+    // title; fatal with none.
+    const ProgramProfile& Program() const;
     // The working image; asking while there is none is fatal.
     cmcEeprom& Image() const;
     // The document; fatal with none. A cell that can do without one (it only

@@ -2,6 +2,7 @@
 
 #include "cells/AppManager.h"
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "cells/TextConv.h"
 #include "cells/cmcCellCapsule.h"
 #include "foundation/ColorName.h"
@@ -48,8 +49,8 @@ void Status(const char* key, bool post) {
     }
 }
 
-void ErrorBox(const char* key) {
-    plat::ShowMessageBox(GetMultiLineText(Texts(), key), BoxCaption(Texts()),
+void ErrorBox(const CellHost& host, const char* key) {
+    plat::ShowMessageBox(GetMultiLineText(Texts(), key), host.Program().BoxCaption(Texts()),
                          plat::MB_OK | plat::MB_ICONERROR);
 }
 
@@ -84,12 +85,14 @@ void CopyRows(cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t 
     Status("GI_AppMess_S_Copy", false);
 }
 
-void PasteRows(cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow) {
+void PasteRows(const CellHost& host, cmcCellCapsule& request, datCh& record, int32_t firstRow,
+               int32_t lastRow) {
     const int32_t at = record.index;
     datClipCh& clip = ProgramClipboard();
     if (at < firstRow || at > lastRow || !clip.CanPaste(record.kind)) return;
     const int32_t n = std::min(lastRow - at + 1, clip.Count());
-    if (!RowsEmpty(record, at, at + n - 1) && ConfirmOkCancel("GI_AppMess_Conv_Overwrite") != plat::IDOK)
+    if (!RowsEmpty(record, at, at + n - 1) &&
+        ConfirmOkCancel(host.Program(), "GI_AppMess_Conv_Overwrite") != plat::IDOK)
         return;
     clip.PasteKeepingAttributes(*record.image, record.kind, at, n);
     if (n == 1) {
@@ -116,25 +119,35 @@ bool MoveRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, Rows bloc
     return true;
 }
 
-void ClearSelectedRows(AppManager& document, cmcCellCapsule& request, datCh& record, int32_t firstRow,
+void ClearSelectedRows(const CellHost& host, cmcCellCapsule& request, datCh& record, int32_t firstRow,
                        int32_t lastRow) {
     if (!datCh::FieldFlag(record.kind)) return;
     const Rows rows = Within(Selection(request, record), firstRow, lastRow);
     if (rows.Empty()) return;
-    if (ConfirmOkCancel("GI_AppMess_Conv_Clear") != plat::IDOK) return;
-    ClearRows(*record.image, document.ReferenceImage(), record.kind, rows.first, rows.last);
+    if (ConfirmOkCancel(host.Program(), "GI_AppMess_Conv_Clear") != plat::IDOK) return;
+    ClearRows(*record.image, host.Document().ReferenceImage(), record.kind, rows.first, rows.last);
     Status("GI_AppMess_S_Clear", false);
 }
 
+// Marks the host's rows as being deleted for the lifetime of a scope.
+struct DeletingRows {
+    explicit DeletingRows(CellHost& host) : host(host) { host.deletingRows = true; }
+    ~DeletingRows() { host.deletingRows = false; }
+    DeletingRows(const DeletingRows&) = delete;
+    DeletingRows& operator=(const DeletingRows&) = delete;
+    CellHost& host;
+};
+
 // Removes exactly the selected rows of the sheet's bank or site: the rows go
 // one by one, each time the first of them, so the current row plays no part.
-void DeleteRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record, int32_t firstRow,
-                int32_t lastRow, int32_t unit) {
+void DeleteRows(CellHost& host, const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record,
+                int32_t firstRow, int32_t lastRow, int32_t unit) {
     const bool pool = IsPoolKind(numbers, record.kind);
     if (!IsChannelKind(record.kind) && !pool) return;
     const Rows rows = Within(Selection(request, record), firstRow, lastRow);
     if (rows.Empty()) return;
-    if (!RowsEmpty(record, rows.first, rows.last) && ConfirmOkCancel("GI_AppMess_Conv_Delete") != plat::IDOK)
+    if (!RowsEmpty(record, rows.first, rows.last) &&
+        ConfirmOkCancel(host.Program(), "GI_AppMess_Conv_Delete") != plat::IDOK)
         return;
     datCh row(record.image);
     if (pool) {
@@ -154,14 +167,14 @@ void DeleteRows(const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh&
             if (row.isRefC) refC = n;
         }
         if (holdsRefAOrB) {
-            ErrorBox("GI_AppMess_ChErr_DelPrio");
+            ErrorBox(host, "GI_AppMess_ChErr_DelPrio");
         } else {
             if (refC >= 0) {
                 row.Load(record.kind, refC);
                 row.refCOff = true;
                 row.Store(record.kind, refC);
             }
-            ScopedRowDelete deleting;
+            const DeletingRows deleting(host);
             for (int32_t n = rows.first; n <= rows.last; ++n)
                 if (gEvMan) gEvMan->Send(evRemoveChannelRow, unit, rows.first);
         }
@@ -189,7 +202,7 @@ int32_t UnitCount(const cmcEeprom& image, bool pool, int32_t unit) {
 }
 
 // Inserts as many empty rows as are selected, before the first selected row.
-void InsertRows(AppManager& document, const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record,
+void InsertRows(CellHost& host, const CellFrameNumbers& numbers, cmcCellCapsule& request, datCh& record,
                 int32_t unit) {
     const bool pool = IsPoolKind(numbers, record.kind);
     if (!IsChannelKind(record.kind) && !pool) return;
@@ -197,7 +210,7 @@ void InsertRows(AppManager& document, const CellFrameNumbers& numbers, cmcCellCa
     const int32_t at = rows.first;
     const int32_t n = std::min(rows.Count(), pool ? layout::kPoolRows : layout::kChannelRows);
     for (int32_t i = 0; i < n; ++i)
-        if (!InsertRowWithRoom(document, numbers, *record.image, pool, unit, at)) break;
+        if (!InsertRowWithRoom(host, numbers, *record.image, pool, unit, at)) break;
     request.rangeRequest = true;
     request.rangeFirst = rows.first;
     request.rangeLast = rows.last;
@@ -206,28 +219,29 @@ void InsertRows(AppManager& document, const CellFrameNumbers& numbers, cmcCellCa
 
 } // namespace
 
-bool InsertRowWithRoom(AppManager& document, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
+bool InsertRowWithRoom(CellHost& host, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
                        int32_t unit, int32_t row) {
     if (!RoomForOneMore(numbers, image, pool, unit)) {
-        ErrorBox("GI_AppMess_ChErr_Overflow");
+        ErrorBox(host, "GI_AppMess_ChErr_Overflow");
         return false;
     }
     const int32_t before = UnitCount(image, pool, unit);
     if (gEvMan) gEvMan->Send(pool ? evInsertPoolRow : evInsertChannelRow, unit, row);
     // Nobody took the row (no main window, or a row outside the bank or site).
     if (UnitCount(image, pool, unit) != before + 1) return false;
+    AppManager& document = host.Document();
     if (PackImage(document, image) != 0) {
         // The capacity test was too kind: take the row out again rather than
         // keep an image whose dynamic area does not hold its tables.
         gEvMan->Send(pool ? evRemovePoolRow : evRemoveChannelRow, unit, row);
         PackImage(document, image);
-        ErrorBox("GI_AppMess_ChErr_Overflow");
+        ErrorBox(host, "GI_AppMess_ChErr_Overflow");
         return false;
     }
     return true;
 }
 
-datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
+datCh& EditCommand(CellHost& host, const CellFrameNumbers& numbers, RowCommand command,
                    cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow,
                    int32_t bankOrSite) {
     if (!record.image) return record;
@@ -236,7 +250,7 @@ datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCom
         CopyRows(request, record, firstRow, lastRow);
         break;
     case RowCommand::Paste:
-        PasteRows(request, record, firstRow, lastRow);
+        PasteRows(host, request, record, firstRow, lastRow);
         break;
     case RowCommand::MoveUp:
     case RowCommand::MoveDown:
@@ -244,13 +258,13 @@ datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCom
                  command == RowCommand::MoveDown ? 1 : -1, firstRow, lastRow);
         break;
     case RowCommand::Clear:
-        ClearSelectedRows(document, request, record, firstRow, lastRow);
+        ClearSelectedRows(host, request, record, firstRow, lastRow);
         break;
     case RowCommand::Delete:
-        DeleteRows(numbers, request, record, firstRow, lastRow, bankOrSite);
+        DeleteRows(host, numbers, request, record, firstRow, lastRow, bankOrSite);
         break;
     case RowCommand::Insert:
-        InsertRows(document, numbers, request, record, bankOrSite);
+        InsertRows(host, numbers, request, record, bankOrSite);
         break;
     case RowCommand::None:
         break;

@@ -2,8 +2,8 @@
 #include <array>
 #include <cstdint>
 
-class AppManager;
 struct CellFrameNumbers;
+struct CellHost;
 class cmcCellCapsule;
 class cmcEeprom;
 class datCh;
@@ -24,19 +24,20 @@ enum class RowCommand : uint8_t { None, Copy, Paste, MoveUp, MoveDown, Clear, De
 // to. Answers go back through `rangeRequest`, `rangeFirst`, `rangeLast`,
 // `jumpRequest` and `jumpIndex`; the status line hears of it through event 4.
 // Copy and paste use the program's clipboard (ProgramClipboard), clear the
-// document's reference image; insert and delete are carried out
-// by whoever handles events 26 to 29 (HandleRowEvent in the main window).
-datCh& EditCommand(AppManager& document, const CellFrameNumbers& numbers, RowCommand command,
+// host's document's reference image; insert and delete are carried out
+// by whoever handles events 26 to 29 (HandleRowEvent in the main window),
+// a delete of channels with the host's `deletingRows` set while they run.
+datCh& EditCommand(CellHost& host, const CellFrameNumbers& numbers, RowCommand command,
                    cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow,
                    int32_t bankOrSite);
 
 // Inserts one empty row at `row` of bank (site, with pool) `unit` through the
 // main window's row event (26, or 28 for pool entries) and repacks the image,
 // when the bank's or site's table, the site's 20 entries and the radio's
-// dynamic area have room for it; the document packs the image. When they have not, or the repacked image
-// would not fit after all, the overflow box is shown and nothing stays
-// inserted. False when no row was inserted (also when nobody took the event).
-bool InsertRowWithRoom(AppManager& document, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
+// dynamic area have room for it; the host's document packs the image. When they have not, or the repacked
+// image would not fit after all, the overflow box is shown and nothing stays inserted. False when no row was
+// inserted (also when nobody took the event).
+bool InsertRowWithRoom(CellHost& host, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
                        int32_t unit, int32_t row);
 
 // Exchanges the rows of bank (site) n with those of bank (site) n + step
@@ -49,7 +50,7 @@ void SwapSiteRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, int32
                   int32_t step);
 
 // Every overlay key the row commands read.
-// (The boxes' caption is the program profile's.)
+// (The boxes' caption is that of the host's program.)
 constexpr std::array<const char*, 10> kRowEditKeys = {
     "GI_AppMess_S_Copy",         "GI_AppMess_S_Paste",     "GI_AppMess_S_Clear",
     "GI_AppMess_S_Delete",       "GI_AppMess_S_Insert",    "GI_AppMess_Conv_Overwrite",

@@ -1,5 +1,6 @@
 #include "cells/ProgramHelp.h"
 
+#include "cells/CellHost.h"
 #include "cells/ConvSupport.h"
 #include "cells/cmcCellCapsule.h"
 #include "foundation/Globals.h"
@@ -13,14 +14,14 @@
 #include <string>
 
 void ShowProgramHelp(const cmcCellCapsule& request, std::optional<int32_t> context) {
-    const std::string path =
-        plat::ProgramDirectory() + conv::FirstLine(request, RunningProfile().helpFileKey.c_str());
+    const ProgramProfile& program = conv::HostOf(request).Program();
+    const std::string path = plat::ProgramDirectory() + conv::FirstLine(request, program.helpFileKey.c_str());
     plat::HelpViewer& help = plat::Help();
     cmcGTex& texts = request.texts ? *request.texts : *gGTex;
     // Without its file the viewer would open nothing and say nothing.
     if (!help.HasFile(path)) {
         plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNotFound"), path),
-                             BoxCaption(texts), plat::MB_OK | plat::MB_ICONERROR);
+                             program.BoxCaption(texts), plat::MB_OK | plat::MB_ICONERROR);
         return;
     }
     help.SetHelpFile(path);
@@ -29,5 +30,5 @@ void ShowProgramHelp(const cmcCellCapsule& request, std::optional<int32_t> conte
     // With no program to show it the user can still open the file by hand.
     if (!shown)
         plat::ShowMessageBox(FormatOneText(GetMultiLineText(texts, "GI_AppMess_HelpNoViewer"), path),
-                             BoxCaption(texts), plat::MB_OK | plat::MB_ICONINFORMATION);
+                             program.BoxCaption(texts), plat::MB_OK | plat::MB_ICONINFORMATION);
 }

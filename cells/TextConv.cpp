@@ -35,8 +35,6 @@ constexpr int32_t kLastChannel = layout::kChannelRows - 1;
 // The parameter text of the channel sheet: the channels of the chosen bank.
 constexpr const char* kChannelSheetParams = "C";
 
-int32_t gScanSelectionBank = 0;
-
 ConvKey ModeListOf(int32_t which) {
     switch (which) {
     case 0:
@@ -95,18 +93,11 @@ int ConvTextCell(cmcCellCapsule& request, uint8_t* bytes, int32_t length, int32_
     return changed;
 }
 
-int32_t ScanSelectionBank() {
-    return gScanSelectionBank;
-}
-
-void SetScanSelectionBank(int32_t bank) {
-    gScanSelectionBank = bank;
-}
-
 int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, int32_t which, int32_t& out) {
     const std::string modeKey = ConvKeyText(ModeListOf(which));
     const std::string bankKey = ConvKeyText(ConvKey::ScanZoneSel);
     cmcEeprom& image = ImageOf(record, request);
+    const CellHost& host = conv::HostOf(request);
     int changed = 0;
 
     switch (conv::PickedList(request)) {
@@ -115,27 +106,26 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         MarkSecondPriority(record, which, value);
         changed = 1;
         if (value == kScanChannelItem) {
-            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel,
-                                                    ScanSelectionBank(), request.texts, bankKey);
+            host.Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, host.scanSelectionBank,
+                                   request.texts, bankKey);
             out = cmcCellCapsule::kResultPopupOpened;
         }
         break;
     }
     case listcell::FlexZoneSel: {
         const int32_t bank = conv::PickedItem(request)->index;
-        SetScanSelectionBank(bank);
+        if (request.host) request.host->scanSelectionBank = bank;
         if (IsValidBank(bank) && GetBankChannelCount(image, bank) > 0)
-            conv::HostOf(request).Popups().OpenChannelList(conv::OpenerOf(request), listcell::FlexCHSel,
-                                                           request.texts, ConvKeyText(ConvKey::ScanCHSel),
-                                                           kChannelSheetParams);
+            host.Popups().OpenChannelList(conv::OpenerOf(request), listcell::FlexCHSel, request.texts,
+                                          ConvKeyText(ConvKey::ScanCHSel), kChannelSheetParams);
         else
-            conv::HostOf(request).Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, bank,
-                                                    request.texts, bankKey);
+            host.Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, bank, request.texts,
+                                   bankKey);
         out = cmcCellCapsule::kResultPopupOpened;
         break;
     }
     case listcell::FlexCHSel: {
-        const int32_t bank = ScanSelectionBank();
+        const int32_t bank = host.scanSelectionBank;
         const int32_t channel = GetBankFirstChannel(image, bank) + conv::PickedItem(request)->index;
         ChannelOf(record, which) = std::clamp(channel, 0, kLastChannel);
         changed = 1;
@@ -200,9 +190,9 @@ int32_t GetBankUsedQty(int32_t) {
     return -1;
 }
 
-int ConfirmOkCancel(const std::string& key) {
+int ConfirmOkCancel(const ProgramProfile& program, const std::string& key) {
     if (!gGTex) plat::Fatal("No text table for the message.");
-    return plat::ShowMessageBox(GetMultiLineText(*gGTex, key), BoxCaption(*gGTex),
+    return plat::ShowMessageBox(GetMultiLineText(*gGTex, key), program.BoxCaption(*gGTex),
                                 plat::MB_OKCANCEL | plat::MB_ICONWARNING);
 }
 

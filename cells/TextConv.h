@@ -6,6 +6,7 @@
 class cmcCellCapsule;
 class cmcEeprom;
 class datCh;
+struct ProgramProfile;
 
 // Fixed-length texts, the choice of a scan list's channels through bank and
 // channel pop-ups, bank labels, the count of programmed channels, and the
@@ -18,11 +19,10 @@ int ConvTextCell(cmcCellCapsule& request, uint8_t* bytes, int32_t length, int32_
 // A scan list's priority channel 1 (which 0), priority channel 2 (1) or
 // transmit channel (2). value is the choice mode; the mode that names a
 // channel leads through the bank list and a channel sheet of that bank, and
-// the channel chosen there is stored in the scan-list record.
+// the channel chosen there is stored in the scan-list record. The bank picked
+// is kept in the engine's host (`scanSelectionBank`), where the channel sheet
+// of the pop-up finds it.
 int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, int32_t which, int32_t& out);
-// The bank whose channels the channel sheet of a scan-list choice lists.
-int32_t ScanSelectionBank();
-void SetScanSelectionBank(int32_t bank);
 
 // "<bank + 1>: " and the bank's 12-byte name, ended at its first 0 byte, every
 // byte outside 32..126 shown as '*'.
@@ -38,9 +38,9 @@ int32_t CountProgrammedInRange(cmcEeprom& image, int32_t first, int32_t last);
 // The value of the bank's used-quantity cell, which has none.
 int32_t GetBankUsedQty(int32_t bank);
 
-// A warning box with OK and Cancel showing the lines of the text key;
+// A warning box with OK and Cancel, in the program's caption, showing the lines of the text key;
 // returns the answer (1 OK, 2 Cancel).
-int ConfirmOkCancel(const std::string& key);
+int ConfirmOkCancel(const ProgramProfile& program, const std::string& key);
 
 bool IsAllBlank(const uint8_t* text, int32_t n);
 void CopyBytes(uint8_t* destination, const uint8_t* source, int32_t n);

@@ -31,6 +31,12 @@ struct cmcCellCapsuleFields {
     // Keys the evaluator treats alike: Enter, and a mouse choice.
     static constexpr int32_t kKeyEnter = 13;
     static constexpr int32_t kKeyMouseChoice = 256;
+    // Keys that type no character reach a cell as their virtual-key code
+    // times 256: Left and Right where the sheet's cursor cannot move further
+    // (an item steps its value), and F1, with F2 onwards 256 apart.
+    static constexpr int32_t kKeyLeftEdge = 0x25 * 256;
+    static constexpr int32_t kKeyRightEdge = 0x27 * 256;
+    static constexpr int32_t kKeyF1 = 0x70 * 256;
 
     // What the evaluator does with the request.
     static constexpr int32_t kModeFormat = 0;

@@ -62,7 +62,7 @@ void CloneCommands::CloneInfoThunk(void* user, dst_CDrv_Result* r) {
 }
 
 std::string CloneCommands::AppTitle() const {
-    return BoxCaption();
+    return host_.Profile().BoxCaption();
 }
 
 int32_t CloneCommands::CloneAreaEnd(const CloneInfoBlock& block) {

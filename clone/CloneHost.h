@@ -2,6 +2,7 @@
 #include "image/ImageDocument.h"
 
 class cmcEeprom;
+struct ProgramProfile;
 
 // What the clone commands need of the program's document beyond what the
 // cells need of it too: the passes over a read image or one to be written,
@@ -9,6 +10,9 @@ class cmcEeprom;
 // implements it; tests use a recording double.
 class CloneHost : public virtual ImageDocument {
 public:
+    // The program whose document it is: its boxes' caption.
+    virtual const ProgramProfile& Profile() const = 0;
+
     // The maker caution before a write in maker mode: IDOK to go on.
     virtual int ConfirmMakerCaution() = 0;
 

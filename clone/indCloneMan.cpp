@@ -269,7 +269,7 @@ std::string indCloneMan::CloneErrorText(int code, const plat::PortOpenFailure& p
 }
 
 std::string indCloneMan::ErrorCaption() const {
-    return BoxCaption();
+    return CloningProfile().BoxCaption();
 }
 
 void indCloneMan::ShowCloneError(int code, const plat::PortOpenFailure& port, bool partWritten) {

@@ -101,6 +101,7 @@ protected:
     virtual void EndJobWindows(int operation) { CloseProgress(); }
     // Every job's end, after the error box and before the job's own handler, with its result.
     virtual void OnJobEnd(int operation, dst_CDrv_Result& result) {}
+    // The caption of the error box: the cloning program's; a second program's manager gives its own.
     virtual std::string ErrorCaption() const;
 
 private:

@@ -6,12 +6,6 @@
 
 #include <climits>
 
-namespace {
-
-const ProgramProfile* gRunning = nullptr;
-
-} // namespace
-
 const ProgramProfile& CloningProfile() {
     static const ProgramProfile profile{
         .programName = "QT4410R",
@@ -36,23 +30,11 @@ const ProgramProfile& CloningProfile() {
     return profile;
 }
 
-const ProgramProfile& RunningProfile() {
-    return gRunning ? *gRunning : CloningProfile();
+std::string ProgramProfile::BoxCaption(cmcGTex& texts) const {
+    return texts.GetTextLine(boxCaptionKey, 0);
 }
 
-ScopedProgramProfile::ScopedProgramProfile(const ProgramProfile& profile) : old_(gRunning) {
-    gRunning = &profile;
-}
-
-ScopedProgramProfile::~ScopedProgramProfile() {
-    gRunning = old_;
-}
-
-std::string BoxCaption(cmcGTex& texts) {
-    return texts.GetTextLine(RunningProfile().boxCaptionKey, 0);
-}
-
-std::string BoxCaption() {
+std::string ProgramProfile::BoxCaption() const {
     if (!gGTex) plat::Fatal("No text table for the caption.");
     return BoxCaption(*gGTex);
 }

@@ -8,7 +8,8 @@ class cmcGTex;
 // code: its name, its single-instance guard, where its settings live, which
 // texts make its title, its boxes' caption and its About box, its help overlay and help file, the model it
 // falls back to, the clone data files it accepts and where its start-up data
-// files are listed. Everything else asks the running program's profile.
+// files are listed. Whoever works for one program is handed its profile: the
+// document, the engine's host (CellHost::Program) and the windows over them.
 struct ProgramProfile {
     // The program's name: its overlay is "<name>.OVL" beside the program.
     std::string programName;
@@ -54,28 +55,12 @@ struct ProgramProfile {
     bool AcceptsMapRevision(int32_t revision) const {
         return revision >= firstMapRevision && revision <= lastMapRevision;
     }
+
+    // The caption of the program's message boxes, from the given text table
+    // or the program's own.
+    std::string BoxCaption(cmcGTex& texts) const;
+    std::string BoxCaption() const;
 };
 
 // The cloning program, QT4410R.
 const ProgramProfile& CloningProfile();
-
-// The running program's profile: the cloning program's unless a program (or
-// a test) installed its own.
-const ProgramProfile& RunningProfile();
-
-// Installs a profile for the lifetime of a scope.
-class ScopedProgramProfile {
-public:
-    explicit ScopedProgramProfile(const ProgramProfile& profile);
-    ~ScopedProgramProfile();
-    ScopedProgramProfile(const ScopedProgramProfile&) = delete;
-    ScopedProgramProfile& operator=(const ScopedProgramProfile&) = delete;
-
-private:
-    const ProgramProfile* old_;
-};
-
-// The caption of the running program's message boxes, from the given text
-// table or the program's own.
-std::string BoxCaption(cmcGTex& texts);
-std::string BoxCaption();

@@ -50,6 +50,12 @@ void cmcEvMan::RemoveListener(Callback callback, void* user) {
     if (sweep_ && delivering_ == 0) Arm();
 }
 
+bool cmcEvMan::Listens(Callback callback, const void* user) const {
+    return std::any_of(listeners_.begin(), listeners_.end(), [&](const Listener& l) {
+        return l.callback == callback && l.user == user && !l.removed;
+    });
+}
+
 void cmcEvMan::Arm() {
     // A running tick keeps its pace: restarting it on every post would put
     // off what is already queued for as long as posts keep coming.

@@ -97,6 +97,10 @@ public:
     // Registers at the front, replacing an equal registration; listeners are called most recent first.
     void AddListener(Callback callback, void* user);
     void RemoveListener(Callback callback, void* user);
+    // Whether the registration is in place (added and not removed since): an
+    // event that names a listener by a value posted earlier finds out so
+    // whether it is still there.
+    bool Listens(Callback callback, const void* user) const;
 
     void Send(int32_t type, intptr_t p1 = 0, intptr_t p2 = 0);
     void Post(int32_t type, intptr_t p1 = 0, intptr_t p2 = 0);

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 
-bool rowDeleteInProgress = false;
-
 namespace {
 
 // A scan-list mode of this value uses the channel its number names.

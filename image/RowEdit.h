@@ -19,18 +19,6 @@ struct cmcEvent;
 constexpr int32_t kChangeRowRewritten = 0x08;
 constexpr int32_t kChangeRowsShifted = 0x20;
 
-// Set while the delete command sends its channel delete events: the sheets
-// neither extend nor keep a range selection meanwhile.
-extern bool rowDeleteInProgress;
-
-class ScopedRowDelete {
-public:
-    ScopedRowDelete() { rowDeleteInProgress = true; }
-    ~ScopedRowDelete() { rowDeleteInProgress = false; }
-    ScopedRowDelete(const ScopedRowDelete&) = delete;
-    ScopedRowDelete& operator=(const ScopedRowDelete&) = delete;
-};
-
 // site1 is the site number plus one whose marked entry may move, or 0.
 void ImageRemoveRow(cmcEeprom& image, cmcEeprom& reference, int32_t count, int32_t kind, int32_t row,
                     int32_t& change);

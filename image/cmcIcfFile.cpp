@@ -1,7 +1,6 @@
 #include "image/cmcIcfFile.h"
 
 #include "foundation/Globals.h"
-#include "foundation/ProgramProfile.h"
 #include "foundation/TextUtil.h"
 #include "foundation/cmcGTex.h"
 #include "image/cmcEeprom.h"
@@ -223,9 +222,9 @@ int cmcIcfFile::Save(const std::string& fileName, const RangeList& ranges) {
             result = Fail(failure.step == plat::FileWriteError::kCreate ? kFileOpen : kFileAccess,
                           failure.path, failure.error);
         else if (failure.ownerChanged)
-            plat::ShowMessageBox(OwnerChangeText(failure), BoxCaption(), plat::MB_OK | plat::MB_ICONWARNING);
+            plat::ShowMessageBox(OwnerChangeText(failure), boxCaption_, plat::MB_OK | plat::MB_ICONWARNING);
     }
-    ShowFileErrorMessage(result, problem_, FileAction::kSave);
+    ShowFileErrorMessage(result, boxCaption_, problem_, FileAction::kSave);
     return result;
 }
 
@@ -264,7 +263,7 @@ int cmcIcfFile::LoadFromMemory(const void* bytes, size_t length, const RangeList
 
 int cmcIcfFile::FinishLoad(int result, const cmcEeprom& kept) {
     if (result != kOk && image) image->Assign(kept);
-    ShowFileErrorMessage(result, problem_);
+    ShowFileErrorMessage(result, boxCaption_, problem_);
     return result;
 }
 
@@ -412,8 +411,9 @@ std::string OwnerChangeText(const plat::FileWriteError& outcome) {
            "\n" + line(2);
 }
 
-void ShowFileErrorMessage(int code, const FileProblem& problem, FileAction action) {
+void ShowFileErrorMessage(int code, const std::string& caption, const FileProblem& problem,
+                          FileAction action) {
     const std::string text = FileErrorText(code, problem, action);
     if (text.empty()) return;
-    plat::ShowMessageBox(text, BoxCaption(), plat::MB_OK | plat::MB_ICONWARNING);
+    plat::ShowMessageBox(text, caption, plat::MB_OK | plat::MB_ICONWARNING);
 }

@@ -71,6 +71,9 @@ public:
     int32_t GetMapRev() const { return mapRev; }
     void SetOnMapRev(MapRevTest test) { onMapRev = std::move(test); }
     void SetOnHeader(HeaderTest test) { onHeader = std::move(test); }
+    // The caption of the boxes that tell of a failed load or save: the
+    // program's, which its document or window knows.
+    void SetBoxCaption(const std::string& caption) { boxCaption_ = caption; }
 
     // Writes the ranges of the image. The file is replaced only once it has been
     // written whole: a failed save leaves the file that was there untouched and
@@ -129,14 +132,16 @@ private:
     MapRevTest onMapRev;
     HeaderTest onHeader;
     FileProblem problem_;
+    std::string boxCaption_;
 };
 
-// Shows the message box for a file result 1..9; nothing for 0 or any other
+// Shows the message box, with the program's caption, for a file result 1..9; nothing for 0 or any other
 // code. With a problem, the box also names the file, the system's reason and,
 // where there is one, what the user can do about it.
 // A save's failure is headed as a save's; any other as a file that could not be used.
 enum class FileAction { kUse, kSave };
-void ShowFileErrorMessage(int code, const FileProblem& problem = {}, FileAction action = FileAction::kUse);
+void ShowFileErrorMessage(int code, const std::string& caption, const FileProblem& problem = {},
+                          FileAction action = FileAction::kUse);
 // The text of that box.
 std::string FileErrorText(int code, const FileProblem& problem = {}, FileAction action = FileAction::kUse);
 // The words after a save that could not give the file back to the owner and

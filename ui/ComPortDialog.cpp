@@ -2,7 +2,6 @@
 
 #include "clone/ComPortSelection.h"
 #include "foundation/Globals.h"
-#include "foundation/ProgramProfile.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "platform/MessageBox.h"
@@ -15,9 +14,10 @@
 #include <QPushButton>
 #include <cmath>
 
-ComPortDialog::ComPortDialog(QWidget* mainForm)
+ComPortDialog::ComPortDialog(QWidget* mainForm, const std::string& boxCaption)
     : QDialog(mainForm, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      boxCaption_(boxCaption) {
     cmcGTex& texts = *gGTex;
     setWindowTitle(plat::ToQString(texts.GetTextLine("GI_AppInd_Opt_ComSel_Caption", 0)));
     const QFontMetrics fm(font());
@@ -62,7 +62,7 @@ ComPortDialog::ComPortDialog(QWidget* mainForm)
 void ComPortDialog::TakeEdit() {
     const std::optional<int> port = ParseComPort(plat::FromQString(edit_->text()));
     if (!port) {
-        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_AppInd_Opt_ComSel_OutofRange"), BoxCaption(),
+        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_AppInd_Opt_ComSel_OutofRange"), boxCaption_,
                              plat::MB_OK | plat::MB_ICONERROR);
         edit_->setFocus();
         return;
@@ -71,7 +71,7 @@ void ComPortDialog::TakeEdit() {
     accept();
 }
 
-bool ComPortDialog::Run(QWidget* mainForm) {
-    ComPortDialog dialog(mainForm);
+bool ComPortDialog::Run(QWidget* mainForm, const std::string& boxCaption) {
+    ComPortDialog dialog(mainForm, boxCaption);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -1,19 +1,22 @@
 #pragma once
 #include <QDialog>
 
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // The COM port dialog: a notice, an edit with the "ComPort" setting and OK
 // and Cancel. OK takes a number from 1 to 256 into the setting and closes;
-// anything else is refused with a message and the focus goes back to the edit.
+// anything else is refused with a message, in a box with the program's
+// caption, and the focus goes back to the edit.
 class ComPortDialog : public QDialog {
 public:
-    explicit ComPortDialog(QWidget* mainForm);
+    ComPortDialog(QWidget* mainForm, const std::string& boxCaption);
 
     // Shows the dialog modally over the main form; true when the setting was changed.
-    static bool Run(QWidget* mainForm);
+    static bool Run(QWidget* mainForm, const std::string& boxCaption);
 
     QLabel* Notice() const { return notice_; }
     QLineEdit* Edit() const { return edit_; }
@@ -27,4 +30,5 @@ private:
     QLineEdit* edit_;
     QPushButton* ok_;
     QPushButton* cancel_;
+    std::string boxCaption_;
 };

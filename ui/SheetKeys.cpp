@@ -1,5 +1,7 @@
 #include "ui/SheetKeys.h"
 
+#include "cells/cmcCellCapsule.h"
+
 namespace {
 
 Qt::KeyboardModifiers WithoutKeypad(Qt::KeyboardModifiers modifiers) {
@@ -18,9 +20,9 @@ SheetKeys::Answer SheetKeys::OnGrid(int key, Qt::KeyboardModifiers modifiers, bo
     case Qt::Key_End:
         return {Act::Keep};
     case Qt::Key_Left:
-        return {Act::MoveOrEdge, -1, 0, kKeyLeftEdge};
+        return {Act::MoveOrEdge, -1, 0, cmcCellCapsule::kKeyLeftEdge};
     case Qt::Key_Right:
-        return {Act::MoveOrEdge, 1, 0, kKeyRightEdge};
+        return {Act::MoveOrEdge, 1, 0, cmcCellCapsule::kKeyRightEdge};
     case Qt::Key_Up:
     case Qt::Key_Down:
         // With Ctrl alone the menus' short-cuts have these keys.
@@ -31,7 +33,7 @@ SheetKeys::Answer SheetKeys::OnGrid(int key, Qt::KeyboardModifiers modifiers, bo
     }
     if (IsHelpKey(key, modifiers, hasHelp)) return {Act::Help};
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return {Act::CellKey, 0, 0, kKeyF1 + (key - Qt::Key_F1) * 256};
+        return {Act::CellKey, 0, 0, cmcCellCapsule::kKeyF1 + (key - Qt::Key_F1) * 256};
     return {Act::Pass};
 }
 

@@ -10,10 +10,6 @@
 // widget.
 class SheetKeys {
 public:
-    // Virtual-key codes the cells receive for keys that type no character.
-    static constexpr int32_t kKeyLeftEdge = 0x25 * 256;
-    static constexpr int32_t kKeyRightEdge = 0x27 * 256;
-    static constexpr int32_t kKeyF1 = 0x70 * 256;
     // Page keys move this many rows.
     static constexpr int32_t kPageRows = 10;
 

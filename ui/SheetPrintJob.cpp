@@ -69,7 +69,7 @@ void SheetPrintJob::Start(QWidget* form, const std::string& definition, bool all
     if (walk_.active) return;
     plat::Printer& printer = plat::Printers();
     if (!printer.HasPrinter()) {
-        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_Sys_Printer_NoPrinter"), BoxCaption(),
+        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_Sys_Printer_NoPrinter"), profile_.BoxCaption(),
                              plat::MB_OK | plat::MB_ICONERROR);
         return;
     }
@@ -161,7 +161,7 @@ void SheetPrintJob::Step() {
     if (node_ == 0 && !walk_.sitePass && !printer.Printing() &&
         !printer.BeginDoc(gGTex->GetText(profile_.titleKey))) {
         End();
-        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_Sys_Printer_Failed"), BoxCaption(),
+        plat::ShowMessageBox(GetMultiLineText(*gGTex, "GI_Sys_Printer_Failed"), profile_.BoxCaption(),
                              plat::MB_OK | plat::MB_ICONERROR);
         return;
     }

@@ -288,9 +288,10 @@ void cuiCEdit::ToolClick(int32_t imageIndex) {
         break;
     case kImageClear: {
         cmcGTex& texts = request_.Request().texts ? *request_.Request().texts : *gGTex;
-        const int answer = plat::ShowMessageBox(GetMultiLineText(texts, "GI_AppMess_Confirm_CEdit_Clear"),
-                                                texts.GetTextLine(RunningProfile().titleKey, 0),
-                                                plat::MB_ICONWARNING | plat::MB_OKCANCEL);
+        const int answer =
+            plat::ShowMessageBox(GetMultiLineText(texts, "GI_AppMess_Confirm_CEdit_Clear"),
+                                 texts.GetTextLine(request_.Engine().Host().Program().titleKey, 0),
+                                 plat::MB_ICONWARNING | plat::MB_OKCANCEL);
         if (answer == plat::IDOK) {
             std::fill(base_.begin(), base_.end(), 0);
             Redraw(false);

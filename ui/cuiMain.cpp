@@ -551,7 +551,7 @@ void cuiMain::OnEvent(const cmcEvent& ev) {
         break;
     case evOpenImageDebugWindow:
         // Each window owns itself and goes when it is closed.
-        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0), *gGTex,
+        new cuiEeDebugWin(Engine(), form_, gGTex->GetTextLine(document_.Profile().titleKey, 0), *gGTex,
                           "GI_Sheet_EeDebugWin", treeImages_);
         break;
     case evRunDebugComparison:
@@ -752,11 +752,19 @@ void cuiMain::ShowDebugComparison() {
 
 void cuiMain::OpenRepeaterSettings(const cmcCellCapsule& request) {
     if (repeaterWindow_ || !form_) return;
+    repeaterWindow_ = NewRepeaterWindow(form_, request);
+}
+
+iuiRptSetWin* cuiMain::NewRepeaterWindow(QMainWindow* parent, const cmcCellCapsule& request) {
     iuiRptSetWin::FileCommands files{[this](int32_t site) { return ImportRepeaterDialog(site); },
                                      [this](int32_t site) { return ExportRepeaterDialog(site); }};
     // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new iuiRptSetWin(Engine(), form_, gGTex->GetTextLine(RunningProfile().titleKey, 0),
-                                       *gGTex, kRepeaterSheet, treeImages_, request, std::move(files));
+    return new iuiRptSetWin(Engine(), parent, gGTex->GetTextLine(document_.Profile().titleKey, 0), *gGTex,
+                            kRepeaterSheet, treeImages_, request, std::move(files));
+}
+
+void cuiMain::UseOwnClipboard() {
+    SetProgramClipboard(&clipboard_);
 }
 
 iuiRptSetWin* cuiMain::RepeaterWindow() const {
@@ -774,7 +782,7 @@ int cuiMain::ExportRepeaterDialog(int32_t) {
 // --- the clone link ------------------------------------------------------------
 
 void cuiMain::SelectComPort() {
-    ComPortDialog::Run(form_);
+    ComPortDialog::Run(form_, document_.Profile().BoxCaption());
 }
 
 cuiInformation* cuiMain::Information() const {
@@ -783,6 +791,6 @@ cuiInformation* cuiMain::Information() const {
 
 void cuiMain::OpenCloneInformation() {
     // The window owns itself and ends when it is closed.
-    information_ = new cuiInformation(Engine(), form_, gGTex->GetTextLine(RunningProfile().infoCaptionKey, 0),
-                                      *gGTex, kCloneInfoSheet);
+    information_ = new cuiInformation(
+        Engine(), form_, gGTex->GetTextLine(document_.Profile().infoCaptionKey, 0), *gGTex, kCloneInfoSheet);
 }

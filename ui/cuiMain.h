@@ -176,7 +176,16 @@ public:
 protected:
     // Inserts a status panel just before the last one.
     void InsertStatusPanel(QLabel* panel);
+    // The program's repeater-site window for the asking cell's site, over
+    // parent; it owns itself and ends when it is closed.
+    virtual iuiRptSetWin* NewRepeaterWindow(QMainWindow* parent, const cmcCellCapsule& request);
+    // The cells take this window's own channel clipboard again, in place of one a program lent them.
+    void UseOwnClipboard();
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+    CellHost& Host() const { return host_; }
+    const ImageList* TreeImages() const { return treeImages_; }
 
+private:
     Document& document_;
     std::vector<std::string> arguments_;
 
@@ -234,7 +243,6 @@ protected:
     bool closeWaiting_ = false;
     std::unique_ptr<plat::Timer> closeRetry_;
 
-private:
     static void OnEventThunk(void* user, const cmcEvent& ev);
     static void OnTaskThunk(void* user, cmcTask* task);
     // A clone job runs, or a box or a window over the form holds it.

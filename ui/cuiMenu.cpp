@@ -37,19 +37,6 @@ constexpr uint8_t kHidden = CellFrame::kMenuHidden;
 constexpr uint8_t kGreyed = CellFrame::kMenuDisabled;
 constexpr uint8_t kRenamed = CellFrame::kMenuCaptionChanged;
 
-// The menus alive now: event 11 names its donor by a value posted earlier,
-// and a donor gone by then must not be touched.
-std::vector<cuiMenu*>& LiveMenus() {
-    static std::vector<cuiMenu*> menus;
-    return menus;
-}
-
-cuiMenu* LiveMenu(intptr_t id) {
-    for (cuiMenu* menu : LiveMenus())
-        if (cuiMenu::BusId(menu) == id) return menu;
-    return nullptr;
-}
-
 // The widget an item lives in: its root, or the donor's root for a lent item.
 QWidget* HostWidget(QObject* object) {
     while (object && !object->isWidgetType())
@@ -156,13 +143,11 @@ cuiMenu::cuiMenu(const CellEngine& engine, QWidget* root, cmcGTex& texts, const 
                  ClickHandler onClick)
     : engine_(engine), root_(root), texts_(texts), key_(key), onClick_(std::move(onClick)),
       alive_(std::make_shared<char>()) {
-    LiveMenus().push_back(this);
     if (gEvMan) gEvMan->AddListener(&cuiMenu::OnEvent, this);
 }
 
 cuiMenu::~cuiMenu() {
     if (gEvMan) gEvMan->RemoveListener(&cuiMenu::OnEvent, this);
-    std::erase(LiveMenus(), this);
     // No item outlives the menu that frees its cell and answers its click:
     // its own items and the ones lent to another menu (the root's children).
     if (root_) {
@@ -464,8 +449,12 @@ void cuiMenu::OnEvent(void* user, const cmcEvent& ev) {
         if (!item) break;
         cuiMenu* donor = nullptr;
         if (ev.p1 != 0) {
-            donor = LiveMenu(ev.p1);
-            if (!donor || !donor->root_) break;
+            // The donor is named by a value posted earlier: a menu gone by
+            // now has left the bus and must not be touched.
+            auto* named = reinterpret_cast<cuiMenu*>(ev.p1);
+            if (!gEvMan || !gEvMan->Listens(&cuiMenu::OnEvent, named)) break;
+            donor = named;
+            if (!donor->root_) break;
         }
         self->BuildList(item, ev.Text() + "_Body", 0, donor);
         break;

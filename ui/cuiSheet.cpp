@@ -1,11 +1,11 @@
 #include "ui/cuiSheet.h"
 
 #include "cells/CellEngine.h"
+#include "cells/CellHost.h"
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
-#include "image/RowEdit.h"
 #include "platform/Fatal.h"
 #include "platform/KeyState.h"
 #include "platform/QtText.h"
@@ -509,8 +509,9 @@ void cuiSheet::UpdateSelection(int32_t col, int32_t row) {
     const int32_t cc = CurrentCol(), cr = CurrentRow();
     if (!d_->InGrid(col, row) || !d_->InGrid(cc, cr)) return;
     const bool extend = plat::KeyState().ShiftDown() || d_->mouse_.ButtonHeld();
-    if (rowDeleteInProgress) d_->mouse_.ReleaseButton();
-    d_->marks_.Follow({cc, cr}, {col, row}, extend, rowDeleteInProgress);
+    const bool deleting = d_->engine_.Host().deletingRows;
+    if (deleting) d_->mouse_.ReleaseButton();
+    d_->marks_.Follow({cc, cr}, {col, row}, extend, deleting);
 }
 
 // --- keys and mouse

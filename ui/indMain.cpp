@@ -28,8 +28,8 @@ constexpr char kChannelMemoryNode[] = "GI_Sheet_Memory_CH_Top";
 
 void indMain::CreateWindow(QMainWindow* form, const ImageList* treeImages, const ImageList* toolBarImages) {
     cuiMain::CreateWindow(form, treeImages, toolBarImages);
-    for (const std::string& argument : arguments_)
-        if (AsciiLower(argument) == kMakerSwitch) document_.EnterMakerMode();
+    for (const std::string& argument : Arguments())
+        if (AsciiLower(argument) == kMakerSwitch) Doc().EnterMakerMode();
 }
 
 indMain::indMain(Document& document) : cuiMain(document) {
@@ -53,24 +53,24 @@ void indMain::BuildTree() {
 }
 
 int indMain::SelectedBank() const {
-    QTreeWidgetItem* memory = tree_ ? tree_->FindNode(kChannelMemoryNode) : nullptr;
-    QTreeWidgetItem* current = memory ? tree_->View()->currentItem() : nullptr;
+    QTreeWidgetItem* memory = Tree() ? Tree()->FindNode(kChannelMemoryNode) : nullptr;
+    QTreeWidgetItem* current = memory ? Tree()->View()->currentItem() : nullptr;
     return current && current->parent() == memory ? memory->indexOfChild(current) : -1;
 }
 
 bool indMain::SelectBank(int bank) {
-    QTreeWidgetItem* memory = tree_ && bank >= 0 ? tree_->FindNode(kChannelMemoryNode) : nullptr;
+    QTreeWidgetItem* memory = Tree() && bank >= 0 ? Tree()->FindNode(kChannelMemoryNode) : nullptr;
     if (!memory || bank >= memory->childCount()) return false;
-    tree_->View()->setCurrentItem(memory->child(bank));
+    Tree()->View()->setCurrentItem(memory->child(bank));
     return true;
 }
 
 void indMain::FilterTree() {
-    if (!tree_) return;
-    const std::string before = cuiTree::LinkOf(tree_->View()->currentItem());
+    if (!Tree()) return;
+    const std::string before = cuiTree::LinkOf(Tree()->View()->currentItem());
     const int bank = SelectedBank();
     const int modelClass = GetModelClass();
-    if (!document_.IsMakerMode()) RemoveTreeNodes(0);
+    if (!Doc().IsMakerMode()) RemoveTreeNodes(0);
     if (modelClass == 4 || modelClass == 5)
         RemoveTreeNodes(1);
     else
@@ -84,11 +84,11 @@ void indMain::FilterTree() {
     // The bank nodes are new ones: the bank that was selected is again, so
     // that Open brings back the sheet the user was on.
     const bool kept = SelectBank(bank);
-    QTreeWidgetItem* now = tree_->View()->currentItem();
+    QTreeWidgetItem* now = Tree()->View()->currentItem();
     if (!kept && now && now->isSelected() && cuiTree::LinkOf(now) != before) {
         QTreeWidgetItemIterator next(now);
         ++next;
-        if (*next) tree_->View()->setCurrentItem(*next);
+        if (*next) Tree()->View()->setCurrentItem(*next);
     }
     gEvMan->Send(evRefreshCaption);
 }

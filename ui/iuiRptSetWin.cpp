@@ -308,7 +308,8 @@ int iuiRptSetWin::ConfirmWriteBack() {
     if (image.IsEqual(snapshot_)) return 1;
     if (variant_.asksBeforeRestoring) {
         const int answer = plat::ShowMessageBox(GetMultiLineText(texts_, "GI_Mess_Confirm_Repeater"),
-                                                BoxCaption(texts_), plat::MB_OKCANCEL | plat::MB_ICONWARNING);
+                                                host_.Program().BoxCaption(texts_),
+                                                plat::MB_OKCANCEL | plat::MB_ICONWARNING);
         if (answer != plat::IDOK) return 0;
     }
     image.Assign(snapshot_);

@@ -50,7 +50,7 @@ AdjustDocument& AdjustDocOf(Document& document) {
 indMainAdj::indMainAdj(Document& document)
     : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()),
       adjustPopups_(document.Engine()) {
-    adjustHost_ = dynamic_cast<AdjustCellHost*>(&host_);
+    adjustHost_ = dynamic_cast<AdjustCellHost*>(&Host());
     if (adjustHost_) adjustHost_->automation = &automation_;
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
@@ -70,7 +70,7 @@ indMainAdj::~indMainAdj() {
     }
     doc_.JoinMainForm({});
     // The window's parts still live until the base goes: they keep a clipboard.
-    SetProgramClipboard(&clipboard_);
+    UseOwnClipboard();
     if (adjustHost_ && adjustHost_->automation == &automation_) adjustHost_->automation = nullptr;
 }
 
@@ -143,7 +143,7 @@ bool indMainAdj::HoldClose() {
         automation_.ForgoEntry();
         return false;
     }
-    QPointer<QMainWindow> form = form_;
+    QPointer<QMainWindow> form = Form();
     const bool held = automation_.StopForClose([this, form] {
         // From inside the last transfer's completion: the form closes once the event loop has it back.
         if (form)
@@ -154,12 +154,9 @@ bool indMainAdj::HoldClose() {
     return held;
 }
 
-void indMainAdj::OpenRepeaterSettings(const cmcCellCapsule& request) {
-    if (repeaterWindow_ || !form_) return;
-    // The window owns itself and ends when it is closed.
-    repeaterWindow_ = new adj::iuiRptSetWinAdj(Engine(), form_,
-                                               gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0),
-                                               *gGTex, kRepeaterSheet, treeImages_, request);
+::iuiRptSetWin* indMainAdj::NewRepeaterWindow(QMainWindow* parent, const cmcCellCapsule& request) {
+    return new adj::iuiRptSetWinAdj(Engine(), parent, gGTex->GetTextLine(Doc().Profile().titleKey, 0), *gGTex,
+                                    kRepeaterSheet, TreeImages(), request);
 }
 
 std::unique_ptr<::cuiMenu> indMainAdj::CreateMenu(const CellEngine& engine, QWidget* root,
@@ -168,8 +165,8 @@ std::unique_ptr<::cuiMenu> indMainAdj::CreateMenu(const CellEngine& engine, QWid
 }
 
 std::unique_ptr<::iuiTree> indMainAdj::CreateTree(QWidget* parent, const std::string& key) {
-    return std::make_unique<adj::iuiTreeAdj>(Engine().Vocabulary(), parent, *gGTex, key, treeImages_,
-                                             cuiMain::document_.WorkingImage());
+    return std::make_unique<adj::iuiTreeAdj>(Engine().Vocabulary(), parent, *gGTex, key, TreeImages(),
+                                             Doc().WorkingImage());
 }
 
 std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::string& definition,
@@ -177,7 +174,7 @@ std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::st
     const SheetDefinition d = SheetDefinition::Split(definition);
     if (!d.type.empty() || !d.params.starts_with('R')) return cuiMain::CreateSheet(parent, definition, walk);
     auto sheet =
-        std::make_unique<adj::iuiSh_MchAdj>(Engine(), parent, nullptr, 0, 0, *gGTex, d.name, treeImages_);
+        std::make_unique<adj::iuiSh_MchAdj>(Engine(), parent, nullptr, 0, 0, *gGTex, d.name, TreeImages());
     sheet->SetPrintWalk(walk);
     sheet->SetDefinition(definition);
     sheet->SetParams(d.params);
@@ -185,8 +182,8 @@ std::unique_ptr<cuiSheet> indMainAdj::CreateSheet(QWidget* parent, const std::st
 }
 
 void indMainAdj::UpdateTitle() {
-    if (!form_) return;
-    form_->setWindowTitle(plat::ToQString(gGTex->GetTextLine(cuiMain::document_.Profile().titleKey, 0)));
+    if (!Form()) return;
+    Form()->setWindowTitle(plat::ToQString(gGTex->GetTextLine(Doc().Profile().titleKey, 0)));
 }
 
 void indMainAdj::RemoveTreeNodes(int kind) {
@@ -207,10 +204,10 @@ void indMainAdj::OnEvent(const cmcEvent& ev) {
 }
 
 void indMainAdj::FilterTree() {
-    if (!tree_) return;
-    QTreeWidget* view = tree_->View();
+    if (!Tree()) return;
+    QTreeWidget* view = Tree()->View();
     const std::string before = cuiTree::LinkOf(view->currentItem());
-    if (!cuiMain::document_.IsMakerMode()) RemoveTreeNodes(0);
+    if (!Doc().IsMakerMode()) RemoveTreeNodes(0);
     if (IsModelPmr() || IsModelPmrZ())
         RemoveTreeNodes(1);
     else
@@ -220,9 +217,9 @@ void indMainAdj::FilterTree() {
     // A bank opens in the sheet of the model's class, captioned with the
     // names of the data just loaded.
     FillBankNodes();
-    cuiMain::document_.PostBankCaptions();
+    Doc().PostBankCaptions();
 
-    if (QTreeWidgetItem* memory = tree_->FindNode(kChannelMemoryNode)) view->setCurrentItem(memory);
+    if (QTreeWidgetItem* memory = Tree()->FindNode(kChannelMemoryNode)) view->setCurrentItem(memory);
     QTreeWidgetItem* now = view->currentItem();
     if (now && cuiTree::LinkOf(now) != before) {
         QTreeWidgetItemIterator next(now);
@@ -233,9 +230,9 @@ void indMainAdj::FilterTree() {
 }
 
 void indMainAdj::OpenAdWindow() {
-    if (!form_) return;
+    if (!Form()) return;
     iuiWinAd* opened =
-        ToggleAdWindow(Engine(), form_, gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex, treeImages_,
+        ToggleAdWindow(Engine(), Form(), gGTex->GetTextLine(kAdWindowCaption, 0), *gGTex, TreeImages(),
                        [this](const std::string& name) {
                            std::optional<iuiWinAd::SheetPosition> at;
                            if (const std::optional<SheetPosition> p = FindSheetPosition(name))

@@ -49,8 +49,6 @@ public:
     void UpdateTitle() override;
     // Only the five model and mode flags remove nodes.
     void RemoveTreeNodes(int kind) override;
-    // The program's own site window: OK and Cancel over its site sheet.
-    void OpenRepeaterSettings(const cmcCellCapsule& request) override;
     bool HoldClose() override;
     // The window, with the gate on its form's input.
     void CreateWindow(QMainWindow* form, const ImageList* treeImages,
@@ -80,6 +78,10 @@ public:
 
     // Keys and clicks waiting for the form.
     size_t InputWaiting() const;
+
+protected:
+    // The program's own site window: OK and Cancel over its site sheet.
+    ::iuiRptSetWin* NewRepeaterWindow(QMainWindow* parent, const cmcCellCapsule& request) override;
 
 private:
     static void OnEventThunk(void* user, const cmcEvent& ev);

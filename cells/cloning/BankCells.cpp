@@ -63,7 +63,8 @@ void ShowGreyDash(CellFrame& f, const char* dash) {
 
 void ErrorBox(CellFrame& f, const char* key) {
     cmcGTex& texts = conv::TextsOf(f.request);
-    plat::ShowMessageBox(GetMultiLineText(texts, key), BoxCaption(texts), plat::MB_OK | plat::MB_ICONERROR);
+    plat::ShowMessageBox(GetMultiLineText(texts, key), f.host.Program().BoxCaption(texts),
+                         plat::MB_OK | plat::MB_ICONERROR);
 }
 
 // The channel rows still free for more channels, as far as the rows left in

@@ -1,7 +1,9 @@
+#include "cells/CellHost.h"
 #include "cells/CellIds.h"
 #include "cells/CellVocabulary.h"
 #include "cells/cloning/CloningCells.h"
 #include "cells/cloning/CommandCells.h"
+#include "foundation/ProgramProfile.h"
 #include "image/datCh.h"
 
 CellFrameNumbers CloningFrameNumbers() {
@@ -51,7 +53,9 @@ CellFrameNumbers CloningFrameNumbers() {
 }
 
 std::unique_ptr<CellEngine> MakeCloningCellEngine() {
+    auto host = std::make_unique<CellHost>();
+    host->program = &CloningProfile();
     return std::make_unique<CellEngine>(
         CloningCellVocabulary(), CloningFrameNumbers(),
-        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, std::make_unique<CellHost>());
+        [](CellCaseTable& table) { table.Take(CloningCellCases()); }, std::move(host));
 }

@@ -3,7 +3,6 @@
 // rows that input adds, the group ids, and the row pop-up menu's states.
 #include "tests/adjust/AdjustCellFixture.h"
 
-#include "adjust/AdjustProfile.h"
 #include "adjust/AdjustRecords.h"
 #include "cells/CellFrame.h"
 #include "foundation/ModelClass.h"
@@ -48,9 +47,6 @@ protected:
     bool ImageIs(const cmcEeprom& before) {
         return std::equal(before.Data(), before.Data() + before.GetSize(), h.Image().Data());
     }
-
-    // Boxes carry this program's title.
-    ScopedProgramProfile profile{adj::AdjustProfile()};
 };
 
 TEST_F(AdjustBankCellsTest, RowNumbersCountFromZeroAndFromOne) {

@@ -4,7 +4,6 @@
 #include "tests/adjust/AdjustCellFixture.h"
 
 #include "adjust/AdjustConv.h"
-#include "adjust/AdjustProfile.h"
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "foundation/Globals.h"
@@ -56,7 +55,6 @@ TEST_F(AdjustFrameTest, AKeyOnAnEmptyRepeaterEntryActsOnlyOnItsFrequency) {
 }
 
 TEST_F(AdjustFrameTest, TheHelpCommandShowsTheContextInTheAdjustmentHelpFileAndHandlesTheRequest) {
-    ScopedProgramProfile profile(adj::AdjustProfile());
     h.app.helpContextAnswer = 4711;
     const auto out = h.Command(Adj("CL_Adjust_High"), Id("CL_PMenu_Help"));
     ASSERT_EQ(h.help.shown.size(), 1u);
@@ -71,7 +69,7 @@ TEST_F(AdjustFrameTest, ADrawingRequestNeitherChecksWarningsNorUpdatesTheModifie
     h.Display(Adj("CL_Adjust_High"));
     EXPECT_EQ(h.app.Count("ScheduleWarningCheck"), 0);
     EXPECT_EQ(h.app.Count("UpdateModified"), 0);
-    h.Key(Adj("CL_Adjust_High"), adj::kKeyRight);
+    h.Key(Adj("CL_Adjust_High"), cmcCellCapsule::kKeyRightEdge);
     EXPECT_EQ(h.app.Count("ScheduleWarningCheck"), 1);
     EXPECT_EQ(h.app.Count("UpdateModified"), 1);
 }
@@ -99,7 +97,7 @@ TEST_F(AdjustItemTest, ABalanceEditSetsAllFourBytesAndTheOthersGoOutAsTheirCells
         Byte(b) = 100;
         man.RadioCopy().SetByte(b, 100);
     }
-    h.Key(Adj("CL_Adjust_BALN"), adj::kKeyRight);
+    h.Key(Adj("CL_Adjust_BALN"), cmcCellCapsule::kKeyRightEdge);
     for (int32_t b : {102, 109, 116, 123})
         EXPECT_EQ(Byte(b), 101) << b;
     EXPECT_EQ(man.calls, (std::vector<Call>{{"SendAdjustCommand", 109, 101}}));
@@ -133,7 +131,7 @@ TEST_F(AdjustItemTest, AfterAFailedTransferDrawingSendsNothingUntilTheUsersNextI
             h.Display(Adj(name));
     EXPECT_TRUE(man.calls.empty());
     // The user's key on an item lifts the hold: it sends, and drawing sends again.
-    h.Key(Adj("CL_Adjust_Ref"), adj::kKeyRight);
+    h.Key(Adj("CL_Adjust_Ref"), cmcCellCapsule::kKeyRightEdge);
     EXPECT_FALSE(man.State().RedrawSendsHeld);
     EXPECT_EQ(man.calls, (std::vector<Call>{{"SendAdjustCommand", 169, 41}}));
     h.Display(Adj("CL_Adjust_ChNo"));
@@ -181,7 +179,7 @@ TEST_F(AdjustItemTest, TestChannelStepsWalkToTheNextProgrammedChannelAndWrap) {
         uint8_t expected;
     };
     for (const Case& c : {Case{true, 40}, Case{true, 1}, Case{false, 40}, Case{false, 5}, Case{false, 1}}) {
-        h.Key(Adj("CL_Adjust_ChNo"), c.up ? adj::kKeyRight : adj::kKeyLeft);
+        h.Key(Adj("CL_Adjust_ChNo"), c.up ? cmcCellCapsule::kKeyRightEdge : cmcCellCapsule::kKeyLeftEdge);
         EXPECT_EQ(man.State().WorkBytes[0], c.expected);
         EXPECT_EQ(man.State().RadioChannel, c.expected);
     }
@@ -196,8 +194,8 @@ TEST_F(AdjustItemTest, ALoneProgrammedChannelStaysWhicheverWayItSteps) {
     Byte(65378 + 30 * 5) = 0x08;
     man.State().WorkBytes[0] = 5;
     man.State().RadioChannel = 5;
-    h.Key(Adj("CL_Adjust_ChNo"), adj::kKeyRight);
-    h.Key(Adj("CL_Adjust_ChNo"), adj::kKeyLeft);
+    h.Key(Adj("CL_Adjust_ChNo"), cmcCellCapsule::kKeyRightEdge);
+    h.Key(Adj("CL_Adjust_ChNo"), cmcCellCapsule::kKeyLeftEdge);
     EXPECT_EQ(man.State().WorkBytes[0], 5);
     EXPECT_TRUE(man.calls.empty());
 }

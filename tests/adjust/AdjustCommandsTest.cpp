@@ -8,16 +8,20 @@ namespace {
 
 using namespace adjtest;
 
+// An item the radio takes by its own code 33.
+constexpr int32_t kVox = 175;
+
 class AdjustCommandsTest : public AdjustLinkFixture {
 protected:
     std::string Head(int code) { return texts.GetTextLine("GI_Mess_CloneErr_Head", code); }
 };
 
 TEST_F(AdjustCommandsTest, AWorkingImageByteFollowsAtOnceTheRadioCopyOnlyOnceTheRadioHasIt) {
-    automation.SendAdjustCommand(19, 0x42, &workspace.work.Data()[84], false);
+    automation.SendItemCode(84, 0x42);
     EXPECT_EQ(workspace.work.GetByte(84), 0x42);
     Run();
-    automation.SendAdjustCommand(20, 0x43, &workspace.radio.Data()[85], false);
+    workspace.work.SetByte(85, 0x43);
+    EXPECT_EQ(automation.SendAdjustCommand(85), 0);
     EXPECT_EQ(workspace.radio.GetByte(85), 0);
     Run();
     EXPECT_EQ(workspace.radio.GetByte(85), 0x43);
@@ -25,10 +29,94 @@ TEST_F(AdjustCommandsTest, AWorkingImageByteFollowsAtOnceTheRadioCopyOnlyOnceThe
     EXPECT_EQ(CountEvents(evRedrawSheet), 2);
 }
 
+// Every item the radio takes by a code of its own (the manual and found items
+// and the capture's references) and every item a sender sets through codes 64
+// and 65, with the image byte it lives in.
+struct ItemByte {
+    const char* cell; // its value cell; null for the capture's references
+    int32_t byte;
+    int code; // -1: set through codes 64 and 65
+};
+constexpr ItemByte kItemBytes[] = {
+    {"CL_Adjust_Ref", 169, 5},
+    {"CL_Adjust_High", 164, 9},
+    {"CL_Adjust_Mid", 163, 10},
+    {"CL_Adjust_Low", 162, 11},
+    {"CL_Adjust_BALW", 102, 16},
+    {"CL_Adjust_BALM", 116, 18},
+    {"CL_Adjust_BALN", 109, 17},
+    {"CL_Adjust_BALD", 123, 27},
+    {"CL_Adjust_ModW", 101, 12},
+    {"CL_Adjust_ModM", 115, 14},
+    {"CL_Adjust_ModN", 108, 13},
+    {"CL_Adjust_BalanceW", 122, 26},
+    {"CL_Adjust_BalanceN", 83, 15},
+    {"CL_Adjust_Noise", 193, 8},
+    {"CL_Adjust_Vox", 175, 33},
+    {"CL_Adjust_BpfT1", 84, 19},
+    {"CL_Adjust_BpfT2", 85, 20},
+    {"CL_Adjust_AUTO04", 97, 6},
+    {"CL_Adjust_AUTO06", 98, 7},
+    {nullptr, 166, 22},
+    {nullptr, 165, 21},
+    {"CL_Adjust_BpfT3", 88, -1},
+    {"CL_Adjust_BpfT4", 90, -1},
+    {"CL_Adjust_AUTO02", 89, -1},
+    {"CL_Adjust_AUTO03", 91, -1},
+    {"CL_Adjust_AUTO05", 186, -1},
+};
+
+// The bytes where two images differ.
+std::vector<int32_t> Differences(const cmcEeprom& a, const cmcEeprom& b) {
+    std::vector<int32_t> out;
+    for (int32_t i = 0; i < a.GetSize(); ++i)
+        if (a.GetByte(i) != b.GetByte(i)) out.push_back(i);
+    return out;
+}
+
+TEST_F(AdjustCommandsTest, EachItemGoesOutByItsCodeAndLandsInItsOwnByteAlone) {
+    uint8_t value = 0x31;
+    for (const ItemByte& c : kItemBytes) {
+        SCOPED_TRACE(c.cell ? c.cell : std::to_string(c.byte));
+        if (c.cell) {
+            EXPECT_EQ(adj::ByteOfCell(c.cell), c.byte);
+        }
+        const cmcEeprom work = workspace.work;
+        const cmcEeprom radio = workspace.radio;
+        const size_t from = LogSize();
+        ++value;
+        if (c.code >= 0) {
+            automation.SendItemCode(c.byte, value);
+            EXPECT_EQ(Differences(work, workspace.work), std::vector<int32_t>{c.byte});
+            Run();
+            EXPECT_EQ(ItemsSent(from), (std::vector<Item>{{c.code, value}}));
+            EXPECT_EQ(sim.ItemValue(c.code), value);
+            EXPECT_EQ(Differences(radio, workspace.radio), std::vector<int32_t>{});
+        } else {
+            workspace.work.SetByte(c.byte, value);
+            EXPECT_EQ(automation.SendAdjustCommand(c.byte), 0);
+            Run();
+            EXPECT_EQ(ItemsSent(from), (std::vector<Item>{{64, c.byte}, {65, value}}));
+            EXPECT_EQ(sim.ItemValue(c.byte, true), value);
+            EXPECT_EQ(Differences(radio, workspace.radio), std::vector<int32_t>{c.byte});
+        }
+        EXPECT_EQ(workspace.work.GetByte(c.byte), value);
+    }
+    // Bytes of no item with a code send nothing and change nothing.
+    const cmcEeprom work = workspace.work;
+    const size_t from = LogSize();
+    for (const int32_t byte : {170, 178, 0, 200})
+        automation.SendItemCode(byte, 9);
+    Run();
+    EXPECT_EQ(ItemsSent(from), std::vector<Item>{});
+    EXPECT_EQ(Differences(work, workspace.work), std::vector<int32_t>{});
+}
+
 TEST_F(AdjustCommandsTest, AFailedCommandLeavesTheRadioCopyAndShowsOneBox) {
     gEnviron->ComPort = 7;
     boxes.Expect("", plat::IDOK);
-    automation.SendAdjustCommand(20, 0x43, &workspace.radio.Data()[85], false);
+    workspace.work.SetByte(85, 0x43);
+    automation.SendAdjustCommand(85);
     Run();
     EXPECT_EQ(workspace.radio.GetByte(85), 0);
     EXPECT_EQ(boxes.Log().size(), 1u);
@@ -43,21 +131,23 @@ TEST_F(AdjustCommandsTest, WithReadBackTheTargetTakesTheAnswerWhenItArrives) {
     radiosim::Adjustment a;
     a.floor = 0x21;
     sim.SetAdjustment(a);
-    uint8_t target = 0xEE;
-    automation.SendAdjustCommand(3, 2, &target, true);
-    EXPECT_EQ(target, 0xEE);
+    workspace.work.SetByte(adj::kCaptureFirst, 0xEE);
+    automation.ReadInto(adj::kReadDetector, adj::kCaptureFirst);
+    EXPECT_EQ(workspace.work.GetByte(adj::kCaptureFirst), 0xEE);
     Run();
-    EXPECT_EQ(target, 0x21);
+    EXPECT_EQ(workspace.work.GetByte(adj::kCaptureFirst), 0x21);
+    EXPECT_EQ(automation.State().ReadBacks, 1u);
+    EXPECT_EQ(ItemsSent(), (std::vector<Item>{{3, adj::kReadDetector}}));
 }
 
 TEST_F(AdjustCommandsTest, NothingGoesOutWhileTheLinkIsBusyOrTheMainFormDisabled) {
     ASSERT_TRUE(automation.SendAdReadList());
-    automation.SendAdjustCommand(19, 7, &workspace.work.Data()[84], false);
+    automation.SendItemCode(84, 7);
     EXPECT_EQ(workspace.work.GetByte(84), 0);
     EXPECT_FALSE(automation.SendAdReadList());
     Run();
     progress->mainEnabled = false;
-    automation.SendAdjustCommand(19, 7, &workspace.work.Data()[84], false);
+    automation.SendItemCode(84, 7);
     EXPECT_FALSE(man.IsBusy());
     EXPECT_EQ(workspace.work.GetByte(84), 0);
     for (const Item& i : ItemsSent())
@@ -93,7 +183,7 @@ TEST_F(AdjustCommandsTest, TheCommandThatEntersAdjustmentGoesAtAQuarterSecondASt
         return sched.Now() - start;
     };
     // The same transfer, the speed script played both times.
-    const uint64_t single = elapsed([this] { automation.SendAdjustCommand(33, 1, nullptr, false); });
+    const uint64_t single = elapsed([this] { automation.SendItemCode(kVox, 1); });
     automation.State().LastLinkSpeed = -1;
     const uint64_t entry = elapsed([this] { automation.EnterAdjustment(); });
     EXPECT_LT(single, 100u);

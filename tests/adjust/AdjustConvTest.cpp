@@ -24,21 +24,21 @@ struct Step {
 
 TEST(AdjustConvTest, SteppedValuesStayInRange) {
     const Step cases[] = {
-        {"Right at 255", 0, 255, false, 255, Request::Key(adj::kKeyRight), 255, 1},
-        {"Left at 0", 0, 255, false, 0, Request::Key(adj::kKeyLeft), 0, 1},
-        {"Right at 17", 0, 255, false, 17, Request::Key(adj::kKeyRight), 18, 1},
-        {"Shift Right at 3", 0, 255, true, 3, Request::Key(adj::kKeyRight), 5, 1},
-        {"Shift Left at 3", 0, 255, true, 3, Request::Key(adj::kKeyLeft), 0, 1},
-        {"Shift Right at 253", 0, 255, true, 253, Request::Key(adj::kKeyRight), 255, 1},
-        {"Shift Left at 3 of 1..14", 1, 14, true, 3, Request::Key(adj::kKeyLeft), 1, 1},
-        {"Shift Right at 12 of 1..14", 1, 14, true, 12, Request::Key(adj::kKeyRight), 14, 1},
+        {"Right at 255", 0, 255, false, 255, Request::Key(cmcCellCapsule::kKeyRightEdge), 255, 1},
+        {"Left at 0", 0, 255, false, 0, Request::Key(cmcCellCapsule::kKeyLeftEdge), 0, 1},
+        {"Right at 17", 0, 255, false, 17, Request::Key(cmcCellCapsule::kKeyRightEdge), 18, 1},
+        {"Shift Right at 3", 0, 255, true, 3, Request::Key(cmcCellCapsule::kKeyRightEdge), 5, 1},
+        {"Shift Left at 3", 0, 255, true, 3, Request::Key(cmcCellCapsule::kKeyLeftEdge), 0, 1},
+        {"Shift Right at 253", 0, 255, true, 253, Request::Key(cmcCellCapsule::kKeyRightEdge), 255, 1},
+        {"Shift Left at 3 of 1..14", 1, 14, true, 3, Request::Key(cmcCellCapsule::kKeyLeftEdge), 1, 1},
+        {"Shift Right at 12 of 1..14", 1, 14, true, 12, Request::Key(cmcCellCapsule::kKeyRightEdge), 14, 1},
         {"typed 7 with Shift", 0, 255, true, 100, Request::Commit("7"), 5, 1},
         {"typed 8 with Shift", 0, 255, true, 100, Request::Commit("8"), 10, 1},
         {"typed 300", 0, 255, false, 100, Request::Commit("300"), 255, 1},
         {"typed -4", 0, 255, false, 100, Request::Commit("-4"), 0, 1},
         {"typed letters", 0, 255, false, 100, Request::Commit("abc"), 100, 0},
         {"typed 41 of 0..41", 0, 41, false, 3, Request::Commit("41.4"), 41, 1},
-        {"arrows outside a grid", 0, 255, false, 9, Request::NoGrid(adj::kKeyRight), 9, 0},
+        {"arrows outside a grid", 0, 255, false, 9, Request::NoGrid(cmcCellCapsule::kKeyRightEdge), 9, 0},
     };
     for (Step c : cases) {
         int32_t v = c.before;

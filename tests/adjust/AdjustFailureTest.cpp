@@ -147,12 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {84, 85},
                     adj::Sweep::BpfAll},
         FailureCase{"PortGoneInALevelProcedure",
-                    [](Automation& m) {
-                        m.StartSweepAuto10();
-                        m.levels[0].centreLevel = 1; // the live step sends the level
-                    },
+                    // The live step sends the image's level, which differs from the none sent yet.
+                    [](Automation& m) { m.StartSweepAuto10(); },
                     -1,
-                    [](const Automation& m, const cmcEeprom&) { return m.levels[0].centreLevel == 40; },
+                    [](const Automation& m, const cmcEeprom&) { return m.LevelResults(0).centreLevel == 40; },
                     {108},
                     adj::Sweep::Auto10},
         FailureCase{"PortGoneAtTheEntry",
@@ -209,7 +207,7 @@ TEST_F(OneAtATimeTest, EventsWhileTheLinkIsBusyStepNothing) {
 }
 
 TEST_F(OneAtATimeTest, AStartOnABusyLinkChangesAndSendsNothing) {
-    automation.SendAdjustCommand(33, 5, nullptr, false);
+    automation.SendItemCode(175, 5); // the Vox item, by its code 33
     automation.StartSweepBpfT2();
     automation.StartSweepAuto13();
     automation.StartSweepAuto06();

@@ -4,7 +4,6 @@
 
 #include "tests/support/ParamNames.h"
 
-#include "adjust/AdjustProfile.h"
 #include "foundation/ProgramProfile.h"
 #include "platform/Fatal.h"
 
@@ -65,7 +64,6 @@ TEST_F(AdjustRevisionTest, TheRevisionIsTheTwoNibblesOfItsByte) {
 // The help command opens this program's own help file, and a sheet cell the
 // sheet its definition names.
 TEST_F(AdjustRevisionTest, HelpOpensTheAdjustmentHelpFileAndASheetCellItsSheet) {
-    ScopedProgramProfile profile{adj::AdjustProfile()};
     h.Key({0, Id("CL_Help_Contents"), 0}, 13, false);
     ASSERT_EQ(h.help.shown.size(), 1u);
     EXPECT_EQ(h.help.shown[0].file, plat::ProgramDirectory() + "QT4411R.html");

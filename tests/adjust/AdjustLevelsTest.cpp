@@ -28,7 +28,16 @@ protected:
         automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
         Pass();
     }
-    adj::AdjustAutomation::LevelGroup& Group() { return automation.levels[0]; }
+    const adj::AdjustAutomation::LevelGroup& Group() const { return automation.LevelResults(0); }
+    // The centre procedure run to its end at the level and frequency given (in the procedures' units).
+    void Centre(uint8_t level, int32_t frequency) {
+        SetChannel(1, static_cast<uint32_t>(frequency) * 100000);
+        workspace.work.SetByte(kLevelByte, level);
+        automation.StartSweepAuto10();
+        Run();
+        Confirm();
+        ASSERT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
+    }
 };
 
 TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLevel) {
@@ -79,10 +88,10 @@ TEST_F(AdjustLevelsTest, AnEditedLevelGoesOutOnceHoweverOftenItIsRepeated) {
     Run();
     const size_t from = LogSize();
     for (int i = 0; i < 3; ++i) {
-        Group().editedLow = 90;
+        automation.EditLevel(adj::AdjustPhaseCode::Auto11, 90);
         Pass();
     }
-    Group().editedLow = 80;
+    automation.EditLevel(adj::AdjustPhaseCode::Auto11, 80);
     Pass();
     Pass();
     EXPECT_EQ(ItemsSent(from), (std::vector<Item>{{13, 90}, {13, 80}}));
@@ -103,8 +112,9 @@ class SlopeTest : public AdjustLevelsTest, public ::testing::WithParamInterface<
 
 TEST_P(SlopeTest, IsTheLevelStepPer256FrequencyUnitsHeldToASignedByte) {
     const SlopeCase& c = GetParam();
-    Group().centreLevel = c.centreLevel;
-    Group().centreFrequency = c.centreFrequency;
+    Centre(c.centreLevel, c.centreFrequency);
+    ASSERT_EQ(Group().centreLevel, c.centreLevel);
+    ASSERT_EQ(Group().centreFrequency, c.centreFrequency);
     SetChannel(1, c.hertz);
     workspace.work.SetByte(kLevelByte, c.level);
     if (c.low)
@@ -161,7 +171,7 @@ TEST(TestChannelTest, TheRecordsTopBitIsNoPartOfTheFrequency) {
 TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
     SetChannel(4, 450000000);
     automation.State().TargetNotReached = {1, 1, 1};
-    automation.SendAdjustCommand(33, 1, nullptr, false);
+    automation.SendItemCode(175, 1); // the Vox item, by its code 33
     Run();
     const size_t entry = LogSize();
     automation.EnterAdjustment();

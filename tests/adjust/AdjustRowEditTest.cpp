@@ -3,7 +3,6 @@
 // own command codes.
 #include "tests/adjust/AdjustCellFixture.h"
 
-#include "adjust/AdjustProfile.h"
 #include "adjust/AdjustRecords.h"
 #include "foundation/ModelClass.h"
 #include "foundation/ProgramProfile.h"
@@ -121,8 +120,6 @@ protected:
         return list;
     }
 
-    // The boxes take the program's caption.
-    ScopedProgramProfile profile{adj::AdjustProfile()};
     const int32_t kind = GetModelClass();
     int32_t first = 0;
 };

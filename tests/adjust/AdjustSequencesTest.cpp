@@ -43,7 +43,7 @@ TEST_P(PeakSweepTest, WritesTheMiddleOfThePlateau) {
     EXPECT_NE(automation.State().PeakSearch, Automation::kPeakIdle);
     Run();
     EXPECT_EQ(automation.State().PeakSearch, Automation::kPeakIdle);
-    EXPECT_EQ(automation.chained, 0);
+    EXPECT_FALSE(automation.Chaining());
     for (const SweptItem& i : c.items) {
         EXPECT_EQ(workspace.work.GetByte(i.byte), c.result) << "image byte " << i.byte;
         EXPECT_EQ(sim.ItemValue(i.code, i.selected), c.result) << "item " << i.code;

@@ -351,13 +351,13 @@ TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindo
 
     app.Automation().StartSweepAuto04();
     ASSERT_TRUE(Doc().CloneManager().IsBusy());
-    const uint8_t toggle = app.Automation().toggle;
+    const bool awaitsReading = app.Automation().SearchAwaitsReading();
     const int32_t value = app.Automation().State().ValueCounter;
     const int frames = FramesSent();
     gEvMan->Send(evDataReloaded);
     gEvMan->Send(evOpenAdWindow);
     gEvMan->Send(evRedrawSheet);
-    EXPECT_EQ(app.Automation().toggle, toggle);
+    EXPECT_EQ(app.Automation().SearchAwaitsReading(), awaitsReading);
     EXPECT_EQ(app.Automation().State().ValueCounter, value);
     EXPECT_EQ(app.Automation().State().TargetSearch, 0);
     EXPECT_EQ(FramesSent(), frames);

@@ -98,7 +98,7 @@ protected:
     }
 
     std::string Documents() const { return dir_.File("docs"); }
-    std::string AppTitle() { return BoxCaption(); }
+    std::string AppTitle() { return Doc().Profile().BoxCaption(); }
     std::string Text(const std::string& key) { return gGTex->GetText(key); }
 
     // A model's start-up data file as shipped, read raw and then expanded:

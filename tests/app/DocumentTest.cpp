@@ -72,7 +72,7 @@ class LayoutRecordingDocument : public CloningDocument {
 public:
     using CloningDocument::CloningDocument;
     int Static2Dynamic(cmcEeprom& image, int mode) override {
-        packs.push_back({&image == &working_, mode});
+        packs.push_back({&image == &WorkingImage(), mode});
         return CloningDocument::Static2Dynamic(image, mode);
     }
     struct Pack {

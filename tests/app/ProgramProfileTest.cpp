@@ -1,6 +1,7 @@
 // The program profile: the only place that names what tells the programs
 // apart, what the shipped overlay must hold for it, and a second program's
 // profile taking effect wherever the programs ask for theirs.
+#include "cells/CellEngine.h"
 #include "platform/InstanceLock.h"
 #include "tests/app/DocumentFixture.h"
 
@@ -93,10 +94,9 @@ TEST_F(ProgramProfileTest, ASecondProgramsProfileTakesEffectWhereverTheProgramAs
     globals_ = std::make_unique<ProgramGlobals>(tiny, CloningEngineFactory(), CloningDocumentFactory(),
                                                 TOLVANE_BIN_DIR "/");
     Document& doc = Doc();
-    EXPECT_EQ(&RunningProfile(), &tiny);
+    EXPECT_EQ(&Engine().Host().Program(), &tiny) << "the cells work for the program that started";
     EXPECT_EQ(&doc.Profile(), &tiny);
     EXPECT_TRUE(fs::exists(plat::InstanceLock::LockFilePath(tiny.mutexName)));
-    EXPECT_EQ(BoxCaption(), Text("GI_StatusPanel_Maker"));
 
     gEnviron->ModelType = 42;
     doc.LoadStartupData();
@@ -123,7 +123,6 @@ TEST_F(ProgramProfileTest, ASecondProgramsProfileTakesEffectWhereverTheProgramAs
     }
 
     globals_.reset();
-    EXPECT_EQ(&RunningProfile(), &CloningProfile());
     EXPECT_TRUE(fs::is_regular_file(dir_.File("config") + "/Maker/Tiny.ini"));
     EXPECT_FALSE(fs::exists(dir_.File("config") + "/Morv"));
 }

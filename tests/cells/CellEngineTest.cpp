@@ -96,6 +96,21 @@ struct SecondProgram {
                       host};
 };
 
+// Puts a program's profile into a host for the lifetime of a scope.
+class ScopedProfile {
+public:
+    ScopedProfile(CellHost& host, const ProgramProfile& profile) : host_(host), before_(host.program) {
+        host_.program = &profile;
+    }
+    ~ScopedProfile() { host_.program = before_; }
+    ScopedProfile(const ScopedProfile&) = delete;
+    ScopedProfile& operator=(const ScopedProfile&) = delete;
+
+private:
+    CellHost& host_;
+    const ProgramProfile* before_;
+};
+
 // Bank 0 holds channel rows 0..2 of the current model, all empty; row 3 is new.
 class SecondProgramTest : public ::testing::Test {
 protected:
@@ -114,8 +129,9 @@ protected:
 TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningProgramsAgain) {
     const CellCaseTable::Case revision = h.cells.engine.Cases().Find(CloningId("CL_CloneInfo_Revision"));
     {
-        // What the second program sets up for its run: its profile and its engine.
-        ScopedProgramProfile useProfile(second.profile);
+        // What the second program sets up for its run: its profile in the
+        // host and its engine.
+        ScopedProfile useProfile(h.host, second.profile);
         h.RunIn(second.engine);
         EXPECT_EQ(second.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"), SecondProgram::kRevision);
         EXPECT_EQ(cmcCellObj(second.engine.Vocabulary()).cellId, 12);
@@ -139,7 +155,7 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningP
         // The help file is the one its profile names.
         const std::string ownHelp = gGTex->GetTextLine("GI_StatusPanel_Maker", 0);
         EXPECT_EQ(h.help.shown[0].file.substr(h.help.shown[0].file.size() - ownHelp.size()), ownHelp);
-        EXPECT_EQ(BoxCaption(), ownHelp);
+        EXPECT_EQ(second.engine.Host().Program().BoxCaption(), ownHelp);
 
         // Its first-column rule sends input on a new row to its receive frequency.
         const Outcome out = h.Key({SecondProgram::kCatChannel, SecondProgram::kText, 3}, '5');
@@ -149,7 +165,7 @@ TEST_F(SecondProgramTest, ExecuteAnswersFromTheEngineItRunsInThenFromTheCloningP
         EXPECT_EQ(out.request.jumpKey, '5');
     }
     h.RunIn(h.cells.engine);
-    EXPECT_EQ(&RunningProfile(), &CloningProfile());
+    EXPECT_EQ(&h.host.Program(), &CloningProfile());
     EXPECT_EQ(h.cells.engine.Vocabulary().CellIndex("CL_CloneInfo_Revision"),
               CloningId("CL_CloneInfo_Revision"));
     EXPECT_EQ(cmcCellObj(h.cells.engine.Vocabulary()).cellId, 963);

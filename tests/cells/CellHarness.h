@@ -1,10 +1,13 @@
 #pragma once
-// Runs any cell through its program's engine (CellEngine::Execute) as the program would: the
-// current model's settings, a full working image owned by a recording
-// application manager, the shipped overlay as the text table, an event bus on
-// virtual time with an open sheet that answers the bank and site questions,
-// and doubles for message boxes, pop-ups, help and clipboard. A box that the
-// test did not script fails the test.
+// Runs any cell through its program's engine (CellEngine::Execute) as the program would. The
+// engine and its host are the harness's own: a full working image owned by a
+// recording application manager as the host's document and window, pop-ups
+// and the layout cache. Process-wide it installs only what the programs have
+// process-wide too: the current model's settings, the shipped overlay as the
+// text table, an event bus on virtual time with an open sheet that answers
+// the bank and site questions, the channel clipboard, and the platform seams'
+// doubles for timers, message boxes, help and the system clipboard. A box that
+// the test did not script fails the test.
 //
 //     celltest::CellHarness h(4);             // a PMR model
 //     h.OpenBank(0);
@@ -107,9 +110,6 @@ public:
         app.WorkingImage().SetSize(layout::kImageSize);
         app.ReferenceImage().SetSize(layout::kImageSize);
         SetProgramClipboard(&clip);
-        // The document of the engine the harness runs its cells in.
-        oldApp_ = host_.document;
-        host_.document = &app;
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
@@ -118,7 +118,6 @@ public:
         plat::SetClipboard(nullptr);
         plat::SetHelpViewer(nullptr);
         plat::SetMessageBoxes(nullptr);
-        host_.document = oldApp_;
         SetProgramClipboard(nullptr);
         gEvMan->RemoveListener(&CellHarness::OnEvent, this);
         gEvMan = nullptr;
@@ -235,6 +234,7 @@ public:
     // engine in a test works with it too.
     CellHost& host = cells.host;
     RecordingAppManager app;
+    ScopedHostPart<AppManager> useApp{host.document, &app};
     ScopedHostPart<cmcEeprom> useImage{host.image, &app.WorkingImage()};
     ScopedHostPart<WindowCommands> useWindow{host.window, &app};
     plat::ScriptedMessageBox boxes;
@@ -270,8 +270,6 @@ private:
     cmcGTex* oldTexts_ = nullptr;
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
-    CellHost& host_ = cells.host;
-    AppManager* oldApp_ = nullptr;
     int32_t bank_ = -1;
     int32_t site_ = -1;
     cmcCellObj cell_{cells.engine.Vocabulary()};

@@ -20,8 +20,9 @@ namespace {
 
 using celltest::FatalText;
 
-TEST(CellHost, AnEmptyHostHasNoImageNoOpenerAndNoLayoutsAndAWindowThatDoesNothing) {
+TEST(CellHost, AnEmptyHostHasNoProgramNoImageNoOpenerAndNoLayoutsAndAWindowThatDoesNothing) {
     const CellHost host;
+    EXPECT_EQ(FatalText([&] { host.Program(); }), "No program profile for the cells.");
     EXPECT_EQ(FatalText([&] { host.Image(); }), "No current memory image.");
     EXPECT_EQ(FatalText([&] { host.Layouts(); }), "No layout cache for the lists.");
     cmcCellCapsule r;

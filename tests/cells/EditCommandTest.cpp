@@ -1,8 +1,10 @@
 // The row commands of the channel and repeater sheets over the start-up data,
 // with a stand-in main window carrying out the insert and delete events.
 #include "cells/EditCommand.h"
+#include "cells/CellHost.h"
 #include "cells/cloning/CloningCells.h"
 #include "cells/cmcCellCapsule.h"
+#include "foundation/ProgramProfile.h"
 #include "image/DynamicCapacity.h"
 #include "image/datClipCh.h"
 #include "tests/image/RowEditFixture.h"
@@ -24,6 +26,9 @@ class EditCommandTest : public rowtest::RowEditFixture {
 protected:
     explicit EditCommandTest(int32_t modelIndex = 0) : RowEditFixture(modelIndex) {
         SetProgramClipboard(&clip);
+        host.program = &CloningProfile();
+        host.document = &manager;
+        deletingFlag = &host.deletingRows;
     }
     ~EditCommandTest() override { SetProgramClipboard(nullptr); }
 
@@ -43,12 +48,11 @@ protected:
         datCh record(&image);
         record.Load(kind, current);
         heard.clear();
-        datCh& answer =
-            EditCommand(manager, CloningFrameNumbers(), command, request, record, first, last, unit);
+        datCh& answer = EditCommand(host, CloningFrameNumbers(), command, request, record, first, last, unit);
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);
-        EXPECT_FALSE(rowDeleteInProgress);
+        EXPECT_FALSE(host.deletingRows);
         EXPECT_TRUE(boxes.Done()) << "a box the test expected was not shown";
         return request;
     }
@@ -81,6 +85,7 @@ protected:
 
     datClipCh clip;
     RecordingAppManager manager;
+    CellHost host;
 };
 
 TEST_F(EditCommandTest, ShippedOverlayHoldsEveryKeyTheCommandsRead) {

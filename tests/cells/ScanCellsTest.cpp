@@ -4,7 +4,6 @@
 // channel pop-ups, the composed values, and the common timers, vote levels
 // and switches.
 #include "SettingsCellFixture.h"
-#include "cells/TextConv.h"
 #include "tests/support/ParamNames.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +172,6 @@ TEST_P(ScanCellsTest, ScanModeDashesWhatDoesNotApply) {
 // The mode that names a channel leads through the bank list and the bank's
 // channel sheet; the channel picked there is stored with its mode.
 TEST_P(ScanCellsTest, ChannelPickedThroughBankAndChannelPopUps) {
-    const int32_t oldBank = ScanSelectionBank();
     Bytes before = ModeBytes(2);
     before.push_back({93932, 0x00}); // bank 1 holds three channels
     before.push_back({93933, 0x03});
@@ -204,7 +202,6 @@ TEST_P(ScanCellsTest, ChannelPickedThroughBankAndChannelPopUps) {
                   Hex({{c.channelWord, 0x00}, {c.channelWord + 1, 0x02}}));
         EXPECT_EQ(h.Display(at).text, "1-3ch");
     }
-    SetScanSelectionBank(oldBank);
 }
 
 TEST_P(ScanCellsTest, CommonScanSettings) {

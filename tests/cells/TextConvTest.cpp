@@ -6,6 +6,7 @@
 #include "cells/ConvKeys.h"
 #include "cells/cmcCellObj.h"
 #include "cells/cmcFCache.h"
+#include "foundation/ProgramProfile.h"
 #include "image/BankSite.h"
 #include "image/datCh.h"
 #include "tests/support/RecordingPopupOpener.h"
@@ -92,17 +93,20 @@ TEST(CountProgrammedInRange, CountsProgrammedChannelsOfTheCurrentModelClass) {
     EXPECT_EQ(GetBankUsedQty(3), -1);
 }
 
-TEST(ConfirmOkCancel, ShowsTheKeysLinesInAWarningBox) {
-    celltest::ScopedOverlay overlay(
-        {"#GI_Sys_AppTitle", "QT4410R", "#GI_Mess_Sure", "Line one", "Line two", "#End_Of_Ovl"});
+TEST(ConfirmOkCancel, ShowsTheKeysLinesInAWarningBoxWithTheProgramsCaption) {
+    celltest::ScopedOverlay overlay({"#GI_Sys_AppTitle", "QT4410R", "#GI_Own_Title", "Own", "#GI_Mess_Sure",
+                                     "Line one", "Line two", "#End_Of_Ovl"});
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes use(&boxes);
+    ProgramProfile own = CloningProfile();
+    own.boxCaptionKey = "GI_Own_Title";
     boxes.Expect("Line one\nLine two", plat::IDCANCEL).Expect("", plat::IDOK);
-    EXPECT_EQ(ConfirmOkCancel("GI_Mess_Sure"), plat::IDCANCEL);
-    EXPECT_EQ(ConfirmOkCancel("GI_Mess_Sure"), plat::IDOK);
+    EXPECT_EQ(ConfirmOkCancel(CloningProfile(), "GI_Mess_Sure"), plat::IDCANCEL);
+    EXPECT_EQ(ConfirmOkCancel(own, "GI_Mess_Sure"), plat::IDOK);
     ASSERT_EQ(boxes.Log().size(), 2u);
     EXPECT_EQ(boxes.Log()[0].text, "Line one\nLine two");
     EXPECT_EQ(boxes.Log()[0].caption, "QT4410R");
+    EXPECT_EQ(boxes.Log()[1].caption, "Own");
     EXPECT_EQ(boxes.Log()[0].flags, unsigned(plat::MB_OKCANCEL | plat::MB_ICONWARNING));
 }
 
@@ -150,7 +154,6 @@ protected:
         SetBankChannelCount(state.image, 1, 0);
         SetBankChannelCount(state.image, 2, 5);
         record.Load(8, 2);
-        SetScanSelectionBank(0);
     }
 
     ProgramState state{0};
@@ -189,7 +192,7 @@ TEST_F(ScanChannelTest, AChannelIsChosenThroughTheModeTheBankAndTheChannelPopUps
     Request pickBank = Pick(listcell::FlexZoneSel, 2);
     EXPECT_EQ(ConvScanChannelCell(pickBank.r, record, mode, 0, pickBank.out), 0);
     EXPECT_EQ(pickBank.out, kPopup);
-    EXPECT_EQ(ScanSelectionBank(), 2);
+    EXPECT_EQ(state.host.scanSelectionBank, 2);
     ASSERT_EQ(popups.Log().size(), 2u);
     EXPECT_EQ(popups.Log()[1].kind, RecordingPopupOpener::Kind::ChannelList);
     EXPECT_EQ(popups.Log()[1].key, "GI_Sheet_Sel_ScanCHSel");
@@ -202,6 +205,36 @@ TEST_F(ScanChannelTest, AChannelIsChosenThroughTheModeTheBankAndTheChannelPopUps
     EXPECT_EQ(pickChannel.r.displayText, "3-4ch");
     record.StoreAndReload();
     EXPECT_EQ(record.prio1Ch, 13);
+}
+
+// The bank picked last is the engine's: the bank list opens on it again, a
+// channel is taken from it, and another engine's pick leaves it alone.
+TEST_F(ScanChannelTest, TheBankPickedIsKeptByTheEngineThatRanThePick) {
+    int32_t mode = 0;
+    Request pickBank = Pick(listcell::FlexZoneSel, 2);
+    ConvScanChannelCell(pickBank.r, record, mode, 0, pickBank.out);
+
+    ProgramState other{0};
+    ScopedHostPart<cmcFCache> useOtherCache{other.host.layouts, &cache};
+    RecordingPopupOpener otherPopups;
+    ScopedHostPart<PopupOpener> useOtherPopups{other.host.popups, &otherPopups};
+    Request elsewhere = picked.Pick(listcell::FlexZoneSel, 5, &overlay.Table());
+    other.Run(elsewhere.r);
+    datCh otherRecord{&other.image};
+    otherRecord.Load(8, 2);
+    ConvScanChannelCell(elsewhere.r, otherRecord, mode, 0, elsewhere.out);
+    EXPECT_EQ(other.host.scanSelectionBank, 5);
+    EXPECT_EQ(state.host.scanSelectionBank, 2);
+
+    Request pickMode = Pick(listcell::Flex0, 5);
+    ConvScanChannelCell(pickMode.r, record, mode, 0, pickMode.out);
+    ASSERT_EQ(popups.Log().size(), 2u);
+    EXPECT_EQ(popups.Log()[1].listCellId, listcell::FlexZoneSel);
+    EXPECT_EQ(popups.Log()[1].currentValue, 2);
+
+    Request pickChannel = Pick(listcell::FlexCHSel, 1);
+    ConvScanChannelCell(pickChannel.r, record, mode, 0, pickChannel.out);
+    EXPECT_EQ(record.prio1Ch, 11);
 }
 
 TEST_F(ScanChannelTest, AnEmptyBankOpensTheBankListAgain) {
@@ -230,7 +263,7 @@ TEST_F(ScanChannelTest, EachSelectorHasItsModeListAndItsChannel) {
         Request off = Key(0);
         ConvScanChannelCell(off.r, record, mode, c.which, off.out);
         EXPECT_EQ(off.r.displayText, c.text0);
-        SetScanSelectionBank(2);
+        state.host.scanSelectionBank = 2;
         Request pick = Pick(listcell::FlexCHSel, 0);
         ConvScanChannelCell(pick.r, record, mode, c.which, pick.out);
         EXPECT_EQ(record.*c.channel, 10);

@@ -3,6 +3,7 @@
 // double. Only a successful read may change the working image; every failure
 // shows its box.
 #include "clone/CloneCommands.h"
+#include "foundation/ProgramProfile.h"
 #include "foundation/cmcGTex.h"
 #include "image/ImageLayout.h"
 #include "image/ImagePacking.h"
@@ -39,6 +40,7 @@ public:
         work.Fill(0x5A);
     }
 
+    const ProgramProfile& Profile() const override { return CloningProfile(); }
     cmcEeprom& WorkingImage() override { return work; }
     uint16_t ModelCode() const override { return 0x4410; }
     uint16_t SubCode() const override { return 0; }

@@ -107,6 +107,27 @@ TEST_F(EvManTest, RemovalDuringDeliveryTakesEffectAtOnce) {
     EXPECT_EQ(Take(), (Log{"B3"}));
 }
 
+// A registration is there from its adding to its removal, also while a walk
+// still stands on the removed entry, and again once added anew.
+TEST_F(EvManTest, ListensAnswersForTheRegistrationAsItStandsNow) {
+    Probe& a = Listen('A');
+    Probe& b = Listen('B');
+    std::vector<bool> during;
+    b.act = [&](const cmcEvent&) {
+        bus->RemoveListener(&Hear, &a);
+        during.push_back(bus->Listens(&Hear, &a));
+        during.push_back(bus->Listens(&Hear, &b));
+    };
+    EXPECT_TRUE(bus->Listens(&Hear, &a));
+    EXPECT_FALSE(bus->Listens(&Hear, &log)) << "never added";
+    EXPECT_FALSE(bus->Listens(nullptr, &a)) << "another callback";
+    bus->Send(5);
+    EXPECT_EQ(during, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(bus->Listens(&Hear, &a));
+    bus->AddListener(&Hear, &a);
+    EXPECT_TRUE(bus->Listens(&Hear, &a));
+}
+
 TEST_F(EvManTest, AddingTheSameRegistrationAgainKeepsOneAtTheFront) {
     Probe& a = Listen('A');
     Listen('B');

@@ -208,12 +208,15 @@ TEST_F(IcfFile, AFileThatCannotBeOpenedIsNamedWithTheReason) {
         {dir.Path(), BoxText(1, dir.Path(), "No file")},
         {missing, BoxText(1, missing, "System: No such file or directory.")},
     };
+    // The box carries the caption of the program that loads.
+    icf.SetBoxCaption("Loader");
     for (const Case& c : cases) {
         boxes = plat::ScriptedMessageBox();
         boxes.Expect("", plat::IDOK);
         EXPECT_EQ(icf.Load(c.path), 1);
         ASSERT_EQ(boxes.Log().size(), 1u);
         EXPECT_EQ(boxes.Log()[0].text, c.box);
+        EXPECT_EQ(boxes.Log()[0].caption, "Loader");
         EXPECT_EQ(icf.Problem().path, c.path);
     }
 }
@@ -449,8 +452,10 @@ TEST_F(IcfFile, SaveRefusesAddressesTheFormatCannotHold) {
 
 TEST_F(IcfFile, SaveIntoAMissingFolderCannotOpen) {
     boxes.Expect("", plat::IDOK);
+    icf.SetBoxCaption("Saver");
     EXPECT_EQ(icf.Save(dir.File("none/x.icf"), {{0, 1}}), 1);
     ASSERT_EQ(boxes.Log().size(), 1u);
+    EXPECT_EQ(boxes.Log()[0].caption, "Saver");
     EXPECT_EQ(boxes.Log()[0].text,
               BoxText(1, dir.File("none/x.icf"), "System: No such file or directory.", FileAction::kSave));
 }
@@ -460,7 +465,7 @@ TEST_F(IcfFile, MessageBoxPerResultCode) {
         boxes = plat::ScriptedMessageBox();
         bool shows = code >= 1 && code <= 9;
         if (shows) boxes.Expect("", plat::IDOK);
-        ShowFileErrorMessage(code);
+        ShowFileErrorMessage(code, "Title");
         if (!shows) {
             EXPECT_TRUE(boxes.Log().empty()) << code;
             continue;
@@ -488,7 +493,7 @@ TEST(IcfFileShippedTexts, EveryFileMessageHasAText) {
         plat::ScriptedMessageBox boxes;
         plat::ScopedMessageBoxes useBoxes(&boxes);
         boxes.Expect(text, plat::IDOK);
-        ShowFileErrorMessage(code);
+        ShowFileErrorMessage(code, "Title");
         EXPECT_TRUE(boxes.Done());
     }
 }
@@ -496,7 +501,7 @@ TEST(IcfFileShippedTexts, EveryFileMessageHasAText) {
 TEST(IcfFileTexts, AMessageWithoutATextTableIsFatal) {
     cmcGTex* old = gGTex;
     gGTex = nullptr;
-    EXPECT_THROW(ShowFileErrorMessage(1), plat::FatalError);
+    EXPECT_THROW(ShowFileErrorMessage(1, "Title"), plat::FatalError);
     gGTex = old;
 }
 

@@ -180,7 +180,8 @@ protected:
             return;
         }
         self->heard.push_back({ev.type, ev.p1, ev.p2, ev.Text()});
-        if (ev.type == evRemoveChannelRow && rowDeleteInProgress) ++self->deletesWhileFlagged;
+        if (ev.type == evRemoveChannelRow && self->deletingFlag && *self->deletingFlag)
+            ++self->deletesWhileFlagged;
         self->change |= HandleRowEvent(ev, self->image, self->reference, GetModelClass());
     }
 
@@ -203,6 +204,8 @@ protected:
     cmcEeprom image;
     std::vector<Heard> heard;
     int32_t change = 0;
+    // The flag a row command under test raises while its deletes run, when it has one.
+    const bool* deletingFlag = nullptr;
     int32_t deletesWhileFlagged = 0;
     // The site the open repeater sheet shows; -1: none open.
     int32_t openSite = -1;

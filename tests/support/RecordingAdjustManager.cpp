@@ -1,5 +1,6 @@
 #include "tests/support/RecordingAdjustManager.h"
 
+#include "adjust/AdjustItems.h"
 #include "image/ImageLayout.h"
 
 namespace adj {
@@ -30,17 +31,42 @@ int32_t RecordingAdjustManager::SendCommandList(int32_t list) {
     return sendAnswer;
 }
 
-void RecordingAdjustManager::SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) {
+void RecordingAdjustManager::Record(int32_t code, int32_t value, uint8_t* target, bool readBack) {
     calls.push_back({"SendCode", code, value});
     if (sendAnswer != 0 || !target) return;
     *target = readBack ? readAnswer : static_cast<uint8_t>(value);
     if (readBack) ++state_.ReadBacks;
 }
 
-uint8_t& RecordingAdjustManager::EditedLevel(AdjustPhaseCode phase) {
-    static uint8_t spare = 0;
+uint8_t* RecordingAdjustManager::WorkingByte(int32_t item) {
+    return workingImage && workingImage->IsValidAddress(item) ? &workingImage->Data()[item] : nullptr;
+}
+
+void RecordingAdjustManager::SendItemCode(int32_t item, int32_t value) {
+    if (const AdjustItem* c = ItemOfByte(item); c && c->code >= 0)
+        Record(c->code, value, WorkingByte(item), false);
+}
+
+void RecordingAdjustManager::ReadInto(uint8_t channel, int32_t item) {
+    Record(kCodeRead, channel, WorkingByte(item), true);
+}
+
+void RecordingAdjustManager::SendTestChannel(uint8_t channel) {
+    Record(kCodeChannel, channel, &state_.RadioChannel, false);
+}
+
+void RecordingAdjustManager::SendRssiLevel(uint8_t level) {
+    Record(kCodeRssiLevel, level, &state_.RadioRssiLevel, false);
+}
+
+uint8_t RecordingAdjustManager::EditedLevel(AdjustPhaseCode phase) const {
     const auto n = static_cast<size_t>(phase) - static_cast<size_t>(AdjustPhaseCode::Auto10);
-    return IsLevelPhase(phase) ? editedLevels[n] : spare;
+    return IsLevelPhase(phase) ? editedLevels[n] : 0;
+}
+
+void RecordingAdjustManager::EditLevel(AdjustPhaseCode phase, uint8_t level) {
+    const auto n = static_cast<size_t>(phase) - static_cast<size_t>(AdjustPhaseCode::Auto10);
+    if (IsLevelPhase(phase)) editedLevels[n] = level;
 }
 
 void RecordingAdjustManager::StartSweep(Sweep sweep, int32_t item) {

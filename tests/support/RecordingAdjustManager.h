@@ -32,10 +32,16 @@ public:
     bool IsItemPending() const override { return itemPending; }
     bool IsDriverBusy() const override { return driverBusy; }
     void ReadAdValues() override;
-    // Recorded as ("SendCode", code, value). With sendAnswer 0 the radio
-    // answers at once: a target takes the value, or readAnswer when read back.
-    void SendCode(int32_t code, int32_t value, uint8_t* target, bool readBack) override;
-    uint8_t& EditedLevel(AdjustPhaseCode phase) override;
+    // Each recorded as ("SendCode", code, value), the code the item table
+    // gives the item. With sendAnswer 0 the radio answers at once: the item's
+    // working-image byte or the state's record takes the value, or readAnswer
+    // when read back.
+    void SendItemCode(int32_t item, int32_t value) override;
+    void ReadInto(uint8_t channel, int32_t item) override;
+    void SendTestChannel(uint8_t channel) override;
+    void SendRssiLevel(uint8_t level) override;
+    uint8_t EditedLevel(AdjustPhaseCode phase) const override;
+    void EditLevel(AdjustPhaseCode phase, uint8_t level) override;
     uint8_t AdReading(int32_t n) const override { return n >= 0 && n < 13 ? adReadings[n] : 0; }
 
     std::vector<Call> calls;
@@ -43,12 +49,16 @@ public:
     bool itemPending = false;
     bool driverBusy = false;
     uint8_t readAnswer = 0;
-    // The image the items' values are taken from; none: they are recorded as 0.
-    const cmcEeprom* workingImage = nullptr;
+    // The image the items' values are taken from and the answers go to; none:
+    // they are recorded as 0 and go nowhere.
+    cmcEeprom* workingImage = nullptr;
     std::array<uint8_t, 12> editedLevels{};
     std::array<uint8_t, 13> adReadings{};
 
 private:
+    void Record(int32_t code, int32_t value, uint8_t* target, bool readBack);
+    uint8_t* WorkingByte(int32_t item);
+
     cmcEeprom radioCopy_;
     AdjustState state_;
 };

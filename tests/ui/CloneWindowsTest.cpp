@@ -88,7 +88,7 @@ TEST_F(CloneWindowsTest, ProgressWindowSizesColoursAndTheMainForm) {
 
 TEST_F(CloneWindowsTest, ComPortDialogLayout) {
     gEnviron->ComPort = 3;
-    ComPortDialog dialog(&main);
+    ComPortDialog dialog(&main, "Caption");
     EXPECT_EQ(dialog.windowTitle().toStdString(), texts.GetTextLine("GI_AppInd_Opt_ComSel_Caption", 0));
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -121,7 +121,7 @@ TEST_F(CloneWindowsTest, ComPortDialogTakesOnlyAPortFrom1To256) {
     const std::string refusal = GetMultiLineText(texts, "GI_AppInd_Opt_ComSel_OutofRange");
     gEnviron->ComPort = 3;
     for (const char* bad : {"0", "257", "abc"}) {
-        ComPortDialog dialog(&main);
+        ComPortDialog dialog(&main, "Caption");
         dialog.show();
         boxes.Expect(refusal, plat::IDOK);
         dialog.Edit()->setText(bad);
@@ -135,15 +135,16 @@ TEST_F(CloneWindowsTest, ComPortDialogTakesOnlyAPortFrom1To256) {
     }
     ASSERT_EQ(boxes.Log().size(), 3u);
     EXPECT_EQ(boxes.Log()[0].flags, plat::MB_OK | plat::MB_ICONERROR);
+    EXPECT_EQ(boxes.Log()[0].caption, "Caption") << "the caption the window was given";
 
-    ComPortDialog cancelled(&main);
+    ComPortDialog cancelled(&main, "Caption");
     cancelled.show();
     cancelled.Edit()->setText("9");
     QTest::mouseClick(cancelled.CancelButton(), Qt::LeftButton);
     EXPECT_EQ(cancelled.result(), QDialog::Rejected);
     EXPECT_EQ(gEnviron->ComPort, 3);
 
-    ComPortDialog dialog(&main);
+    ComPortDialog dialog(&main, "Caption");
     dialog.show();
     dialog.Edit()->setText(" 7 ");
     QTest::keyClick(dialog.Edit(), Qt::Key_Return); // OK is the default button

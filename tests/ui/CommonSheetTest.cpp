@@ -3,7 +3,6 @@
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "cells/RowRange.h"
-#include "cells/TextConv.h"
 #include "tests/ui/KindsFixture.h"
 #include "ui/iuiSh_Common.h"
 #include "ui/iuiSh_Mch.h"
@@ -143,7 +142,7 @@ TEST_F(SiteSheetTest, AChannelListOfAnEmptyBankHasNoChannelRow) {
     cmcEeprom& image = Doc().WorkingImage();
     SetBankChannelCount(image, 4, 0);
     SetBankChannelCount(image, 5, 3);
-    SetScanSelectionBank(4);
+    Engine().Host().scanSelectionBank = 4;
     iuiSh_Mch& empty = Open<iuiSh_Mch>("GI_Sheet_Sel_ScanCHSel", "C");
     EXPECT_EQ(empty.RowCount(), 1);
     for (int c = 0; c < empty.ColCount(); ++c)
@@ -151,7 +150,7 @@ TEST_F(SiteSheetTest, AChannelListOfAnEmptyBankHasNoChannelRow) {
     EXPECT_FALSE(empty.Grid()->isEnabled());
     sheet_.reset();
 
-    SetScanSelectionBank(5);
+    Engine().Host().scanSelectionBank = 5;
     iuiSh_Mch& three = Open<iuiSh_Mch>("GI_Sheet_Sel_ScanCHSel", "C");
     ASSERT_EQ(three.RowCount(), 4);
     for (int r = 1; r < 4; ++r) {

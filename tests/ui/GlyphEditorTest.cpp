@@ -263,7 +263,7 @@ TEST_F(GlyphEditorTest, ClearAsksAndEmptiesTheGlyphOnlyOnOk) {
         boxes_.Expect("cleared", answer);
         Tool(cuiCEdit::kImageClear);
         ASSERT_EQ(boxes_.Log().size(), 1u);
-        EXPECT_EQ(boxes_.Log()[0].caption, gGTex->GetTextLine(RunningProfile().titleKey, 0));
+        EXPECT_EQ(boxes_.Log()[0].caption, gGTex->GetTextLine(Doc().Profile().titleKey, 0));
         EXPECT_EQ(boxes_.Log()[0].flags, plat::MB_ICONWARNING | plat::MB_OKCANCEL);
         boxes_ = plat::ScriptedMessageBox();
         EXPECT_EQ(DotsOn().size(), answer == plat::IDOK ? 0u : 1u);

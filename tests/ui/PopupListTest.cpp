@@ -3,7 +3,6 @@
 // closes them without one.
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
-#include "cells/TextConv.h"
 #include "image/RecordLayout.h"
 #include "platform/Fatal.h"
 #include "tests/ui/KindsFixture.h"
@@ -310,7 +309,7 @@ TEST_F(PopupListTest, AChannelListPickIsTheRowInTheBank) {
     Pick(2);
     Settle();
     EXPECT_EQ(Popup(), nullptr);
-    EXPECT_EQ(ScanSelectionBank(), 1);
+    EXPECT_EQ(Engine().Host().scanSelectionBank, 1);
     EXPECT_EQ(image.GetWord(kList1 + 30), GetBankFirstChannel(image, 1) + 2) << "the first priority channel";
 }
 

@@ -1,6 +1,7 @@
 // The sheet's input without a widget: what a key, a click or a move of the
 // cursor does, worked out by SheetKeys, SheetMouse and SheetMarks over masks
 // of cells, as the sheet asks them before it acts on the grid.
+#include "cells/cmcCellCapsule.h"
 #include "ui/SheetKeys.h"
 #include "ui/SheetMarks.h"
 #include "ui/SheetMouse.h"
@@ -40,12 +41,12 @@ TEST(SheetKeys, GridKeys) {
          Qt::Key_Left,
          none,
          true,
-         {Act::MoveOrEdge, -1, 0, SheetKeys::kKeyLeftEdge}},
+         {Act::MoveOrEdge, -1, 0, cmcCellCapsule::kKeyLeftEdge}},
         {"right moves, at the edge the cell hears it",
          Qt::Key_Right,
          none,
          true,
-         {Act::MoveOrEdge, 1, 0, SheetKeys::kKeyRightEdge}},
+         {Act::MoveOrEdge, 1, 0, cmcCellCapsule::kKeyRightEdge}},
         {"up moves a row", Qt::Key_Up, none, true, {Act::Move, 0, -1, 0}},
         {"down with Shift stretches as it moves",
          Qt::Key_Down,
@@ -69,12 +70,12 @@ TEST(SheetKeys, GridKeys) {
          Qt::Key_F1,
          none,
          false,
-         {Act::CellKey, 0, 0, SheetKeys::kKeyF1}},
+         {Act::CellKey, 0, 0, cmcCellCapsule::kKeyF1}},
         {"Shift+F1 is the cell's F1",
          Qt::Key_F1,
          Qt::ShiftModifier,
          true,
-         {Act::CellKey, 0, 0, SheetKeys::kKeyF1}},
+         {Act::CellKey, 0, 0, cmcCellCapsule::kKeyF1}},
         {"F5 is the cell's virtual key", Qt::Key_F5, none, true, {Act::CellKey, 0, 0, 0x74 * 256}},
         {"F12 is the cell's virtual key", Qt::Key_F12, none, true, {Act::CellKey, 0, 0, 0x7B * 256}},
         {"F13 is not the sheet's", Qt::Key_F13, none, true, {Act::Pass}},

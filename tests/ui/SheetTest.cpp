@@ -2,7 +2,6 @@
 #include "cells/CellFrame.h"
 #include "foundation/SheetDef.h"
 #include "image/RecordLayout.h"
-#include "image/RowEdit.h"
 #include "tests/cells/CellTestSupport.h"
 #include "tests/ui/ScreenGrab.h"
 #include "ui/cuiMenu.h"
@@ -874,12 +873,45 @@ TEST_F(SheetRangeTest, ARangeTheCellAnswersIsSelected) {
 
 TEST_F(SheetRangeTest, NoRangeWhileRowsAreDeleted) {
     Open("GI_Sheet_TChan");
-    {
-        ScopedRowDelete deleting;
-        Key(Qt::Key_Down, Qt::ShiftModifier);
-    }
+    Engine().Host().deletingRows = true;
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    Engine().Host().deletingRows = false;
     EXPECT_FALSE(Sheet().RangeShown());
     EXPECT_FALSE(Sheet().IsCellMarked(1, 1));
+}
+
+// A move that comes while the delete command's events take its rows out
+// starts no range; once they are out, Shift extends again.
+TEST_F(SheetRangeTest, TheDeleteCommandsOwnEventsStartNoRange) {
+    // The priority channels A and B, which no delete takes, lie outside the row deleted.
+    Doc().WorkingImage().SetWord(layout::kRefAChannel, 2);
+    Doc().WorkingImage().SetWord(layout::kRefBChannel, 2);
+    Open("GI_Sheet_TChan");
+    using Self = std::remove_pointer_t<decltype(this)>;
+    struct Seen {
+        Self* test;
+        std::vector<bool> deleting;
+        std::vector<bool> ranged;
+    } seen{this, {}, {}};
+    const auto onEvent = [](void* user, const cmcEvent& ev) {
+        if (ev.type != evRemoveChannelRow) return;
+        auto* s = static_cast<Seen*>(user);
+        s->deleting.push_back(s->test->Engine().Host().deletingRows);
+        s->test->Key(Qt::Key_Down, Qt::ShiftModifier);
+        s->ranged.push_back(s->test->Sheet().RangeShown());
+    };
+    gEvMan->AddListener(onEvent, &seen);
+    boxes_.Expect("hold data", plat::IDOK);
+    Sheet().SendEdit(Grid().Col(), Grid().Row(), 0, Engine().Vocabulary().CellIndex("CL_PMenu_Delete"));
+    gEvMan->RemoveListener(onEvent, &seen);
+    EXPECT_EQ(seen.deleting, std::vector<bool>{true});
+    EXPECT_EQ(seen.ranged, std::vector<bool>{false});
+    EXPECT_FALSE(Engine().Host().deletingRows);
+    EXPECT_EQ(GetBankChannelCount(Doc().WorkingImage(), 0), 2);
+    EXPECT_FALSE(Sheet().RangeShown());
+
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(Sheet().RangeShown());
 }
 
 void RecordGone(void* user, const cmcEvent& ev) {

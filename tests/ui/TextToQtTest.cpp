@@ -1,6 +1,7 @@
 // The program's texts are bytes of the overlay's code page: on screen each
 // byte is one character, and what comes back from the screen is the same
 // byte, 0x80 and above too. File names keep the file system's spelling.
+#include "foundation/ProgramProfile.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
 #include "tests/ui/AppFixture.h"
@@ -136,7 +137,7 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
     {
         QWidget main;
         main.show();
-        ComPortDialog dialog(&main);
+        ComPortDialog dialog(&main, CloningProfile().BoxCaption(texts));
         dialog.show();
         EXPECT_EQ(plat::FromQString(dialog.windowTitle()), "COM" + kDegree);
         EXPECT_EQ(plat::FromQString(dialog.Notice()->text()),
