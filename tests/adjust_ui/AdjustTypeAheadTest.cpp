@@ -7,7 +7,6 @@
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 #include <algorithm>
 #include <set>
@@ -44,7 +43,7 @@ std::vector<std::pair<int, int>> Frames(const Typed& t) {
 
 class TypeAheadTest : public adjwintest::LiveBenchFixture, public ::testing::WithParamInterface<int> {
 protected:
-    // Keys posted one every `every` ms as the window system delivers them:
+    // Keys typed one every `every` ms, delivered as the window system delivers them:
     // for each row, the value's digits and Enter, then Down.
     void TypeEach(const std::vector<Typed>& rows, int every) {
         std::vector<Qt::Key> keys;
@@ -63,13 +62,7 @@ protected:
                 pacer_.stop();
                 return;
             }
-            const Qt::Key key = keys[next++];
-            QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
-            const QString text = key == Qt::Key_Return ? QStringLiteral("\r")
-                                 : key == Qt::Key_Down ? QString()
-                                                       : QString(QChar('0' + (key - Qt::Key_0)));
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+            PostKey(keys[next++]);
         });
         pacer_.start(every);
         ASSERT_TRUE(

@@ -97,14 +97,28 @@ protected:
                s.TargetSearch != adj::AdjustAutomation::kSearchIdle;
     }
 
-    // A key press and its release, posted to the main form's keyboard focus
-    // as the window system delivers them; a key held down repeats its press alone.
+    // A key press and its release as the window system delivers them: each
+    // waits its turn in the event loop, and goes to the widget that has the
+    // main form's keyboard when the loop comes to it (the form itself while
+    // none has), not to the one that had it when the key was typed; the loop
+    // may run late, and a transfer may lock and free the form meanwhile. A
+    // key held down repeats its press alone.
     void PostKey(Qt::Key key, bool repeat = false) {
-        QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
-        const QString text = key == Qt::Key_Return ? QStringLiteral("\r") : QString();
-        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text, repeat));
-        if (!repeat)
-            QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+        PostKeyEvent(QEvent::KeyPress, key, repeat);
+        if (!repeat) PostKeyEvent(QEvent::KeyRelease, key, false);
+    }
+    void PostKeyEvent(QEvent::Type type, Qt::Key key, bool repeat) {
+        const QString text = key == Qt::Key_Return                  ? QStringLiteral("\r")
+                             : key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar('0' + (key - Qt::Key_0)))
+                                                                    : QString();
+        QMetaObject::invokeMethod(
+            form_.get(),
+            [this, type, key, text, repeat] {
+                QWidget* to = form_->focusWidget() ? form_->focusWidget() : form_.get();
+                QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+                QCoreApplication::sendEvent(to, &event);
+            },
+            Qt::QueuedConnection);
     }
     // The key every `every` ms, whatever the program is doing, until enough holds.
     void PressEvery(int every, Qt::Key key, std::function<bool()> enough, bool repeat = false) {
