@@ -26,7 +26,6 @@ constexpr int64_t kHzPerMHz = 1000000;
 constexpr const char* kSameAsReceive = "<-";
 // What the status line says of a typed frequency it refuses.
 constexpr const char* kFreqNoNumber = "GI_AppMess_Freq_NoNumber";
-constexpr const char* kFreqAboveTop = "GI_AppMess_Freq_AboveTop";
 constexpr const char* kFreqOffRaster = "GI_AppMess_Freq_OffRaster";
 
 void Align(cmcCellCapsule& request, int32_t alignment) {
@@ -42,15 +41,18 @@ std::string FrequencyText(int64_t hz) {
 
 // Megahertz as typed, in hertz on the raster, or why the text gives none.
 // Digits and one decimal point count, a point or a comma (as a German
-// dealer types it); other characters (blanks, "MHz") are passed over. A
-// text with two points, one above the highest frequency or one whose digits
-// leave no channel step is refused as it stands: never read as another
-// frequency, never held to the top.
+// dealer types it); other characters (blanks, "MHz") are passed over, and
+// of what counts the first 9 characters are read. A text with two points
+// or no digit is refused as it stands, never read as another frequency; a
+// frequency above the highest is held to the highest; one whose digits
+// leave no channel step is refused.
 struct TypedFrequency {
     std::optional<int32_t> hz;
     // The message that says why, when the text is refused; none for an empty text.
     const char* refusal = nullptr;
 };
+
+constexpr size_t kTypedFrequencyChars = 9;
 
 TypedFrequency ReadTypedFrequency(const std::string& editText) {
     std::string t;
@@ -66,14 +68,15 @@ TypedFrequency ReadTypedFrequency(const std::string& editText) {
     if (conv::Trimmed(editText).empty()) return {};
     if (t.find_first_of("0123456789") == std::string::npos || points > 1)
         return {std::nullopt, kFreqNoNumber};
+    t.resize(std::min(t.size(), kTypedFrequencyChars));
     double mhz = 0;
     std::from_chars(t.data(), t.data() + t.size(), mhz);
     const double hz = mhz * double(kHzPerMHz) + 0.5;
-    if (hz >= double(datCh::kMaxFreq) + 1) return {std::nullopt, kFreqAboveTop};
     if (hz < 1) return {std::nullopt, kFreqNoNumber};
+    if (hz >= double(datCh::kMaxFreq) + 1) return {datCh::kMaxFreq, nullptr};
     const int32_t onRaster = RoundUpToChannelStep(static_cast<int32_t>(hz), false);
-    if (onRaster <= 0 || onRaster > datCh::kMaxFreq) return {std::nullopt, kFreqOffRaster};
-    return {onRaster, nullptr};
+    if (onRaster <= 0) return {std::nullopt, kFreqOffRaster};
+    return {std::min(onRaster, datCh::kMaxFreq), nullptr};
 }
 
 int32_t LimitFrequency(int64_t hz) {

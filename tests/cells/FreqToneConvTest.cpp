@@ -70,9 +70,10 @@ protected:
 };
 
 // What a dealer types into a frequency cell and what the channel then holds:
-// a point or a comma as the decimal point, anything else refused in words on
-// the status line with the text as typed, the channel's frequencies as they
-// were. Nothing is read as another frequency or held to the top.
+// a point or a comma as the decimal point, the first 9 characters read, a
+// frequency above the highest held to the highest; a text that gives no
+// frequency refused in words on the status line with the text as typed, the
+// channel's frequencies as they were.
 TEST_F(FrequencyCellTest, TypedFrequenciesAreStoredOrRefusedInWords) {
     plat::ManualScheduler sched;
     sched.Install();
@@ -91,7 +92,6 @@ TEST_F(FrequencyCellTest, TypedFrequenciesAreStoredOrRefusedInWords) {
     texts.SetFile(TOLVANE_BIN_DIR "/QT4410R.OVL");
 
     constexpr const char* kNoNumber = "GI_AppMess_Freq_NoNumber";
-    constexpr const char* kAboveTop = "GI_AppMess_Freq_AboveTop";
     constexpr const char* kOffRaster = "GI_AppMess_Freq_OffRaster";
     struct Case {
         const char* text;
@@ -113,12 +113,15 @@ TEST_F(FrequencyCellTest, TypedFrequenciesAreStoredOrRefusedInWords) {
         {"abc", true, 145000000, 145000000, kNoNumber},
         {",", true, 145000000, 145000000, kNoNumber},
         {"0", true, 145000000, 145000000, kNoNumber},
-        {"1466", true, 145000000, 145000000, kAboveTop}, // 146,6 without its comma
-        {"1000", true, 145000000, 145000000, kAboveTop},
-        {"14652", false, 145000000, 145000000, kAboveTop},
-        {"800", true, 145000000, 145000000, kAboveTop},
-        {"799.99996", true, 145000000, 145000000, kAboveTop},
-        {"146.5213", true, 145000000, 145000000, kOffRaster}, // no channel step in its window
+        {"1000", true, 799999950, 799999950, nullptr}, // above the highest: the highest
+        {"1466", true, 799999950, 799999950, nullptr},
+        {"14652", false, 145000000, 799999950, nullptr},
+        {"800", true, 799999950, 799999950, nullptr},
+        {"799.99996", true, 799999950, 799999950, nullptr},
+        {"146.520001", true, 146520000, 146520000, nullptr},   // cut to "146.52000"
+        {"146.5031259", true, 146503125, 146503125, nullptr},  // cut to "146.50312", then the step
+        {"146.52500999", true, 146525000, 146525000, nullptr}, // whole, it would hold no step
+        {"146.5213", true, 145000000, 145000000, kOffRaster},  // no channel step in its window
         {"146,5213", true, 145000000, 145000000, kOffRaster},
         {"799.9999", true, 145000000, 145000000, kOffRaster},
         {"", true, 145000000, 145000000, nullptr}, // nothing typed: nothing to say
