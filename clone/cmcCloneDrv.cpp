@@ -377,12 +377,8 @@ void cmcCloneDrv::RunStep() {
             next = kDrain;
         }
     }
-    if (next == kDrain) {
-        decided_ = true;
-        // Nothing left to go out, or nothing the radio still needs (it refused,
-        // or its time ran out): the job ends in this step, not a tick later.
-        if (port_.PendingOut() == 0 || result_->result != kCloneOk) next = kClose;
-    }
+    // Whatever ended the job, what was written goes out before the port closes.
+    if (next == kDrain) decided_ = true;
     // In place: a long queue taken up a byte a step would otherwise be copied
     // into new storage at every step.
     if (rx_.Size() > 4096) rx_.DropConsumed();
@@ -521,26 +517,19 @@ void cmcCloneDrv::SendDataFrames(int& next, bool& progress) {
 }
 
 void cmcCloneDrv::TakeWriteByte(int& next, bool& progress) {
-    // Whatever came before the radio's answer is line noise: taken a byte or
-    // a read a step, a burst of it would hold a refusal back for seconds.
-    for (int reads = 0; reads < kAnswerReads; ++reads) {
-        const int got = ReadPort();
-        while (rx_.Size() > 0) {
-            const int byte = rx_.TakeFront();
-            if (byte == kGo) {
-                next = kWriteData;
-                return;
-            }
-            if (byte == kRefuse) {
-                result_->result = kCloneBadFrame;
-                next = kDrain;
-                return;
-            }
-        }
-        if (got < kReadChunk) break;
+    // One read and one byte a step: the radio answers a block with a single
+    // byte, and anything before it is taken a byte a tick.
+    ReadPort();
+    const int byte = rx_.TakeFront();
+    if (byte == kGo) {
+        next = kWriteData;
+    } else if (byte == kRefuse) {
+        result_->result = kCloneBadFrame;
+        next = kDrain;
+    } else {
+        next = state_;
+        progress = false;
     }
-    next = state_;
-    progress = false;
 }
 
 bool cmcCloneDrv::ExtractFrame(cmcBuff& frame) {

@@ -67,8 +67,6 @@ public:
     static constexpr int32_t kRadioLast = 0xFF7F; // the radio's memory ends here
     static constexpr int kSettleMs = 100;
     static constexpr int kReadChunk = 256; // bytes one read of the port takes at most
-    // Reads a step may make while the write waits for the radio's answer byte.
-    static constexpr int kAnswerReads = 16;
 
     cmcCloneDrv();
     virtual ~cmcCloneDrv();

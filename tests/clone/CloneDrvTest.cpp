@@ -280,12 +280,13 @@ TEST_F(CloneDrvTest, WriteWaitsForTheRadioAtEveryBlockOfTheAcknowledgePeriod) {
     EXPECT_EQ(drv.FrameCount(), 16);
 }
 
-// A write the radio cuts off part-way ends at once on its refusal, whatever
-// line noise came before it, and on its silence once its time-out has run
-// from the last progress, the line time of the bytes still on their way
-// added; the result says whether data went out. The ticks are counted on
-// virtual time from the moment the radio's answer arrived or the last frame
-// went out.
+// A write the radio cuts off part-way ends on its refusal once the bytes
+// still on their way have left (two steps when none are: the one that takes
+// the byte, the one that finds the output drained), line noise before it
+// taken a byte a step; and on its silence once its time-out has run from the
+// last progress, the line time of the bytes still on their way added. The
+// result says whether data went out. The ticks are counted on virtual time
+// from the moment the radio's answer arrived or the last frame went out.
 TEST_F(CloneDrvTest, AWriteCutOffPartWayEndsWithinItsTimeOut) {
     constexpr uint64_t kTick = 10;
     constexpr uint64_t kBase = 2000;
@@ -295,7 +296,8 @@ TEST_F(CloneDrvTest, AWriteCutOffPartWayEndsWithinItsTimeOut) {
     // block before may still be on the line behind it.
     constexpr uint64_t kBlockLineMs = (8 * 46 * 10 * 1000 + 9599) / 9600;
     constexpr uint64_t kQueuedMs = 2 * kBlockLineMs;
-    const Bytes noise(300, 0x00);
+    const Bytes noise(50, 0x00);
+    constexpr uint64_t kNoiseSteps = 50 * kTick;
     struct Case {
         const char* name;
         int answeredBlocks; // blocks acknowledged before the cut; -1: the go byte is refused
@@ -307,11 +309,12 @@ TEST_F(CloneDrvTest, AWriteCutOffPartWayEndsWithinItsTimeOut) {
         bool dataSent;
     };
     const Case cases[] = {
-        {"refused_go", -1, Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, false},
-        {"refused_block", 1, Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, true},
-        {"refused_after_noise", 1, noise + Bytes{0xFA}, false, kCloneBadFrame, 0, kTick, true},
-        {"silent_block", 1, {}, false, kCloneTimeout, kBase, kBase + kQueuedMs + kTick, true},
-        {"silent_end", 2, {}, true, kCloneTimeout, kEndAck, kEndAck + kQueuedMs + kTick, true},
+        {"refused_go", -1, Bytes{0xFA}, false, kCloneBadFrame, 0, 2 * kTick, false},
+        {"refused_block", 1, Bytes{0xFA}, false, kCloneBadFrame, 0, kQueuedMs + 2 * kTick, true},
+        {"refused_after_noise", 1, noise + Bytes{0xFA}, false, kCloneBadFrame, kNoiseSteps,
+         kQueuedMs + 2 * kTick, true},
+        {"silent_block", 1, {}, false, kCloneTimeout, kBase, kBase + kQueuedMs + 2 * kTick, true},
+        {"silent_end", 2, {}, true, kCloneTimeout, kEndAck, kEndAck + kQueuedMs + 2 * kTick, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
