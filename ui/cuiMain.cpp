@@ -576,11 +576,8 @@ bool cuiMain::TaskHasWork() const {
 
 void cuiMain::ArmTask() {
     if (!TaskHasWork()) return;
-    // A print job's steps follow each other as fast as the event loop lets
-    // them, each after a turn of it (Cancel, repaints); the job takes as
-    // long as its pages, not a tick a sheet.
-    const int interval = printJob_.IsActive() ? kPrintStepIntervalMs : kTaskIntervalMs;
-    if (task_->IsStopped() || task_->Interval() != interval) task_->SetInterval(interval);
+    // A print job steps with the task's tick, like the rest of its work.
+    if (task_->IsStopped()) task_->SetInterval(kTaskIntervalMs);
 }
 
 void cuiMain::OnTick() {

@@ -55,8 +55,6 @@ class cuiMain : public DocumentWindow, public WindowCommands {
 public:
     static constexpr int kWarningDelayMs = 250;
     static constexpr int kTaskIntervalMs = 50;
-    // The task's interval while a print job runs: a step at each turn of the event loop.
-    static constexpr int kPrintStepIntervalMs = 0;
     static constexpr int kSplitterMinSize = 8;
     // The repeater-site window's sheet and the key of its placement.
     static constexpr char kRepeaterSheet[] = "GI_Sheet_RptSetWin";

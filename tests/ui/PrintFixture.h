@@ -65,12 +65,8 @@ protected:
             QApplication::processEvents();
         }
     }
-    // One step of a print job: while one runs, the window's task ticks every
-    // millisecond.
-    void PrintStep() {
-        scheduler_.Advance(1);
-        QApplication::processEvents();
-    }
+    // One step of a print job: one tick of the window's task.
+    void PrintStep() { Tick(1); }
     // Ticks until the job has ended.
     void RunJob() {
         for (int i = 0; i < 2000 && Window().PrintJob().IsActive(); ++i)

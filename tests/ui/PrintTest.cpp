@@ -297,10 +297,11 @@ TEST_F(PrintTest, PrintAllGivesAPageEachForTheBanksWithChannelsAndTheSheetsThatP
     EXPECT_EQ(Window().PrintJob().Dialog(), nullptr);
 }
 
-// Each step prints the next node that prints something; the nodes before it
-// that print nothing (no sheet, a sheet that never prints, an empty bank) are
-// passed in the same step. The pages and their order are the tree's.
-TEST_F(PrintTest, PrintAllTakesAStepForEachNodeThatPrintsAndPassesTheOthersAtOnce) {
+// Each step, one every 50 ms of the window's task, prints the next node that
+// prints something; the nodes before it that print nothing (no sheet, a sheet
+// that never prints, an empty bank) are passed in the same step. The pages
+// and their order are the tree's.
+TEST_F(PrintTest, PrintAllStepsEveryFiftyMillisecondsAndPassesTheNodesThatPrintNothing) {
     FillBank(0, 3);
     const std::string bank = "[St_ChBank]" + BankSheetName();
     Window().Tree()->View()->clear();
@@ -318,13 +319,26 @@ TEST_F(PrintTest, PrintAllTakesAStepForEachNodeThatPrintsAndPassesTheOthersAtOnc
         AddTreeNode(line);
     Open("GI_Sheet_TPrintText");
     Window().Print(1);
-    // The node each step leaves next; -1 once the job has ended.
+    // The node each step leaves next (-1 once the job has ended) and the
+    // virtual time it left it at, watched millisecond by millisecond.
+    const uint64_t start = scheduler_.Now();
     std::vector<int32_t> next;
-    while (Window().PrintJob().IsActive() && next.size() < 20) {
-        PrintStep();
-        next.push_back(Window().PrintJob().IsActive() ? Window().PrintJob().Node() : -1);
+    std::vector<uint64_t> at;
+    int32_t node = Window().PrintJob().Node();
+    while (Window().PrintJob().IsActive() && scheduler_.Now() < start + 2000) {
+        scheduler_.Advance(1);
+        QApplication::processEvents();
+        const int32_t now = Window().PrintJob().IsActive() ? Window().PrintJob().Node() : -1;
+        if (now == node) continue;
+        next.push_back(now);
+        at.push_back(scheduler_.Now());
+        node = now;
     }
     EXPECT_EQ(next, (std::vector<int32_t>{2, 6, 8, -1}));
+    ASSERT_FALSE(at.empty());
+    EXPECT_LE(at.front() - start, uint64_t(indMain::kTaskIntervalMs)) << "the first step within a tick";
+    for (size_t i = 1; i < at.size(); ++i)
+        EXPECT_EQ(at[i] - at[i - 1], uint64_t(indMain::kTaskIntervalMs)) << "step " << i;
 
     const std::vector<std::string> pages = PageTexts();
     const std::string head = Text("GI_AppInd_MchSheet_Printer_Head");
