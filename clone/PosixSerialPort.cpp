@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -164,13 +167,42 @@ bool PosixSerialPort::DiscardInput() {
 bool PosixSerialPort::Drain(uint32_t timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // Polled rather than tcdrain(): a device that stopped taking bytes must not hold the program.
+    // The queue is polled first: a device that stopped taking bytes must not hold the program.
     for (;;) {
         const int queued = OutQueue();
-        if (queued <= 0) return queued == 0;
+        if (queued < 0) return false;
+        if (queued == 0) break;
         if (Clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    // An empty queue is not an empty line: a UART's FIFO or a USB adapter
+    // still holds the last bytes, and a speed set now would send their tail
+    // at the new speed. The system's drain waits until they have left; it is
+    // made on a copy of the descriptor by a helper, so that a device that
+    // never finishes holds the helper, not the program, past the time-out.
+    const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return false;
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool drained = false;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, copy] {
+        int r;
+        do {
+            r = ::tcdrain(copy);
+        } while (r != 0 && errno == EINTR);
+        ::close(copy);
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->finished = true;
+        shared->drained = r == 0;
+        shared->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->done.wait_until(lock, deadline, [&] { return shared->finished; });
+    return shared->finished && shared->drained;
 }
 
 int PosixSerialPort::Read(uint8_t* buffer, int n) {

@@ -34,7 +34,8 @@ public:
     // the radio's: dropping it would cut a frame the radio needs, and on a
     // pseudo-terminal it also takes the bytes the other side has not read yet.
     virtual bool DiscardInput() = 0;
-    // Waits until the output queue is empty, at most timeoutMs; false when bytes are still queued then.
+    // Waits until the bytes written have left the line (the output queue and
+    // the device's own buffer empty), at most timeoutMs; false when they have not then.
     virtual bool Drain(uint32_t timeoutMs) = 0;
     // Up to n bytes that are waiting; 0 when none, -1 with errno set when the
     // read fails, also when the device has gone (EIO: unplugged, hung up).

@@ -89,10 +89,10 @@ bool cmcComm::Reopen(int port, const std::string& settings) {
     lost_ = {};
     lineMicros_ = 0;
     openFailure_ = {plat::ComPortPath(port), 0};
-    // The caller waited for the line time; a device still holding bytes gets
-    // its own time to send them before the speed changes under them. They are
-    // never discarded: the frame before a switch is the one that tells the
-    // radio to switch.
+    // The bytes written go out at the speed they were written at: the speed
+    // changes only once they have left the line, or the write time-out has
+    // run. They are never discarded: the frame before a switch is the one
+    // that tells the radio to switch.
     device_->Drain(WriteTimeout(OutQueue()));
     if (!device_->DiscardInput() || !Apply(*device_, settings)) {
         Close();
