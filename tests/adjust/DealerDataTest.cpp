@@ -15,6 +15,7 @@
 #include "image/BankSite.h"
 #include "image/ImageUnpacking.h"
 #include "image/PartitionTable.h"
+#include "image/RecordLayout.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/cells/ConvFixture.h"
 #include "tests/clone/CloneFixture.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -79,9 +81,12 @@ protected:
 
     // The adjustment program's event handler: the step pass of its automatic
     // adjustment first, whatever the event.
-    static void OnEvent(void* user, const cmcEvent&) {
+    static void OnEvent(void* user, const cmcEvent& ev) {
         auto* self = static_cast<DealerDataTest*>(user);
-        if (self->joined_) self->AdjustDoc().Automation().StepPass();
+        if (!self->joined_) return;
+        self->AdjustDoc().Automation().StepPass();
+        // The open channel sheet, bank 0's, tells its bank.
+        if (ev.mode == evModeSentWithAnswer && ev.type == evQueryBank) gEvMan->Answer(0, 0);
     }
 
     // The radio of the model with its start-up data and a few channels.
@@ -175,22 +180,46 @@ protected:
             const int32_t at = layout::Table(d.table).Record(0) + d.at;
             std::memcpy(image.Data() + at, d.text, std::strlen(d.text));
         }
+        // Channel 1 without a scramble code or a home repeater (the radio's
+        // 0), channel 2 with both.
+        for (const auto& [row, code, home] : {std::tuple{0, 0, 0}, std::tuple{1, 9, 3}}) {
+            const int32_t x = layout::kChannelX + 22 * row;
+            image.SetByte(x + 18, static_cast<uint8_t>(image.GetByte(x + 18) & 0x3F)); // scramble type 0
+            image.SetByte(x + 5, static_cast<uint8_t>(code));
+            if (modelClass == kLtr)
+                image.SetByte(layout::kChannelG + 6 * row + 2, static_cast<uint8_t>(home));
+        }
     }
 
-    // The adjustment item typed on the adjustment sheet, as its cell takes it.
-    void ChangeItem(adj::AdjustDocument& doc, const std::string& value) {
+    // A request on a cell of the adjustment program, as a sheet makes it.
+    void Evaluate(const char* category, const char* name, int32_t index,
+                  const std::function<void(cmcCellCapsule&)>& fill) {
         const CellEngine& engine = globals_->Engine();
         cmcCellObj cell(engine.Vocabulary());
-        cell.category = engine.Vocabulary().CategoryIndex("CT_ADJ");
-        cell.cellId = engine.Vocabulary().CellIndex("CL_Adjust_High");
-        cell.index = 0;
+        cell.category = engine.Vocabulary().CategoryIndex(category);
+        cell.cellId = engine.Vocabulary().CellIndex(name);
+        cell.index = index;
         cmcCellCapsule r;
         r.cell = &cell;
         r.grid = r.editGrid = convtest::FakeGrid();
-        r.mode = cmcCellCapsule::kModeCommit;
-        r.editText = value;
+        fill(r);
         engine.Execute(r, 1);
+    }
+
+    // The adjustment item typed on the adjustment sheet.
+    void ChangeItem(adj::AdjustDocument& doc, const std::string& value) {
+        Evaluate("CT_ADJ", "CL_Adjust_High", 0, [&](cmcCellCapsule& r) {
+            r.mode = cmcCellCapsule::kModeCommit;
+            r.editText = value;
+        });
         Run(doc);
+    }
+
+    // The channel sheet that the read opens draws its rows.
+    void DrawChannels() {
+        for (int32_t row = 0; row < 5; ++row)
+            for (const char* name : {"CL_Mch_Scrm_Code", "CL_Grp_HomeRptCh"})
+                Evaluate("CT_Mch", name, row, [](cmcCellCapsule&) {});
     }
 
     testsupport::ScopedEnv comDir_{"TOLVANE_COM_DIR", dir_.Path()};
@@ -219,6 +248,7 @@ TEST_P(ADealersRadio, GoesBackAsTheDealerWroteItWhateverTheTechnicianDid) {
     adj::AdjustDocument& tech = static_cast<adj::AdjustDocument&>(Program(true));
     Read(tech);
     ASSERT_EQ(gEnviron->ModelType, day.model);
+    DrawChannels();
     if (day.visit == Visit::ItemChanged) {
         ASSERT_NE(tech.WorkingImage().GetByte(kItemByte), 77);
         ChangeItem(tech, "77");
