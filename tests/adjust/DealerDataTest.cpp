@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -343,6 +344,33 @@ TEST_F(DealerDataTest, ARadioWhoseCarriedBlocksDoNotFitIsRefusedInWordsAndLeftAl
     ASSERT_FALSE(carried.empty());
     EXPECT_EQ(carried.back().id, 70);
     EXPECT_EQ(carried.back().bytes, std::vector<uint8_t>(carried.back().count, 0x5A));
+}
+
+// The blocks of a radio part that the adjustment program does not pack, as
+// (ID, record size, count), in the order of its partition table.
+std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> ForeignShapes(const cmcEeprom& image) {
+    std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> shapes;
+    for (const PtblEntry& e : ReadPtbl(image))
+        if (!adj::PacksOwnBlock(e.id)) shapes.emplace_back(e.id, e.recordSize, e.count);
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+
+TEST_F(DealerDataTest, TheStartupDataCarriesTheBlocksARadioOfTheModelCarries) {
+    adj::AdjustDocument& doc = StartAdjust();
+    for (int32_t model = 0; model < 10; ++model) {
+        SCOPED_TRACE(testsupport::ModelName(model));
+        cmcEeprom radio;
+        radio.SetSize(layout::kImageSize);
+        const std::vector<uint8_t> memory = radiosim::BuildStartupMemory(model).bytes;
+        std::copy(memory.begin(), memory.end(), radio.Data());
+        const cmcEeprom startup = AdjustStartup(model, false);
+        EXPECT_EQ(ForeignShapes(startup), ForeignShapes(radio));
+        // A new document of the model has them in its radio part.
+        gEnviron->ModelType = model;
+        doc.LoadStartupData();
+        EXPECT_EQ(ForeignShapes(doc.WorkingImage()), ForeignShapes(radio));
+    }
 }
 
 std::vector<Day> Days() {
