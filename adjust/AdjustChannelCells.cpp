@@ -90,7 +90,9 @@ void MarkedListItem(CellFrame& f) {
 }
 
 // The scramble code: none for the fixed scrambler, 1..16 for the rolling
-// one, 1..255 for the others; a stored code above the bound shows as the bound.
+// one, 1..255 for the others; a stored code above the bound shows as the
+// bound. Only the user's input stores: a code outside the range is shown,
+// never changed by drawing it.
 void ScrambleCode(CellFrame& f) {
     datChAdj* record = FrameRecord(f);
     if (!record) return;
@@ -101,7 +103,7 @@ void ScrambleCode(CellFrame& f) {
     }
     const int32_t maximum = type == kScrambleRolling ? 16 : 255;
     int32_t value = std::min(record->v1, maximum);
-    if (ConvIntCell(f.request, value, 1, maximum, 0, 1, nullptr, true, false, f.result) == 1) {
+    if (ConvIntCell(f.request, value, 1, maximum, 0, 1, nullptr, false, false, f.result) == 1) {
         record->v1 = value;
         StoreFrameRecord(f);
     }

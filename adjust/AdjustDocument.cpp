@@ -16,9 +16,6 @@ namespace adj {
 
 namespace {
 
-// This program tests the class bits in its own order: PMR-Z, PMR, P25, LTR.
-constexpr ClassBit kClassBitOrder[] = {{2, 4}, {1, 3}, {3, 2}, {7, 1}};
-
 // The only data revision this program's radios carry.
 constexpr uint8_t kDataRevision = 1;
 
@@ -64,7 +61,7 @@ void AdjustDocument::ExpandStartupData(cmcEeprom& image) {
 
 void AdjustDocument::AfterLoad(cmcEeprom& image) {
     UnpackDynamicArea(image, &radioCopy_);
-    ChangeModel(DetectModelIndex(image, kClassBitOrder), false);
+    ChangeModel(DetectModel(image), false);
     NormalizeImage(image, kNormalizeAfterLoad);
 }
 

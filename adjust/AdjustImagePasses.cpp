@@ -4,6 +4,7 @@
 #include "adjust/AdjustRecords.h"
 #include "foundation/ModelClass.h"
 #include "image/BankSite.h"
+#include "image/ImageLayout.h"
 #include "image/ImageUnpacking.h"
 #include "image/ModelPasses.h"
 #include "image/PartitionTable.h"
@@ -13,12 +14,16 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace adj {
 
 namespace {
 
 constexpr int kLmr = 1;
+
+// This program tests the class bits in its own order: PMR-Z, PMR, P25, LTR.
+constexpr ClassBit kClassBitOrder[] = {{2, 4}, {1, 3}, {3, 2}, {7, 1}};
 
 // The calibration block as the radio sent it, before unpacking overwrites
 // the partition-table copy: the radio copy then holds what the radio holds.
@@ -198,8 +203,96 @@ void NormalizeImage(cmcEeprom& image, const cmcEeprom& reference, int modelIndex
     ::NormalizeImage(image, reference, modelIndex, mode, Packing(), options);
 }
 
+int DetectModel(const cmcEeprom& image) {
+    return DetectModelIndex(image, kClassBitOrder);
+}
+
+std::vector<CarriedBlock> CarriedBlocks(const cmcEeprom& image) {
+    struct Found {
+        int order; // in the cloning program's packing
+        CarriedBlock block;
+    };
+    std::vector<Found> found;
+    if (!IsWorkingLayout(image)) return {};
+    const int modelClass = ModelClassOf(DetectModel(image));
+    std::vector<uint16_t> seen;
+    for (const PtblEntry& e : ReadPtbl(image)) {
+        // A lookup finds the first of two entries of one ID; ID 0 names no block.
+        if (e.id == 0 || std::find(seen.begin(), seen.end(), e.id) != seen.end()) continue;
+        seen.push_back(e.id);
+        if (PacksOwnBlock(e.id)) continue;
+        const layout::StaticTable* t = layout::FindTable(e.id);
+        if (t && !PackedFor(t->when, modelClass)) continue;
+        const int64_t from = DynamicOffset(image, e.address);
+        const int64_t length = int64_t{e.recordSize} * e.count;
+        if (!InDynamicArea(from, length)) continue;
+        const uint8_t* bytes = image.Data() + from;
+        found.push_back({t ? t->packOrder : std::numeric_limits<int>::max(),
+                         {e.id, e.recordSize, e.count, CarriedPosition(e.id), {bytes, bytes + length}}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.block.before != b.block.before ? a.block.before < b.block.before : a.order < b.order;
+    });
+    std::vector<CarriedBlock> blocks;
+    for (Found& f : found)
+        blocks.push_back(std::move(f.block));
+    return blocks;
+}
+
+namespace {
+
+// Records k of blocks 56 and 57 name where record k of blocks 60 and 61
+// lies, each record of block 58 where block 59 lies: the radio finds the MDC
+// status, message and alias texts through them.
+void LocateMdcBlocks(cmcEeprom& image) {
+    const std::vector<PtblEntry> entries = ReadPtbl(image);
+    auto find = [&entries](uint16_t id) -> const PtblEntry* {
+        for (const PtblEntry& e : entries)
+            if (e.id == id) return &e;
+        return nullptr;
+    };
+    auto put = [&image](const PtblEntry& index, int32_t k, int32_t field, int32_t value) {
+        if (field + 2 > index.recordSize) return;
+        const int64_t at = DynamicOffset(image, index.address) + int64_t{index.recordSize} * k + field;
+        if (InDynamicArea(at, 2)) image.SetWord(static_cast<int32_t>(at), static_cast<uint16_t>(value));
+    };
+    const struct {
+        uint16_t block, index;
+        int32_t field;
+    } texts[] = {{60, 56, layout::kStatusAddressField}, {61, 57, layout::kMessageAddressField}};
+    for (const auto& t : texts) {
+        const PtblEntry* block = find(t.block);
+        const PtblEntry* index = find(t.index);
+        if (!block || !index) continue;
+        for (int32_t k = 0; k < std::min(block->count, index->count); ++k)
+            put(*index, k, t.field, block->address + block->recordSize * k);
+    }
+    const PtblEntry* alias = find(59);
+    const PtblEntry* where = find(58);
+    if (!alias || !where || alias->count == 0) return;
+    for (int32_t k = 0; k < where->count; ++k) {
+        put(*where, k, 0, alias->address);
+        put(*where, k, 2, alias->address + alias->recordSize * (alias->count - 1));
+        put(*where, k, 4, alias->count);
+    }
+}
+
+} // namespace
+
 int Static2Dynamic(cmcEeprom& image, int mode) {
-    return ::Static2Dynamic(image, mode, GetModelClass(), AdjustLayout());
+    if (!IsWorkingLayout(image)) return 1;
+    const std::vector<CarriedBlock> carried = CarriedBlocks(image);
+    // The carried blocks live in the radio part alone: an area that does not
+    // take everything is left as it was, so that none of them is lost.
+    const std::vector<uint8_t> radio(image.Data(), image.Data() + layout::kDynamicEnd);
+    const std::vector<uint8_t> table(image.Data() + layout::kPtblCopy, image.Data() + layout::kImageSize);
+    if (::Static2Dynamic(image, mode, GetModelClass(), AdjustLayout(), carried) != 0) {
+        std::copy(radio.begin(), radio.end(), image.Data());
+        std::copy(table.begin(), table.end(), image.Data() + layout::kPtblCopy);
+        return 1;
+    }
+    LocateMdcBlocks(image);
+    return 0;
 }
 
 int Static2DynamicInit(cmcEeprom& image) {

@@ -2,6 +2,7 @@
 #include "image/ImagePacking.h"
 
 #include <cstdint>
+#include <vector>
 
 class cmcEeprom;
 
@@ -10,14 +11,26 @@ class cmcEeprom;
 // and the free-space test of its channel rows.
 namespace adj {
 
-// 0 when every block was packed, 1 when the area overflowed (the blocks from
-// the first that did not fit on are left out: such an image is never saved
-// or sent). Mode 0 (kPackPlain) after loading and on a model change, mode 1
-// (kPackCloneWrite) on the copy a clone write sends, which may widen bank 127.
+// 0 when every block was packed, 1 when the area overflowed (such an image
+// is never saved or sent; its radio part is left as it was). Mode 0
+// (kPackPlain) after loading and on a model change, mode 1 (kPackCloneWrite)
+// on the copy a clone write sends, which may widen bank 127. The blocks of
+// the radio part that this program has no table for go back as they came
+// (CarriedBlocks), with the addresses by which the radio finds the MDC
+// status, message and alias blocks set to where those now lie.
 int Static2Dynamic(cmcEeprom& image, int mode);
 int Static2DynamicInit(cmcEeprom& image);
 // The plain packing, for the passes that pack again.
 ImagePacking Packing();
+
+// The blocks of the image's radio part that this program does not pack from
+// its own tables and that a radio of the image's model class carries, as the
+// part holds them, in the cloning program's packing order; blocks that
+// program does not know go behind, in the order the partition table lists them.
+std::vector<CarriedBlock> CarriedBlocks(const cmcEeprom& image);
+
+// The model index 0..9 the image's own bytes give (unpacked tables).
+int DetectModel(const cmcEeprom& image);
 
 // Clamped unpacking of an image just loaded or read: every block present is
 // copied into its table, held to the table's record size and count, only

@@ -11,7 +11,8 @@ namespace {
 
 using layout::StaticTable;
 
-// The cloning program's tables that this program's radios do not carry.
+// The cloning program's tables that this program does not pack: the radio's
+// blocks of them go back as they came.
 constexpr uint16_t kDropped[] = {46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64};
 
 constexpr bool Kept(uint16_t id) {
@@ -75,6 +76,22 @@ constexpr bool InImageOrder() {
 static_assert(InImageOrder(), "the tables must not overlap and must lie between the radio part and the PTBL");
 
 } // namespace
+
+bool PacksOwnBlock(uint16_t id) {
+    if (id == layout::kPtblId) return true;
+    for (const layout::Bank127Block& b : kBank127)
+        if (b.id == id) return true;
+    const StaticTable* t = AdjustLayout().Find(id);
+    return t && t->packOrder != 0;
+}
+
+int CarriedPosition(uint16_t id) {
+    const StaticTable* t = layout::FindTable(id);
+    // The positions close up over the tables left out, so the position after
+    // a table left out is that of the next block packed.
+    const int order = t && t->packOrder != 0 ? t->packOrder : layout::kPackedTables + 2;
+    return KeptOrder(order + 1);
+}
 
 const layout::LayoutProfile& AdjustLayout() {
     static const layout::LayoutProfile profile(kTables, kBank127,

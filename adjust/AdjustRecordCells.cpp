@@ -158,11 +158,13 @@ void ScanListDisplayText(CellFrame& f) {
                  [&f] { StoreFrameRecord(f); });
 }
 
+// A home repeater outside 1..20 (none set) is shown as stored: only the
+// user's input stores.
 void HomeRepeater(CellFrame& f) {
     datChAdj* r = ChannelRecord(f);
     if (!r) return;
     int32_t value = r->display[kHomeRepeater];
-    if (ConvIntCell(f.request, value, 1, kMaxHomeRepeater, 0, 1, nullptr, true, false, f.result) == 1) {
+    if (ConvIntCell(f.request, value, 1, kMaxHomeRepeater, 0, 1, nullptr, false, false, f.result) == 1) {
         r->display[kHomeRepeater] = static_cast<uint8_t>(value);
         StoreFrameRecord(f);
         if (gEvMan) gEvMan->Post(evRedrawSheet, 0, 0);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -29,22 +30,6 @@ uint16_t Word(const uint8_t* p) {
 void PutWord(uint8_t* p, int32_t v) {
     p[0] = static_cast<uint8_t>(v >> 8);
     p[1] = static_cast<uint8_t>(v);
-}
-
-bool PackedFor(layout::PackWhen when, int modelClass) {
-    switch (when) {
-    case layout::PackWhen::Always:
-        return true;
-    case layout::PackWhen::Never:
-        return false;
-    case layout::PackWhen::LtrOnly:
-        return modelClass == kLtr;
-    case layout::PackWhen::P25Only:
-        return modelClass == kP25;
-    case layout::PackWhen::NotPmrZ:
-        return modelClass != kPmrZ;
-    }
-    return false;
 }
 
 // The counts packing goes by, as the accessors give them: never more rows
@@ -67,22 +52,26 @@ Counts CountsOf(const cmcEeprom& image) {
 
 class Packer {
 public:
-    Packer(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout)
+    Packer(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout,
+           std::span<const CarriedBlock> carried)
         : eeprom_(image), image_(image.Data()), mode_(mode), class_(modelClass), layout_(layout),
-          counts_(CountsOf(image)) {}
+          counts_(CountsOf(image)), carried_(carried) {}
 
     int Run() {
         std::memset(image_ + layout::kDynamicStart, 0, layout::kDynamicEnd - layout::kDynamicStart);
         PutWord(image_ + layout::kHdrBase, kBase);
         for (const StaticTable* t : layout_.PackSequence()) {
             if (t->packOrder == layout_.BlockAfterBank127()) {
+                if (!Carry(layout_.Bank127Blocks().front().packOrder)) break;
                 PackBank127();
                 if (overflow_) break;
                 PutWord(image_ + layout::kHdrBlock3Address, Address());
             }
+            if (!Carry(t->packOrder)) break;
             if (!PackedFor(t->when, class_)) continue;
             if (!Append(t->id, *t, 0, CountOf(*t))) break;
         }
+        if (!overflow_) Carry(std::numeric_limits<int>::max());
         if (overflow_) return 1;
 
         uint8_t* table = image_ + layout::kPtblCopy;
@@ -130,6 +119,10 @@ private:
             bytes += int64_t{t->recordSize} * CountOf(*t);
             ++entries;
         }
+        for (size_t i = carriedDone_; i < carried_.size(); ++i) {
+            bytes += static_cast<int64_t>(carried_[i].bytes.size());
+            ++entries;
+        }
         return bytes + int64_t{layout::kPtblEntrySize} * entries;
     }
 
@@ -169,20 +162,37 @@ private:
     // Appends `count` records of table t from record `first` as block `id`.
     bool Append(uint16_t id, const StaticTable& t, int32_t first, int32_t count) {
         const int32_t length = t.recordSize * count;
-        if (!Fits(length)) {
-            overflow_ = true;
-            return false;
-        }
+        if (!Room(length)) return false;
         if (layout_.GetRules().fillDerived) layout_.GetRules().fillDerived(image_, id, Address());
-        WritePtblEntry(image_ + layout::kPtblCopy + layout::kPtblEntrySize * k_,
-                       {id, static_cast<uint16_t>(t.recordSize), static_cast<uint16_t>(count),
-                        static_cast<uint16_t>(Address())});
-        if (length > 0)
-            std::memcpy(image_ + layout::kDynamicStart + e_, image_ + t.Record(first),
-                        static_cast<size_t>(length));
+        Place({id, static_cast<uint16_t>(t.recordSize), static_cast<uint16_t>(count), 0},
+              image_ + t.Record(first), length);
+        return true;
+    }
+
+    // Appends the carried blocks that go in front of packing position `upTo`.
+    bool Carry(int upTo) {
+        for (; carriedDone_ < carried_.size() && carried_[carriedDone_].before <= upTo; ++carriedDone_) {
+            const CarriedBlock& b = carried_[carriedDone_];
+            const int32_t length = static_cast<int32_t>(b.bytes.size());
+            if (!Room(length)) return false;
+            Place({b.id, b.recordSize, b.count, 0}, b.bytes.data(), length);
+        }
+        return true;
+    }
+
+    // Whether one more block of `length` bytes fits, with its entry; else overflow.
+    bool Room(int64_t length) {
+        if (Fits(length) && k_ < layout::kPtblMaxEntries) return true;
+        overflow_ = true;
+        return false;
+    }
+
+    void Place(PtblEntry entry, const uint8_t* bytes, int32_t length) {
+        entry.address = static_cast<uint16_t>(Address());
+        WritePtblEntry(image_ + layout::kPtblCopy + layout::kPtblEntrySize * k_, entry);
+        if (length > 0) std::memcpy(image_ + layout::kDynamicStart + e_, bytes, static_cast<size_t>(length));
         e_ += length;
         ++k_;
-        return true;
     }
 
     cmcEeprom& eeprom_;
@@ -191,12 +201,30 @@ private:
     int class_;
     const layout::LayoutProfile& layout_;
     Counts counts_;
-    int32_t e_ = 0; // bytes used from the start of the dynamic area
-    int32_t k_ = 0; // entries written
+    std::span<const CarriedBlock> carried_;
+    size_t carriedDone_ = 0; // carried blocks appended
+    int32_t e_ = 0;          // bytes used from the start of the dynamic area
+    int32_t k_ = 0;          // entries written
     bool overflow_ = false;
 };
 
 } // namespace
+
+bool PackedFor(layout::PackWhen when, int modelClass) {
+    switch (when) {
+    case layout::PackWhen::Always:
+        return true;
+    case layout::PackWhen::Never:
+        return false;
+    case layout::PackWhen::LtrOnly:
+        return modelClass == kLtr;
+    case layout::PackWhen::P25Only:
+        return modelClass == kP25;
+    case layout::PackWhen::NotPmrZ:
+        return modelClass != kPmrZ;
+    }
+    return false;
+}
 
 void CheckPtblDuplicates(const uint8_t* table, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
@@ -213,9 +241,14 @@ void CheckPtblDuplicates(const uint8_t* table, int32_t count) {
     }
 }
 
-int Static2Dynamic(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout) {
+int Static2Dynamic(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout,
+                   std::span<const CarriedBlock> carried) {
     if (!IsWorkingLayout(image)) return 1;
-    return Packer(image, mode, modelClass, layout).Run();
+    return Packer(image, mode, modelClass, layout, carried).Run();
+}
+
+int Static2Dynamic(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout) {
+    return Static2Dynamic(image, mode, modelClass, layout, {});
 }
 
 int Static2Dynamic(cmcEeprom& image, int mode, int modelClass) {

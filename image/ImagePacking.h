@@ -1,6 +1,10 @@
 #pragma once
+#include "image/ImageLayout.h"
+
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
 
 class cmcEeprom;
 namespace layout {
@@ -23,6 +27,26 @@ int Static2Dynamic(cmcEeprom& image, int mode);
 int Static2Dynamic(cmcEeprom& image, int mode, int modelClass);
 // The same in another program's layout.
 int Static2Dynamic(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout);
+
+// A block of the radio's that a layout has no table for, packed as it came
+// with its own partition-table entry: `count` records of `recordSize` bytes.
+struct CarriedBlock {
+    uint16_t id = 0;
+    uint16_t recordSize = 0;
+    uint16_t count = 0;
+    // The layout's packing position it goes in front of; past the last
+    // position it goes behind every block, before the partition table.
+    int before = 0;
+    std::vector<uint8_t> bytes; // recordSize x count
+};
+// The same with carried blocks, each in front of the position it names and,
+// before one position, in the order given. More entries than the partition
+// table holds overflow too.
+int Static2Dynamic(cmcEeprom& image, int mode, int modelClass, const layout::LayoutProfile& layout,
+                   std::span<const CarriedBlock> carried);
+
+// Whether a block packed under the condition goes to a radio of the model class.
+bool PackedFor(layout::PackWhen when, int modelClass);
 int Static2DynamicInit(cmcEeprom& image);
 int Static2DynamicInit(cmcEeprom& image, int modelClass);
 

@@ -46,24 +46,45 @@ int32_t PtblEntryCount(const cmcEeprom& image) {
     return std::min<int32_t>(image.GetWord(layout::kHdrOwnEntry + 4), layout::kPtblMaxEntries);
 }
 
-int LoadPtbl(cmcEeprom& eeprom) {
-    if (!IsWorkingLayout(eeprom)) return 0;
-    uint8_t* image = eeprom.Data();
+namespace {
+
+// Calls take(i, entry) for each of the radio's entries, with its 10 bytes as
+// the table supplies them (what it does not supply reads 0). False when the
+// header holds no own entry.
+template <typename Take> bool ForEachPtblEntry(const cmcEeprom& eeprom, Take take) {
+    if (!IsWorkingLayout(eeprom)) return false;
+    const uint8_t* image = eeprom.Data();
     const uint8_t* own = image + layout::kHdrOwnEntry;
-    if (own[0] != 0 || own[1] != layout::kPtblId) return 0;
+    if (own[0] != 0 || own[1] != layout::kPtblId) return false;
     const PtblEntry self = ReadPtblEntry(own);
     const int32_t size = std::min<int32_t>(self.recordSize, layout::kPtblEntrySize);
     const int32_t count = std::min<int32_t>(self.count, layout::kPtblMaxEntries);
     const int64_t source = DynamicOffset(eeprom, self.address);
     for (int32_t i = 0; i < count; ++i) {
-        uint8_t* entry = image + layout::kPtblCopy + layout::kPtblEntrySize * i;
         // Whatever the radio's entry does not supply reads as empty, so that
         // no entry of an earlier image can be found in this one.
-        std::memset(entry, 0, layout::kPtblEntrySize);
+        uint8_t entry[layout::kPtblEntrySize] = {};
         const int64_t at = source + int64_t{self.recordSize} * i;
         if (InDynamicArea(at, size)) std::memcpy(entry, image + at, static_cast<size_t>(size));
+        take(i, entry);
     }
-    return 1;
+    return true;
+}
+
+} // namespace
+
+int LoadPtbl(cmcEeprom& eeprom) {
+    return ForEachPtblEntry(eeprom, [&eeprom](int32_t i, const uint8_t* entry) {
+        std::memcpy(eeprom.Data() + layout::kPtblCopy + layout::kPtblEntrySize * i, entry,
+                    layout::kPtblEntrySize);
+    });
+}
+
+std::vector<PtblEntry> ReadPtbl(const cmcEeprom& image) {
+    std::vector<PtblEntry> entries;
+    ForEachPtblEntry(image,
+                     [&entries](int32_t, const uint8_t* entry) { entries.push_back(ReadPtblEntry(entry)); });
+    return entries;
 }
 
 const uint8_t* FindPtblEntry(const uint8_t* table, int32_t count, uint16_t id) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 class cmcEeprom;
 
@@ -21,6 +22,10 @@ void WritePtblEntry(uint8_t* entry, const PtblEntry& e);
 // Copies the radio's table into the working copy. Returns 1 when the header
 // holds the table's own entry (ID 1), 0 otherwise, changing nothing then.
 int LoadPtbl(cmcEeprom& image);
+
+// The radio's entries as LoadPtbl takes them, leaving the image as it is;
+// none when the header holds no own entry.
+std::vector<PtblEntry> ReadPtbl(const cmcEeprom& image);
 
 // The first of `count` entries whose ID is `id`; null when there is none.
 const uint8_t* FindPtblEntry(const uint8_t* table, int32_t count, uint16_t id);

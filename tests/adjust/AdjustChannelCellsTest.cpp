@@ -98,6 +98,10 @@ TEST_F(AdjustScrambleCodeTest, FollowsTheScramblerType) {
         {"RollingShowsItsBound", 2, 40, "16", nullptr, 40},
         {"RollingKeepsToSixteen", 2, 3, "3", "20", 16},
         {"Inversion", 0, 200, "200", "255", 255},
+        // Drawing a code below the range stores nothing: the radio's 0 stays.
+        {"InversionNone", 0, 0, "0", nullptr, 0},
+        {"TypeThreeNone", 3, 0, "0", nullptr, 0},
+        {"TypedIntoTheRange", 0, 0, "0", "0", 1},
     };
     const CellAddress at{Category("CT_Mch"), Id("CL_Mch_Scrm_Code"), 0};
     for (const ScrambleCase& c : cases) {

@@ -1,13 +1,17 @@
 #include "adjust/AdjustImagePasses.h"
 #include "adjust/AdjustLayout.h"
 #include "image/BankSite.h"
+#include "image/ImagePacking.h"
 #include "image/PartitionTable.h"
 #include "tests/image/RadioImage.h"
 #include "tests/image/ScopedModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -190,6 +194,136 @@ TEST_F(AdjustImagePassesTest, WideningNeverSendsFewerThanTheBanksOwnChannels) {
     fits.SetByte(layout::kBankFlags, 0x40);
     ASSERT_EQ(adj::Static2Dynamic(fits, 1), 0);
     EXPECT_EQ(Entry(fits, 4)->count, 20);
+}
+
+// A radio part with blocks this program has no table for, among them two the
+// cloning program does not know either (IDs 69 and 70), listed out of order.
+RadioImage ForeignBlocks(uint8_t classBits) {
+    RadioImage radio;
+    radio.AddBlock(59, 15, 500);
+    radio.AddBlock(70, 4, 3);
+    radio.AddBlock(62, 2, 128);
+    radio.AddBlock(46, 44, 10);
+    radio.AddBlock(60, 208, 5);
+    radio.AddBlock(63, 16, 32);
+    radio.AddBlock(69, 6, 1);
+    radio.AddBlock(18, 4, 32); // one of the program's own
+    radio.Finish();
+    radio[layout::kClassBits] = classBits;
+    return radio;
+}
+
+// The IDs of the packed partition table, in its order.
+std::vector<uint16_t> PackedIds(const cmcEeprom& image) {
+    std::vector<uint16_t> ids;
+    for (const PtblEntry& e : ReadPtbl(image))
+        ids.push_back(e.id);
+    return ids;
+}
+
+TEST_F(AdjustImagePassesTest, BlocksWithoutATableGoBackAsTheyCameWhereTheCloningProgramPacksThem) {
+    struct Case {
+        const char* model;
+        uint8_t classBits; // as the image's own table gives the class
+        std::vector<uint16_t> carried;
+    };
+    const Case cases[] = {
+        {"LMR", 0x00, {62, 60, 59, 70, 69}},
+        {"LTR", 0x01, {62, 46, 60, 59, 70, 69}},
+        {"P25", 0x10, {62, 63, 60, 59, 70, 69}},
+        {"PMR-Z", 0x20, {62, 70, 69}},
+    };
+    for (const Case& c : cases) {
+        RadioImage radio = ForeignBlocks(c.classBits);
+        RadioImage sent = radio;
+        const std::vector<PtblEntry> before = ReadPtbl(sent.Image());
+        ASSERT_EQ(adj::Static2Dynamic(radio.Image(), kPackPlain), 0) << c.model;
+        const std::vector<uint16_t> ids = PackedIds(radio.Image());
+        std::vector<uint16_t> carried;
+        for (uint16_t id : ids)
+            if (!adj::PacksOwnBlock(id)) carried.push_back(id);
+        EXPECT_EQ(carried, c.carried) << c.model;
+        // Block 62 between 6 and 18 as the cloning program packs it; the rest
+        // behind the program's own blocks, the last of which is 45.
+        const auto at = [&ids](uint16_t id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
+        EXPECT_EQ(at(62), at(6) + 1) << c.model;
+        EXPECT_EQ(at(18), at(62) + 1) << c.model;
+        EXPECT_EQ(at(c.carried[1]), at(45) + 1) << c.model;
+        // Each with its own entry, its bytes as they came.
+        for (const PtblEntry& e : ReadPtbl(radio.Image())) {
+            if (adj::PacksOwnBlock(e.id)) continue;
+            const PtblEntry* was = nullptr;
+            for (const PtblEntry& b : before)
+                if (b.id == e.id) was = &b;
+            ASSERT_NE(was, nullptr) << e.id;
+            EXPECT_EQ(e.recordSize, was->recordSize) << e.id;
+            EXPECT_EQ(e.count, was->count) << e.id;
+            EXPECT_TRUE(radio.Equal(static_cast<int32_t>(e.address), sent.Data() + was->address,
+                                    e.recordSize * e.count))
+                << c.model << " " << e.id;
+        }
+        // Packing again changes nothing.
+        const RadioImage once = radio;
+        ASSERT_EQ(adj::Static2Dynamic(radio.Image(), kPackPlain), 0);
+        EXPECT_EQ(radio.Range(0, kEnd), once.Range(0, kEnd)) << c.model;
+    }
+}
+
+TEST_F(AdjustImagePassesTest, CarriedMdcBlocksAreFoundWhereTheyNowLie) {
+    RadioImage radio;
+    // The index blocks name addresses where the blocks lay before.
+    for (uint16_t id : {60, 61})
+        radio.AddBlock(id, 208, 5);
+    radio.AddBlock(59, 15, 500);
+    const int32_t was56 = radio.AddBlock(56, 10, 5);
+    const int32_t was57 = radio.AddBlock(57, 10, 5);
+    radio.AddBlock(58, 6, 5);
+    radio.Finish();
+    const RadioImage sent = radio;
+    ASSERT_EQ(adj::Static2Dynamic(radio.Image(), kPackPlain), 0);
+    std::optional<PtblEntry> e[65];
+    for (const PtblEntry& p : ReadPtbl(radio.Image()))
+        e[p.id] = p;
+    for (uint16_t id : {56, 57, 58, 59, 60, 61})
+        ASSERT_TRUE(e[id].has_value()) << id;
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(radio.Word(e[56]->address + 10 * k + 8), e[60]->address + 208 * k) << k;
+        EXPECT_EQ(radio.Word(e[57]->address + 10 * k + 7), e[61]->address + 208 * k) << k;
+        EXPECT_EQ(radio.Word(e[58]->address + 6 * k), e[59]->address) << k;
+        EXPECT_EQ(radio.Word(e[58]->address + 6 * k + 2), e[59]->address + 15 * 499) << k;
+        EXPECT_EQ(radio.Word(e[58]->address + 6 * k + 4), 500) << k;
+    }
+    // Nothing else of the index blocks changes.
+    for (int32_t k = 0; k < 5; ++k) {
+        EXPECT_TRUE(radio.Equal(e[56]->address + 10 * k, sent.Data() + was56 + 10 * k, 8)) << k;
+        EXPECT_TRUE(radio.Equal(e[57]->address + 10 * k, sent.Data() + was57 + 10 * k, 7)) << k;
+        EXPECT_EQ(radio[e[57]->address + 10 * k + 9], sent.Data()[was57 + 10 * k + 9]) << k;
+    }
+}
+
+TEST_F(AdjustImagePassesTest, AnAreaThatCannotTakeTheCarriedBlocksStaysAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(RadioImage&)> blocks;
+    };
+    const Case cases[] = {
+        {"too many bytes", [](RadioImage& r) { r.AddBlock(70, 1000, 60); }},
+        {"too many entries",
+         [](RadioImage& r) {
+             for (uint16_t id = 70; id < 100; ++id)
+                 r.AddBlock(id, 2, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        RadioImage radio;
+        c.blocks(radio);
+        radio.Finish();
+        const RadioImage sent = radio;
+        EXPECT_EQ(adj::Static2Dynamic(radio.Image(), kPackPlain), 1) << c.what;
+        EXPECT_EQ(radio.Range(0, kEnd), sent.Range(0, kEnd)) << c.what;
+        EXPECT_EQ(adj::Static2Dynamic(radio.Image(), kPackCloneWrite), 1) << c.what;
+        EXPECT_EQ(radio.Range(0, kEnd), sent.Range(0, kEnd)) << c.what;
+    }
 }
 
 TEST_F(AdjustImagePassesTest, UnpackingClampsOversizedEntriesAndSkipsMisplacedOnes) {

@@ -306,5 +306,17 @@ TEST_F(AdjustRecordCellsTest, TheHomeRepeaterIsByte2OfTheChannelsGroupBytes) {
               1);
 }
 
+TEST_F(AdjustRecordCellsTest, AChannelWithoutAHomeRepeaterKeepsItWhenDrawn) {
+    ProgramChannel();
+    const CellAddress at{Category("CT_Mch"), Id("CL_Grp_HomeRptCh"), 0};
+    h.Image().SetByte(kGroupBytes + 2, 0);
+    const auto before = Snapshot();
+    EXPECT_EQ(h.Display(at).text, "0");
+    EXPECT_EQ(Changed(before), std::vector<int32_t>{});
+    // The user's step goes into the range.
+    h.Key(at, ' ');
+    EXPECT_EQ(h.Image().GetByte(kGroupBytes + 2), 1);
+}
+
 } // namespace
 } // namespace adjtest

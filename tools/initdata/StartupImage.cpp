@@ -2,6 +2,7 @@
 
 #include "foundation/ModelClass.h"
 #include "image/ImageLayout.h"
+#include "image/ImagePacking.h"
 #include "image/LayoutProfile.h"
 #include "image/PartitionTable.h"
 #include "image/RecordLayout.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,17 +89,34 @@ void PutWord(uint8_t* p, int32_t v) {
     p[1] = static_cast<uint8_t>(v);
 }
 
-// Only the tables the program's layout has are filled: a program without
-// MDC or digital status tables has no texts there.
+// The tables of the cloning program that a layout has none of and a radio of
+// the model carries: their blocks go into the start-up data whole, as the
+// radio holds them, for the program to carry over.
+std::vector<const StaticTable*> CarriedTables(int32_t modelIndex, const layout::LayoutProfile& tables) {
+    std::vector<const StaticTable*> carried;
+    for (const StaticTable* t : layout::CloningLayout().PackSequence())
+        if (!tables.Find(t->id) && PackedFor(t->when, ModelClassOf(modelIndex))) carried.push_back(t);
+    return carried;
+}
+
+// Only the tables the start-up data holds are filled: a program without MDC
+// or digital status tables, whose radio does not carry them, has no texts there.
 void FillTables(uint8_t* image, int32_t modelIndex, const layout::LayoutProfile& tables) {
+    const std::vector<const StaticTable*> carried = CarriedTables(modelIndex, tables);
+    auto held = [&](uint16_t id) -> const StaticTable* {
+        if (const StaticTable* t = tables.Find(id)) return t;
+        for (const StaticTable* t : carried)
+            if (t->id == id) return t;
+        return nullptr;
+    };
     for (const TextField& f : kTextFields) {
-        const StaticTable* t = tables.Find(f.table);
+        const StaticTable* t = held(f.table);
         if (!t) continue;
         for (int32_t r = 0; r < t->records; ++r)
             std::memset(image + t->Record(r) + f.at, kBlank, f.length);
     }
     for (uint16_t id : {60, 61}) {
-        const StaticTable* t = tables.Find(id);
+        const StaticTable* t = held(id);
         if (!t) continue;
         for (int32_t r = 0; r < t->records; ++r)
             std::memset(image + t->Record(r), kBlank, kMdcTexts * kMdcTextLength);
@@ -156,8 +175,10 @@ class Layout {
 public:
     explicit Layout(uint8_t* image) : image_(image) {}
 
-    void Block(const StaticTable& t) {
-        const int32_t count = t.expand == layout::ExpandKind::FirstIntoAll ? 1 : t.records;
+    // Whole, or one template record when the reference expansion copies
+    // the first record into all.
+    void Block(const StaticTable& t, bool whole = false) {
+        const int32_t count = t.expand == layout::ExpandKind::FirstIntoAll && !whole ? 1 : t.records;
         const int32_t length = t.recordSize * count;
         Need(length);
         if (t.id == 3) PutWord(image_ + layout::kHdrBlock3Address, at_);
@@ -207,6 +228,8 @@ void BuildStartupImage(cmcEeprom& eeprom, int32_t modelIndex, const layout::Layo
     Layout blocks(image);
     for (const StaticTable* t : tables.PackSequence())
         blocks.Block(*t);
+    for (const StaticTable* t : CarriedTables(modelIndex, tables))
+        blocks.Block(*t, true);
     for (const StaticTable& t : tables.Tables())
         if (t.packOrder == 0) blocks.Block(t);
     blocks.Finish();
