@@ -256,7 +256,7 @@ TEST_F(KeysThroughXTest, AHeldArrowStopsWhenLetGo) {
         ASSERT_TRUE(RunUntil([&] { return rx.Grid()->Row() == Find(rx, "CL_Adjust_BpfT1").second; }, 1000));
         TakeKeyboard();
 
-        // When the program sees the key let go: the log's length then.
+        // When the program saw the key let go for the last time: the log's length then.
         size_t releasedAt = 0;
         int repeats = 0;
         const Qt::Key arrow = h.way > 0 ? Qt::Key_Right : Qt::Key_Left;
@@ -264,9 +264,13 @@ TEST_F(KeysThroughXTest, AHeldArrowStopsWhenLetGo) {
             if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return;
             const auto* key = static_cast<const QKeyEvent*>(e);
             if (key->key() != arrow || !e->spontaneous()) return;
-            if (key->isAutoRepeat() && e->type() == QEvent::KeyPress) ++repeats;
-            if (!key->isAutoRepeat() && e->type() == QEvent::KeyRelease && !releasedAt)
+            // A repeat's release the window system did not tell as one is followed by its press.
+            if (e->type() == QEvent::KeyPress) {
+                repeats += key->isAutoRepeat() ? 1 : 0;
+                releasedAt = 0;
+            } else if (!key->isAutoRepeat()) {
                 releasedAt = sim_.Log().size();
+            }
         };
         EventWatch watcher(watch);
         const size_t from = sim_.Log().size();
