@@ -56,6 +56,19 @@ bool IsBalance(const Typed& t) {
     return !t.selected && std::ranges::find(kBalanceCodes, t.code) != std::end(kBalanceCodes);
 }
 
+// The Transmitter sheet from its first row down, a value an item.
+std::vector<Typed> TransmitterRows() {
+    return {
+        {"CL_Adjust_Ref", 5, false, 31},       {"CL_Adjust_High", 9, false, 72},
+        {"CL_Adjust_Mid", 10, false, 53},      {"CL_Adjust_Low", 11, false, 34},
+        {"CL_Adjust_ModW", 12, false, 95},     {"CL_Adjust_ModM", 14, false, 76},
+        {"CL_Adjust_ModN", 13, false, 57},     {"CL_Adjust_BALW", 16, false, 18},
+        {"CL_Adjust_BALM", 18, false, 29},     {"CL_Adjust_BALN", 17, false, 41},
+        {"CL_Adjust_BALD", 27, false, 62},     {"CL_Adjust_BalanceW", 26, false, 83},
+        {"CL_Adjust_BalanceN", 15, false, 44},
+    };
+}
+
 // The frames that set the item: its own, or the selection and the value.
 std::vector<std::pair<int, int>> Frames(const Typed& t) {
     if (t.selected) return {{kSelect, t.code}, {kSetSelected, t.value}};
@@ -88,7 +101,10 @@ protected:
         pacer_.start(every);
         ASSERT_TRUE(
             RunUntil([this] { return !pacer_.isActive(); }, static_cast<int>(keys.size()) * every + 5000));
-        // What the last keys sent, and what the balance items and the marked ones still owe once drawn.
+        SettleSends();
+    }
+    // What the last keys sent, and what the balance items and the marked ones still owe once drawn.
+    void SettleSends() {
         for (int settled = 0; settled < 2;) {
             ASSERT_TRUE(RunUntil([this] { return LinkIdle() && window_->InputWaiting() == 0; }, 5000));
             const size_t before = sim_.Log().size();
@@ -148,15 +164,7 @@ TEST_P(TypeAheadTest, OnTheTransmitterEachValueReachesItsItem) {
     sim_.SetPacing(true);
     StartOnBench();
     cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
-    const std::vector<Typed> rows = {
-        {"CL_Adjust_Ref", 5, false, 31},       {"CL_Adjust_High", 9, false, 72},
-        {"CL_Adjust_Mid", 10, false, 53},      {"CL_Adjust_Low", 11, false, 34},
-        {"CL_Adjust_ModW", 12, false, 95},     {"CL_Adjust_ModM", 14, false, 76},
-        {"CL_Adjust_ModN", 13, false, 57},     {"CL_Adjust_BALW", 16, false, 18},
-        {"CL_Adjust_BALM", 18, false, 29},     {"CL_Adjust_BALN", 17, false, 41},
-        {"CL_Adjust_BALD", 27, false, 62},     {"CL_Adjust_BalanceW", 26, false, 83},
-        {"CL_Adjust_BalanceN", 15, false, 44},
-    };
+    const std::vector<Typed> rows = TransmitterRows();
     for (const Typed& t : rows)
         ASSERT_NE(Doc().WorkingImage().GetByte(sim_.ItemAddress(t.code)), t.value) << t.cell;
     Click(tx, rows.front().cell);
@@ -297,15 +305,7 @@ TEST_F(KeysThroughXTest, ValuesTypedEvery150msLandAsTyped) {
     sim_.SetPacing(true);
     StartOnBench();
     cuiSheet& tx = OpenByTree("GI_Sheet_Adj_Tx");
-    const std::vector<Typed> rows = {
-        {"CL_Adjust_Ref", 5, false, 31},       {"CL_Adjust_High", 9, false, 72},
-        {"CL_Adjust_Mid", 10, false, 53},      {"CL_Adjust_Low", 11, false, 34},
-        {"CL_Adjust_ModW", 12, false, 95},     {"CL_Adjust_ModM", 14, false, 76},
-        {"CL_Adjust_ModN", 13, false, 57},     {"CL_Adjust_BALW", 16, false, 18},
-        {"CL_Adjust_BALM", 18, false, 29},     {"CL_Adjust_BALN", 17, false, 41},
-        {"CL_Adjust_BALD", 27, false, 62},     {"CL_Adjust_BalanceW", 26, false, 83},
-        {"CL_Adjust_BalanceN", 15, false, 44},
-    };
+    const std::vector<Typed> rows = TransmitterRows();
     Click(tx, rows.front().cell);
     TakeKeyboard();
     QStringList words = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")};
@@ -316,12 +316,7 @@ TEST_F(KeysThroughXTest, ValuesTypedEvery150msLandAsTyped) {
     }
     const size_t from = sim_.Log().size();
     ASSERT_TRUE(XTest(words, 60000));
-    for (int settled = 0; settled < 2;) {
-        ASSERT_TRUE(RunUntil([this] { return LinkIdle() && window_->InputWaiting() == 0; }, 5000));
-        const size_t before = sim_.Log().size();
-        RunFor(400);
-        settled = sim_.Log().size() == before ? settled + 1 : 0;
-    }
+    SettleSends();
     ExpectEachInOrder(rows, from);
     EXPECT_EQ(tx.Grid()->Row(), adjwintest::FindCell(tx, rows.back().cell).second);
     EXPECT_TRUE(boxes_.Log().empty());
