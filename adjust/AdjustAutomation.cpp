@@ -1,5 +1,6 @@
 #include "adjust/AdjustAutomation.h"
 
+#include "adjust/AdjustCells.h"
 #include "adjust/AdjustItems.h"
 #include "adjust/TestChannel.h"
 #include "adjust/indCloneManAdj.h"
@@ -445,12 +446,49 @@ void AdjustAutomation::Failed(Sweep sweep, const std::vector<std::pair<int32_t, 
         Status(FormatOneText(gGTex->GetTextLine(kFailedKey, 1), name));
         return;
     }
-    std::string items;
+    // What the radio is known to hold as before the procedure, and what it
+    // did not take back: those are marked and go out with the user's next key or click.
+    std::string held;
+    std::string marked;
     for (const auto& [address, value] : putBack) {
-        if (!items.empty()) items += ", ";
-        items += FormatOneNumber(FormatOneText(gGTex->GetTextLine(kFailedKey, 2), ItemName(address)), value);
+        std::string& list = ws_.RadioCopy().GetByte(address) == value ? held : marked;
+        if (!list.empty()) list += ", ";
+        list += FormatOneNumber(FormatOneText(gGTex->GetTextLine(kFailedKey, 2), ItemName(address)), value);
     }
-    Status(FormatOneText(FormatOneText(gGTex->GetTextLine(kFailedKey, 0), name), items));
+    std::string parts;
+    for (const auto& [line, list] : {std::pair{3, &held}, std::pair{4, &marked}}) {
+        if (list->empty()) continue;
+        if (!parts.empty()) parts += ' ';
+        parts += FormatOneText(gGTex->GetTextLine(kFailedKey, line), *list);
+    }
+    Status(FormatOneText(FormatOneText(gGTex->GetTextLine(kFailedKey, 0), name), parts));
+}
+
+std::string AdjustAutomation::StandingStatus() const {
+    if (!gGTex || !Running()) return {};
+    const AdjustPhaseCode phase = state_.AdjustPhase;
+    if (IsLevelPhase(phase) && state_.LevelStep == AdjustStep::LevelLive) return LevelWaitText();
+    if (phase != AdjustPhaseCode::SignalCapture) return {};
+    switch (state_.LevelStep) {
+    case AdjustStep::CaptureFirstLive:
+    case AdjustStep::CaptureFirstSend:
+        return gGTex->GetText(kCaptureFirstKey);
+    case AdjustStep::CaptureSecondLive:
+    case AdjustStep::CaptureSecondSend:
+        return FormatOneNumber(gGTex->GetText(kCaptureSecondKey), ws_.WorkingImage().GetByte(kCaptureFirst));
+    default:
+        return {};
+    }
+}
+
+std::string AdjustAutomation::LevelWaitText() const {
+    for (const LevelItem& l : kLevelItems)
+        for (const auto& kind : l.kinds)
+            if (kind.phase == state_.AdjustPhase)
+                return FormatOneNumber(
+                    FormatOneText(gGTex->GetText(kLevelWaitKey), ProcedureName(kind.sweep)),
+                    ws_.WorkingImage().GetByte(l.byte));
+    return {};
 }
 
 // ---------------------------------------------------------------- procedures
@@ -807,7 +845,6 @@ void AdjustAutomation::StartLevel(int group, int kind) {
         state_.LevelStep = AdjustStep::ClearLowSlope;
     } else {
         if (!Send(l.code, level, nullptr, {l.byte, l.byte})) return;
-        Status(kLevelWaitKey, level);
         if (kind == kLow) {
             g.editedLow = g.lowLevel = level;
             g.lowFrequency = frequency;
@@ -821,6 +858,7 @@ void AdjustAutomation::StartLevel(int group, int kind) {
     state_.AdjustPhase = phase;
     // A low or high level waits on the user at once, and the status line says what for.
     Began(kLevelItems[group].kinds[kind].sweep, kind == kCentre);
+    if (kind != kCentre) Status(LevelWaitText());
 }
 
 bool AdjustAutomation::StepLevel(int group, int kind) {
@@ -838,7 +876,7 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
         const int32_t slope = low ? l.lowSlope : l.highSlope;
         if (kind != kCentre || !Send(kCodeSetSelected, 0, nullptr, {slope, slope})) return false;
         state_.LevelStep = low ? AdjustStep::SelectHighSlope : AdjustStep::LevelLive;
-        if (!low) Status(kLevelWaitKey, ImageByte(l.byte));
+        if (!low) Status(LevelWaitText());
         return false;
     }
     case AdjustStep::SelectHighSlope:
@@ -849,7 +887,7 @@ bool AdjustAutomation::StepLevel(int group, int kind) {
         // Live: the level the user edits goes out once per change.
         if (edited != level && Send(l.code, edited, nullptr, {l.byte, l.byte})) {
             level = edited;
-            Status(kLevelWaitKey, level);
+            Status(LevelWaitText());
         }
         return false;
     case AdjustStep::LevelAccepted:

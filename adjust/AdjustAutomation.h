@@ -55,7 +55,9 @@ public:
     static constexpr const char* kItemNamesKey = "GI_AppInd_Item_Names";
     // The status line while a procedure runs, once it failed (line 0: what it
     // put back, line 1: it had changed nothing, line 2: one item and its
-    // value), and when it takes no keys (line 0) or Enter alone (line 1).
+    // value, line 3: the items the radio holds as before it, line 4: the
+    // items marked to go out again), and when it takes no keys (line 0) or
+    // Enter alone (line 1).
     static constexpr const char* kRunningKey = "GI_AppInd_Status_Running";
     static constexpr const char* kFailedKey = "GI_AppInd_Status_Failed";
     static constexpr const char* kRefusedKey = "GI_AppInd_Status_Refused";
@@ -186,6 +188,10 @@ public:
     static std::string ProcedureName(Sweep sweep);
     // What the status line says of a key or click the running procedure does not take.
     std::string RefusalText() const;
+    // What the status line keeps saying while the running procedure waits on
+    // the user (a level to take, a reading to keep), whatever else clears it;
+    // empty while none waits.
+    std::string StandingStatus() const;
 
     // --- Closing
     // Ends what runs so that the program may close: the transfer under way
@@ -262,7 +268,10 @@ private:
     void BeginProcedure();
     // The procedure is under way: its row and the status line say so.
     void Began(Sweep sweep, bool announce = true);
-    // The procedure ended by a failed transfer: what it put back.
+    // The level that waits on the user, the procedure's name and how to take it.
+    std::string LevelWaitText() const;
+    // The procedure ended by a failed transfer: what it put back, told apart by
+    // whether the radio holds it or it is marked to go out.
     void Failed(Sweep sweep, const std::vector<std::pair<int32_t, uint8_t>>& putBack);
     void StartSignalCapture();
     // Forgets what an ended procedure changed, so no later failure puts it back.

@@ -29,9 +29,12 @@ inline constexpr const char* kSweepRunningKey = "GI_AppInd_Sweep_Running";
 inline constexpr const char* kCaptureFirstKey = "GI_AppInd_Status_Capture_S3";
 inline constexpr const char* kCaptureSecondKey = "GI_AppInd_Status_Capture_S1";
 inline constexpr const char* kCaptureDoneKey = "GI_AppInd_Status_Capture_Done";
+// The status line when a value is typed where none is taken: line 0 on the
+// signal-strength capture, line 1 on a level's row while its procedure does not wait for one.
+inline constexpr const char* kNotTakenKey = "GI_AppInd_Status_NotTaken";
 inline constexpr const char* kAdjustItemKeys[] = {kSweepStartKey,   kSweepErrorKey,   kCatchStartKey,
                                                   kSweepRunningKey, kCaptureFirstKey, kCaptureSecondKey,
-                                                  kCaptureDoneKey};
+                                                  kCaptureDoneKey,  kNotTakenKey};
 
 // The overlay keys of the radio's option units, in the order they are listed;
 // the digital unit's key holds a line for each unit type.

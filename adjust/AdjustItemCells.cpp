@@ -244,9 +244,11 @@ void LevelValue(CellFrame& f) {
     int32_t value = automation->EditedLevel(item.phase);
     const int answer = ConvAdjustCell(f.request, 1, value, 0, kByteMax, f.result);
     const bool running = s.AdjustPhase == item.phase;
-    // The user may only set the level the procedure waits on.
+    // The user may only set the level the procedure waits on; elsewhere the value is refused in words.
     if (answer == 1 && running && s.LevelStep == AdjustStep::LevelLive)
         automation->EditLevel(item.phase, static_cast<uint8_t>(value));
+    else if (answer == 1)
+        ShowStatus(gGTex ? gGTex->GetTextLine(kNotTakenKey, 1) : std::string());
     if (answer != 2) return;
     if (s.AdjustPhase == AdjustPhaseCode::None && s.LevelStep == AdjustStep::Idle) {
         // The procedure marks itself running once its first command is out: a
@@ -299,7 +301,10 @@ void CaptureValue(CellFrame& f) {
     const uint8_t first = ImageByte(f, kCaptureFirst);
     const uint8_t second = ImageByte(f, kCaptureSecond);
     int32_t value = first;
-    if (ConvAdjustCell(f.request, 1, value, 0, kByteMax, f.result) == 2) {
+    const int answer = ConvAdjustCell(f.request, 1, value, 0, kByteMax, f.result);
+    // The references come from the radio's readings alone.
+    if (answer == 1) ShowStatus(gGTex ? gGTex->GetTextLine(kNotTakenKey, 0) : std::string());
+    if (answer == 2) {
         if (s.AdjustPhase == AdjustPhaseCode::None && s.LevelStep == AdjustStep::Idle) {
             s.AdjustPhase = kPhaseCapture;
             s.LevelStep = AdjustStep::CaptureFirstLive;

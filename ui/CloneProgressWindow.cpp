@@ -2,6 +2,7 @@
 
 #include "ui/CenterOverForm.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QPainter>
 #include <QPalette>
@@ -80,7 +81,10 @@ void CloneProgressWindow::SetMainFormEnabled(bool enabled) {
     if (!enabled) focus_.Keep(mainForm_);
     mainForm_->setEnabled(enabled);
     if (enabled) {
-        mainForm_->activateWindow();
+        // A window of the program's the user turned to meanwhile (the A/D
+        // monitor opened as its read began) keeps the keyboard.
+        const QWidget* active = QApplication::activeWindow();
+        if (!active || active == mainForm_->window() || active == form_) mainForm_->activateWindow();
         focus_.Restore(mainForm_, focusFallback_ ? focusFallback_() : nullptr);
     }
 }

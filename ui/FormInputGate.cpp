@@ -39,6 +39,16 @@ bool FormInputGate::IsPress(const QEvent& event) {
            event.type() == QEvent::MouseButtonDblClick;
 }
 
+bool FormInputGate::IsRepeat(const QKeyEvent& key) const {
+    if (key.isAutoRepeat()) return true;
+    return key.type() == QEvent::KeyPress && key.spontaneous() && key.timestamp() != 0 &&
+           key.timestamp() == releasedAt_ && key.key() == releasedKey_;
+}
+
+void FormInputGate::DropRepeats(int key) {
+    std::erase_if(waiting_, [key](const Held& held) { return held.repeat && held.key == key; });
+}
+
 bool FormInputGate::eventFilter(QObject* watched, QEvent* event) {
     if (!form_) return false;
     if (watched == form_ && event->type() == QEvent::EnabledChange) {
@@ -51,7 +61,14 @@ bool FormInputGate::eventFilter(QObject* watched, QEvent* event) {
     // What a held event sets off on its way (a key passed on to the parents,
     // a click to the widget's parents) is part of it.
     if (delivering_ > 0 && !event->spontaneous()) return false;
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const auto* key = isKey ? static_cast<const QKeyEvent*>(event) : nullptr;
+    const bool repeat = key && IsRepeat(*key);
     Turn turn = judge_ ? judge_(*widget, *event) : Turn::Now;
+    if (key && key->type() == QEvent::KeyRelease && key->spontaneous() && key->timestamp() != 0) {
+        releasedKey_ = key->key();
+        releasedAt_ = key->timestamp();
+    }
     if (turn == Turn::Now && !waiting_.empty()) turn = Turn::Later;
     switch (turn) {
     case Turn::Now:
@@ -59,7 +76,15 @@ bool FormInputGate::eventFilter(QObject* watched, QEvent* event) {
     case Turn::Swallow:
         return true;
     case Turn::Later:
-        waiting_.push_back({std::unique_ptr<QEvent>(event->clone()), widget});
+        // A newer repeat of a held key takes the place of the one waiting;
+        // the key's release leaves none to come after it.
+        if (key && repeat && key->type() == QEvent::KeyPress)
+            for (Held& held : waiting_)
+                if (held.key == key->key() && held.event->type() == QEvent::KeyRelease &&
+                    static_cast<const QKeyEvent&>(*held.event).timestamp() == key->timestamp())
+                    held.repeat = true; // the release of the pair, not told as a repeat when it came
+        if (key && (repeat || key->type() == QEvent::KeyRelease)) DropRepeats(key->key());
+        waiting_.push_back({std::unique_ptr<QEvent>(event->clone()), widget, key ? key->key() : 0, repeat});
         if (form_->isEnabled()) ScheduleDelivery(0);
         return true;
     }

@@ -541,7 +541,8 @@ void cuiMain::OnEvent(const cmcEvent& ev) {
         gEvMan->Send(evUpdateToolBar);
         break;
     case evStatusText:
-        SetStatusMessage(static_cast<uint32_t>(ev.p1), static_cast<uint32_t>(ev.p2), ev.Text());
+        SetStatusMessage(static_cast<uint32_t>(ev.p1), static_cast<uint32_t>(ev.p2),
+                         ev.Text().empty() ? StandingStatus() : ev.Text());
         break;
     case evShowAbout:
         ShowAbout();

@@ -152,6 +152,9 @@ public:
     // to close the form itself once that has ended; none here.
     virtual bool HoldClose() { return false; }
     void OnFormClosed();
+    // What the status line says when it is cleared: what the program must
+    // keep saying meanwhile (a step that waits on the user); none here.
+    virtual std::string StandingStatus() const { return {}; }
 
     bool IsApplicationInactive() const { return inactive_; }
     QMainWindow* Form() const { return form_; }

@@ -94,19 +94,6 @@ size_t indMainAdj::InputWaiting() const {
     return gate_ ? gate_->Waiting() : 0;
 }
 
-bool indMainAdj::IsRepeat(const QKeyEvent& key) {
-    if (key.isAutoRepeat()) return key.type() == QEvent::KeyPress;
-    // The X server repeats a held key as a release and a press of one
-    // timestamp. Where the press is not in yet when the release is read, the
-    // pair is not told as a repeat: the timestamp tells it.
-    if (!key.spontaneous() || key.timestamp() == 0) return false;
-    if (key.type() == QEvent::KeyRelease) {
-        enterReleasedAt_ = key.timestamp();
-        return false;
-    }
-    return key.timestamp() == enterReleasedAt_;
-}
-
 FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
     const bool key = event.type() == QEvent::KeyPress || event.type() == QEvent::KeyRelease;
     const int code = key ? static_cast<const QKeyEvent&>(event).key() : 0;
@@ -114,7 +101,8 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
     // A key held down, or one whose release went to a box that closed on its
     // press: the repeats of Enter would start a procedure again and again,
     // move a capture on by more than the press, and answer every box it fails with.
-    if (enter && IsRepeat(static_cast<const QKeyEvent&>(event))) return FormInputGate::Turn::Swallow;
+    if (enter && event.type() == QEvent::KeyPress && gate_->IsRepeat(static_cast<const QKeyEvent&>(event)))
+        return FormInputGate::Turn::Swallow;
     const AdjustAutomation::InputUse use = automation_.ProcedureInput();
     if (use == AdjustAutomation::InputUse::None ||
         (use == AdjustAutomation::InputUse::EnterOnly && key && !enter)) {
@@ -133,6 +121,10 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
     const indCloneManAdj& link = doc_.AdjustCloneMan();
     return link.IsBusy() && link.OperationNow() == indCloneManAdj::kOpAdjust ? FormInputGate::Turn::Later
                                                                              : FormInputGate::Turn::Now;
+}
+
+std::string indMainAdj::StandingStatus() const {
+    return automation_.StandingStatus();
 }
 
 bool indMainAdj::HoldClose() {

@@ -50,6 +50,8 @@ public:
     // Only the five model and mode flags remove nodes.
     void RemoveTreeNodes(int kind) override;
     bool HoldClose() override;
+    // While a procedure waits on the user, the status line keeps saying what for.
+    std::string StandingStatus() const override;
     // The window, with the gate on its form's input.
     void CreateWindow(QMainWindow* form, const ImageList* treeImages,
                       const ImageList* toolBarImages) override;
@@ -88,8 +90,6 @@ private:
     void OnEvent(const cmcEvent& ev);
     // What becomes of a key or click on a widget of the main form.
     FormInputGate::Turn JudgeInput(const QEvent& event);
-    // Whether a press of Enter is a repeat of a key held down; its releases are noted.
-    bool IsRepeat(const QKeyEvent& key);
 
     AdjustDocument& doc_;
     AdjustAutomation& automation_;
@@ -99,8 +99,6 @@ private:
     adj::AdjustPopupOpener adjustPopups_;
     QPointer<iuiWinAd> adWindow_;
     std::unique_ptr<FormInputGate> gate_;
-    // When the window system last told a release of Enter.
-    uint64_t enterReleasedAt_ = 0;
 };
 
 } // namespace adj

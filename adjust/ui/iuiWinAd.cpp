@@ -111,6 +111,13 @@ iuiWinAd::iuiWinAd(const CellEngine& engine, QWidget* parent, const std::string&
     // Over the main form without sharing its enabled state.
     if (parent_ && parent_->window()->windowHandle() && form_->windowHandle())
         form_->windowHandle()->setTransientParent(parent_->window()->windowHandle());
+    // The user opened it to look at it: it takes the keyboard, so that Esc closes it.
+    form_->raise();
+    form_->activateWindow();
+    if (QWidget* grid = sheet_->Grid(); grid && grid->isEnabled())
+        grid->setFocus(Qt::OtherFocusReason);
+    else
+        close_->setFocus(Qt::OtherFocusReason);
     if (gEnviron) gEnviron->AdWindowFlag = 1;
     if (AdjustManager* automation = Automation(engine_)) automation->ReadAdValues();
     if (gEvMan) gEvMan->AddListener(&iuiWinAd::OnEventThunk, this);

@@ -89,6 +89,11 @@ TEST(AdjustOverlayTest, NamesEveryProcedureAndWhatItPutsBack) {
     shape(Automation::kFailedKey, 0, 2, 0);
     shape(Automation::kFailedKey, 1, 1, 0);
     shape(Automation::kFailedKey, 2, 1, 1);
+    shape(Automation::kFailedKey, 3, 1, 0);
+    shape(Automation::kFailedKey, 4, 1, 0);
+    shape(Automation::kLevelWaitKey, 0, 1, 1);
+    shape(adj::kNotTakenKey, 0, 0, 0);
+    shape(adj::kNotTakenKey, 1, 0, 0);
     shape(Automation::kRefusedKey, 0, 1, 0);
     shape(Automation::kRefusedKey, 1, 1, 0);
     shape("GI_AppInd_Status_Closing", 0, 0, 0);

@@ -21,7 +21,8 @@ struct StatusCase {
     std::function<void(Automation&, cmcEeprom&)> start;
     const char* key;
     std::vector<int32_t> bytes; // image bytes whose final values the text names, in order
-    bool accept = false;        // the user's second Enter once a level waits
+    // The procedure the text names first, where it names one.
+    std::optional<adj::Sweep> named = std::nullopt;
 };
 
 // The texts the status line is given.
@@ -42,14 +43,9 @@ TEST_P(AdjustStatusTest, SaysWhenTheProcedureEndsAndWithWhatValue) {
     workspace.work.SetByte(97, 77);
     c.start(automation, workspace.work);
     Run();
-    if (c.accept) {
-        ASSERT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelLive);
-        automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
-        bus.Send(evRedrawSheet);
-        Run();
-    }
     sched.Advance(100); // the posted status reaches the bus's listeners
     std::string expected = texts.GetText(c.key);
+    if (c.named) expected = FormatOneText(expected, Automation::ProcedureName(*c.named));
     for (int32_t byte : c.bytes)
         expected = FormatOneNumber(expected, workspace.work.GetByte(byte));
     ASSERT_FALSE(shown.empty());
@@ -88,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      a.StartSweepAuto10();
                                  },
                                  Automation::kLevelWaitKey,
-                                 {108}},
+                                 {108},
+                                 adj::Sweep::Auto10},
                       StatusCase{"LevelAccepted",
                                  [](Automation& a, cmcEeprom& image) {
                                      image.SetByte(108, 90);

@@ -8,6 +8,7 @@
 #include "adjust/AdjustProfile.h"
 #include "adjust/AdjustVocabulary.h"
 #include "adjust/ui/AdjustProgram.h"
+#include "adjust/ui/iuiWinAd.h"
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "cells/WindowCommands.h"
@@ -53,7 +54,21 @@ constexpr int kSetSelected = 65;
 constexpr int kFirstReference = 22;
 constexpr int kSecondReference = 21;
 
-class AdjustLiveBenchTest : public adjwintest::LiveBenchFixture {};
+class AdjustLiveBenchTest : public adjwintest::LiveBenchFixture {
+protected:
+    std::string Status() const {
+        return form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
+    }
+    // What the status line says of a procedure that failed with one item put
+    // back: line 3 the radio holds it as before, line 4 it is marked to go out.
+    static std::string FailedText(const std::string& name, int line, int value) {
+        using A = adj::AdjustAutomation;
+        const std::string item =
+            FormatOneNumber(FormatOneText(gGTex->GetTextLine(A::kFailedKey, 2), name), value);
+        return FormatOneText(FormatOneText(gGTex->GetTextLine(A::kFailedKey, 0), name),
+                             FormatOneText(gGTex->GetTextLine(A::kFailedKey, line), item));
+    }
+};
 
 class CapturePaceTest : public AdjustLiveBenchTest, public ::testing::WithParamInterface<int> {};
 
@@ -337,15 +352,162 @@ TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringASweepAndAfterItFailed
     RunFor(300);
     EXPECT_EQ(Doc().WorkingImage().GetByte(84), before);
     EXPECT_EQ(Drawn(rx, "CL_Adjust_BpfT1_Sweep").displayText, gGTex->GetText(adj::kSweepStartKey));
-    const std::string putBack = FormatOneNumber(
-        FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 2), name), before);
-    EXPECT_EQ(status(),
-              FormatOneText(FormatOneText(gGTex->GetTextLine(adj::AdjustAutomation::kFailedKey, 0), name),
-                            putBack));
+    // The radio went with the cable: the value put back is marked to go out, not said to be on the radio.
+    EXPECT_EQ(status(), FailedText(name, 4, before));
     EXPECT_EQ(rx.Grid()->Row(), row) << "the refused key did not come later";
     EXPECT_TRUE(
         uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-failed"), "adjust-sweep-failed"));
     EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
+// At the default window size, a radio that stops answering the sweep's
+// readings (its tenth): the status line names the filter's value as marked
+// to go out, since the radio still holds the sweep's last value, and the
+// user's next key sends it. Grabbed with the sheet's every column.
+TEST_F(AdjustLiveBenchTest, OnScreenAFailedSweepSaysWhatTheRadioHolds) {
+    radiosim::Adjustment silent;
+    silent.silentFromRead = 10;
+    sim_.SetAdjustment(silent);
+    sim_.SetPacing(true);
+    StartOnBench();
+    form_->resize(800, 600);
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    int width = 0;
+    for (int32_t c = 0; c < rx.ColCount(); ++c)
+        width += rx.Grid()->ColWidth(c);
+    EXPECT_LE(width, rx.Grid()->viewport()->width()) << "every column shows";
+    const int before = Doc().WorkingImage().GetByte(84);
+    boxes_.Expect("", plat::IDOK);
+    Click(rx, "CL_Adjust_BpfT1");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 20000));
+    RunFor(200);
+    EXPECT_NE(sim_.ItemValue(19), before) << "the radio holds the sweep's last value";
+    EXPECT_EQ(Status(), FailedText(adj::AdjustAutomation::ProcedureName(adj::Sweep::BpfT1), 4, before));
+    EXPECT_TRUE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning) << "the value is marked";
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-silent"), "adjust-sweep-silent"));
+    // The next key sends the marked value: the radio holds it, as the screen shows.
+    const size_t from = sim_.Log().size();
+    PostKey(Qt::Key_Down);
+    ASSERT_TRUE(RunUntil([&] { return sim_.ItemValue(19) == before && LinkIdle(); }, 5000));
+    EXPECT_EQ(ValuesOf(adjwintest::ItemsSent(sim_, from), 19), std::vector<int>{before});
+    EXPECT_FALSE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning);
+    EXPECT_EQ(boxes_.Log().size(), 1u);
+}
+
+// A level waits on the user: the status line says on which row Enter takes
+// it, and keeps saying so as the user moves, clicks and presses Enter on
+// another row, which starts nothing. Grabbed at 800 x 600 while it waits.
+TEST_F(AdjustLiveBenchTest, OnScreenAWaitingLevelKeepsItsWordOnTheStatusLine) {
+    StartOnBench();
+    form_->resize(800, 600);
+    cuiSheet& levels = OpenByTree("GI_Sheet_Adj_Levels");
+    Click(levels, "CL_Adjust_AUTO10");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil(
+        [this] { return Automation().State().LevelStep == adj::AdjustStep::LevelLive && LinkIdle(); },
+        10000));
+    RunFor(100);
+    const std::string waiting = Status();
+    EXPECT_NE(waiting.find(adj::AdjustAutomation::ProcedureName(adj::Sweep::Auto10)), std::string::npos)
+        << waiting;
+    EXPECT_EQ(waiting, Automation().StandingStatus());
+    const size_t from = sim_.Log().size();
+    PostKey(Qt::Key_Down);
+    RunFor(200);
+    EXPECT_EQ(Status(), waiting) << "after Down";
+    Click(levels, "CL_Adjust_AUTO13");
+    PostKey(Qt::Key_Return);
+    RunFor(300);
+    EXPECT_EQ(Status(), waiting) << "after Enter on another level's row";
+    EXPECT_EQ(Automation().RunningProcedure(), adj::Sweep::Auto10);
+    EXPECT_TRUE(adjwintest::ItemsSent(sim_, from).empty()) << "nothing went out";
+    EXPECT_TRUE(
+        uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-level-waits"), "adjust-level-waits"));
+    // Enter on the procedure's own row takes the level.
+    Click(levels, "CL_Adjust_AUTO10");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([this] { return !ProcedureRunning() && LinkIdle(); }, 10000));
+    RunFor(100);
+    const std::string done = gGTex->GetText(adj::AdjustAutomation::kLevelDoneKey);
+    EXPECT_TRUE(Status().starts_with(done.substr(0, done.find('%')))) << Status();
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// A value typed where none is taken is refused in words: on the signal
+// strength, whose references come from the radio's readings, and on a
+// level's row while its procedure does not wait for one. A click while the
+// capture reads live leaves its word on the status line.
+TEST_F(AdjustLiveBenchTest, ATypedValueNoCellTakesIsRefusedInWords) {
+    StartOnBench();
+    struct Case {
+        const char* sheet;
+        const char* cell;
+        int line;
+    };
+    for (const Case& c : {Case{"GI_Sheet_Adj_Rx", "CL_Adjust_AUTO01", 0},
+                          Case{"GI_Sheet_Adj_Levels", "CL_Adjust_AUTO13", 1}}) {
+        SCOPED_TRACE(c.cell);
+        cuiSheet& sheet = OpenByTree(c.sheet);
+        Click(sheet, c.cell);
+        const cmcEeprom image = Doc().WorkingImage();
+        const size_t from = sim_.Log().size();
+        for (Qt::Key k : {Qt::Key_8, Qt::Key_0, Qt::Key_Return})
+            PostKey(k);
+        RunFor(300);
+        EXPECT_EQ(Status(), gGTex->GetTextLine(adj::kNotTakenKey, c.line));
+        EXPECT_TRUE(Doc().WorkingImage().IsEqual(image));
+        EXPECT_TRUE(adjwintest::ItemsSent(sim_, from).empty());
+        EXPECT_FALSE(ProcedureRunning());
+    }
+    cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
+    Click(rx, "CL_Adjust_AUTO01");
+    PostKey(Qt::Key_Return);
+    ASSERT_TRUE(RunUntil([this] { return ProcedureRunning() && LinkIdle(); }, 5000));
+    RunFor(100);
+    const std::string prompt = gGTex->GetText(adj::kCaptureFirstKey);
+    EXPECT_EQ(Status(), prompt);
+    const auto [c, r] = Find(rx, "CL_Adjust_BpfT2");
+    QTest::mouseClick(rx.Grid()->viewport(), Qt::LeftButton, {}, rx.Grid()->CellRect(c, r).center());
+    RunFor(300);
+    EXPECT_EQ(Status(), prompt) << "after a click on another row";
+    EXPECT_TRUE(ProcedureRunning());
+    EXPECT_TRUE(boxes_.Log().empty());
+}
+
+// Through the X server: F9 opens the A/D monitor with the keyboard, and Esc
+// closes it; a click on the parameter sheet, which takes no value, gives it
+// the keyboard, and Page Down then moves down the sheet, not through the tree.
+TEST_F(AdjustLiveBenchTest, OnScreenTheMonitorAndTheParameterSheetTakeTheKeyboard) {
+    if (!OnXServer()) GTEST_SKIP() << "needs an X server";
+    StartOnBench();
+    form_->resize(800, 600);
+    TakeKeyboard();
+    ASSERT_TRUE(XTest({"key", "F9"}));
+    ASSERT_TRUE(RunUntil([this] { return window_->AdWindow() && LinkIdle(); }, 5000));
+    ASSERT_TRUE(RunUntil([this] { return window_->AdWindow()->Form()->isActiveWindow(); }, 2000))
+        << "the monitor has the keyboard";
+    ASSERT_TRUE(XTest({"key", "Escape"}));
+    EXPECT_TRUE(RunUntil([this] { return window_->AdWindow() == nullptr; }, 2000))
+        << "Esc closes the monitor";
+
+    cuiSheet& params = OpenByTree("GI_Sheet_Adj_Param");
+    TakeKeyboard();
+    QTreeWidgetItem* node = window_->Tree()->View()->currentItem();
+    const int32_t first = params.Grid()->Row();
+    const auto [c, r] = Find(params, "CL_ADP_SQL10");
+    const QPoint at = params.Grid()->viewport()->mapToGlobal(params.Grid()->CellRect(c - 1, r).center());
+    ASSERT_TRUE(XTest({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    ASSERT_TRUE(RunUntil([&] { return params.Grid()->hasFocus(); }, 2000)) << "the sheet has the keyboard";
+    ASSERT_TRUE(XTest({"key", "Next"}));
+    RunFor(300);
+    EXPECT_EQ(window_->Sheet(), &params) << "the same sheet is open";
+    EXPECT_EQ(window_->Tree()->View()->currentItem(), node) << "the tree did not move";
+    EXPECT_GT(params.Grid()->Row(), first + 5) << "Page Down moved down the sheet";
+    EXPECT_TRUE(uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-parameters-paged"),
+                                    "adjust-parameters-paged"));
+    EXPECT_TRUE(boxes_.Log().empty());
 }
 
 // The whole program as its main() runs it, with its own services, its signal

@@ -131,6 +131,51 @@ TEST_F(AdjustTreeSheetsTest, EveryNodeOpensItsSheetWithEveryCellResolvedForEvery
     }
 }
 
+// Settings tables of many columns, a list entry a row: they scroll sideways
+// as the channel banks do.
+const std::set<std::string> kWideTables = {"GI_Sheet_Set_TwoTone",       "GI_Sheet_Set_FiveToneRx",
+                                           "GI_Sheet_Set_FiveToneTx",    "GI_Sheet_Set_MskStatus",
+                                           "GI_Sheet_Adj_Set_ScanLists", "GI_Sheet_Set_UserTone"};
+
+// At the program's default window size, with the tree at its default width
+// and at the wider width of before, every sheet of the tree shows every
+// column without scrolling sideways; the channel banks, tables of many
+// columns, scroll as the cloning program's do.
+TEST_F(AdjustTreeSheetsTest, EverySheetShowsEveryColumnAtTheDefaultWindowSize) {
+    StartAdjust();
+    for (const int treeWidth : {200, 280})
+        for (const int32_t model : {0, 3, 7, 9}) {
+            SCOPED_TRACE("tree " + std::to_string(treeWidth) + ", model " + std::to_string(model));
+            gEnviron->ModelType = model;
+            gEnviron->SplitterV = treeWidth;
+            adj::indMainAdj window(Doc());
+            TForm1 form(window);
+            form.resize(800, 600);
+            form.show();
+            Settle();
+            ASSERT_NE(window.Tree(), nullptr);
+            std::set<std::string> seen;
+            for (QTreeWidgetItemIterator it(window.Tree()->View()); *it; ++it) {
+                if (iuiTree::BankOfNode(*it) >= 0) continue;
+                window.Tree()->View()->setCurrentItem(*it);
+                window.OnTreeChange();
+                Settle();
+                cuiSheet* sheet = window.Sheet();
+                if (!sheet || !sheet->Grid() || !seen.insert(sheet->GetDefinition()).second) continue;
+                if (kWideTables.contains(sheet->Name())) continue;
+                const cuiGrid& grid = *sheet->Grid();
+                int width = 0;
+                for (int32_t c = 0; c < sheet->ColCount(); ++c)
+                    width += grid.ColWidth(c);
+                EXPECT_LE(width, grid.viewport()->width()) << sheet->Name();
+                if (model == 0 && sheet->Name() == "GI_Sheet_Adj_Rx")
+                    uitest::SavePicture(form.grab(),
+                                        QString("adjust-receiver-800x600-tree%1").arg(treeWidth));
+            }
+            EXPECT_GT(seen.size(), 5u);
+        }
+}
+
 // Every cell the program's engine has a case for is on a sheet its tree
 // opens for some model (no maker mode: this program has none), on a pop-up
 // list, the A/D window or the radio information, a menu, the tool bar or the

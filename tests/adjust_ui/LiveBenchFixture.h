@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -132,6 +134,26 @@ protected:
             ++presses_;
         });
         pacer_.start(every);
+    }
+
+    // The keys and clicks of the X server itself (XTest, through xdotool, run
+    // beside the event loop): only where the program shows on one.
+    static bool OnXServer() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+    // The window has the X server's keyboard.
+    void TakeKeyboard(QWidget* window = nullptr) {
+        if (!window) window = form_.get();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // xdotool with those words while the loop runs on; true once it ended well.
+    bool XTest(const QStringList& words, int ms = 5000) {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), words);
+        if (!xdotool.waitForStarted(5000)) return false;
+        const bool ended = RunUntil([&] { return xdotool.state() == QProcess::NotRunning; }, ms);
+        if (!ended) xdotool.kill();
+        xdotool.waitForFinished(1000);
+        return ended && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
     }
 
     // A click on the tree's node of the sheet, once the link is free.

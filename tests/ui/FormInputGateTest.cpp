@@ -106,6 +106,62 @@ TEST_F(FormInputGateTest, WhatIsSwallowedNeverComes) {
     EXPECT_EQ(edit_->text(), QStringLiteral("ok"));
 }
 
+// A key held down while the form is locked: of its repeats at most the
+// latest waits, its release drops that one, and typed keys all wait.
+TEST_F(FormInputGateTest, AHeldKeyStopsWhenLetGoTypedKeysAllCome) {
+    struct Case {
+        const char* name;
+        // a letter: typed (press and release); upper case: held down, the server
+        // repeating it as a release and a press; '-': the held key let go
+        const char* keys;
+        const char* landed;
+        size_t waiting;
+    };
+    const Case cases[] = {
+        {"held, still down when the form is free", "A", "aa", 2},
+        {"held and let go while locked", "A-", "a", 2},
+        {"held, let go, then typed", "A-bc", "abc", 6},
+        {"typed, then held", "bA", "baa", 4},
+        {"typed while locked", "abca", "abca", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit_->clear();
+        edit_->setFocus();
+        form_.setEnabled(false);
+        int held = 0;
+        const auto send = [this](QEvent::Type type, int key, bool repeat) {
+            const QString text = QString(QChar('a' + (key - Qt::Key_A)));
+            QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+            QApplication::sendEvent(form_.focusWidget() ? form_.focusWidget() : &form_, &event);
+        };
+        for (const char* k = c.keys; *k; ++k) {
+            if (*k == '-') {
+                send(QEvent::KeyRelease, held, false);
+                held = 0;
+            } else if (*k >= 'A' && *k <= 'Z') {
+                held = Qt::Key_A + (*k - 'A');
+                send(QEvent::KeyPress, held, false);
+                for (int repeat = 0; repeat < 6; ++repeat) {
+                    send(QEvent::KeyRelease, held, true);
+                    send(QEvent::KeyPress, held, true);
+                }
+            } else {
+                send(QEvent::KeyPress, Qt::Key_A + (*k - 'a'), false);
+                send(QEvent::KeyRelease, Qt::Key_A + (*k - 'a'), false);
+            }
+        }
+        EXPECT_EQ(gate_.Waiting(), c.waiting);
+        form_.setEnabled(true);
+        edit_->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(gate_.Waiting(), 0u);
+        EXPECT_EQ(edit_->text(), QString::fromLatin1(c.landed));
+        if (held) send(QEvent::KeyRelease, held, false);
+        QApplication::processEvents();
+    }
+}
+
 TEST(FocusReturn, GivesTheKeyboardBackUnlessAWidgetTookItBackItself) {
     for (const bool tookItBack : {false, true}) {
         SCOPED_TRACE(tookItBack ? "a widget took it back" : "none took it back");
