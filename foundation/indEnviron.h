@@ -36,11 +36,9 @@ struct indEditFormPos {
 class indEnviron {
 public:
     static constexpr int32_t ValidMarker = 753951;
-    // The tree panel's width at a first start, in pixels: room for the
-    // longest labels of both programs' trees ("Channel memory (LTR banks)"
-    // under its branch, a bank's number and twelve-character name) with the
-    // scroll bar beside them.
-    static constexpr int32_t DefaultTreeWidth = 280;
+    // The tree panel's width at a first start, in pixels; the overlays' tree
+    // captions are short enough for it.
+    static constexpr int32_t DefaultTreeWidth = 200;
     static constexpr int RecentMax = 10;
 
     // Settings kept in an INI file: settingsFile below the user's

@@ -127,6 +127,8 @@ public:
         edit(image);
         ASSERT_EQ(adj::Static2Dynamic(image, kPackPlain), 0);
         std::copy(image.Data(), image.Data() + sim.Memory().size(), sim.Memory().begin());
+        // The radio tells the end of what it now holds.
+        sim.SetCloneEnd(radiosim::RadioSim::CloneAreaEnd(sim.Memory()));
     }
 
     static constexpr std::array<uint8_t, 3> kItemHead{0xEE, 0xEF, 0xE8};

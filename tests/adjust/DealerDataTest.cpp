@@ -144,11 +144,13 @@ protected:
         ASSERT_EQ(boxes_.Log().size(), shown_) << boxes_.Log().back().text;
     }
 
-    // A confirmed write; the data frames the program sent.
-    std::vector<std::vector<uint8_t>> Write(Document& doc) {
+    // A confirmed write that ends in the box of `outcome`; the data frames
+    // the program sent.
+    std::vector<std::vector<uint8_t>> Write(Document& doc,
+                                            const char* outcome = "GI_Mess_CloneWrite_Succeeded") {
         const size_t from = sim.Log().size();
         boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
-        boxes_.Expect(Text("GI_Mess_CloneWrite_Succeeded"), plat::IDOK);
+        boxes_.Expect(Text(outcome), plat::IDOK);
         doc.CloneWrite();
         Run(doc);
         EXPECT_TRUE(boxes_.Done());
@@ -328,13 +330,7 @@ TEST_F(DealerDataTest, ARadioWhoseCarriedBlocksDoNotFitIsRefusedInWordsAndLeftAl
     const std::vector<uint8_t> radio = sim.Memory();
     adj::AdjustDocument& tech = static_cast<adj::AdjustDocument&>(Program(true));
     Read(tech);
-    const size_t from = sim.Log().size();
-    boxes_.Expect(Text("GI_Mess_Confirm_CloneWrite"), plat::IDOK);
-    boxes_.Expect(Text("GI_AppMess_CloneErr_Area"), plat::IDOK);
-    tech.CloneWrite();
-    Run(tech);
-    EXPECT_TRUE(boxes_.Done());
-    EXPECT_TRUE(DataSent(from).empty());
+    EXPECT_TRUE(Write(tech, "GI_AppMess_CloneErr_Area").empty());
     EXPECT_EQ(sim.Memory(), radio);
     // Nor is it saved.
     boxes_.Expect(Text("GI_AppMess_DataTooLarge"), plat::IDOK);
@@ -346,12 +342,13 @@ TEST_F(DealerDataTest, ARadioWhoseCarriedBlocksDoNotFitIsRefusedInWordsAndLeftAl
     EXPECT_EQ(carried.back().bytes, std::vector<uint8_t>(carried.back().count, 0x5A));
 }
 
-// The blocks of a radio part that the adjustment program does not pack, as
-// (ID, record size, count), in the order of its partition table.
+// The blocks of a radio part that the adjustment program has no table for,
+// as (ID, record size, count), by ID.
 std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> ForeignShapes(const cmcEeprom& image) {
     std::vector<std::tuple<uint16_t, uint16_t, uint16_t>> shapes;
     for (const PtblEntry& e : ReadPtbl(image))
-        if (!adj::PacksOwnBlock(e.id)) shapes.emplace_back(e.id, e.recordSize, e.count);
+        if (!adj::PacksOwnBlock(e.id) && !adj::AdjustLayout().Find(e.id))
+            shapes.emplace_back(e.id, e.recordSize, e.count);
     std::sort(shapes.begin(), shapes.end());
     return shapes;
 }

@@ -380,6 +380,7 @@ TEST_F(AdjustOnScreenTest, EveryTreeLabelFitsThePanelAsTheWindowOpens) {
         QTreeWidget* view = window.Tree()->View();
         view->expandAll();
         QApplication::processEvents();
+        EXPECT_EQ(window.TreePanel()->width(), 200) << "a first start's tree panel";
         const int width = view->viewport()->width();
         ASSERT_GT(width, 100);
         int labels = 0, widest = 0;

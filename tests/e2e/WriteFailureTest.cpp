@@ -44,7 +44,7 @@ const char kMainTitle[] = "QT4410R Cloning Software";
 constexpr double kBlockAckSeconds = 2.0;
 constexpr double kEndAckSeconds = 2.0;
 // What a busy test machine, the sanitizers and the window's own appearance
-// may add; far below the minute a late box took.
+// may add to a time-out.
 constexpr double kMargin = 3.0;
 
 bool Shell(const std::string& command) {
@@ -219,18 +219,18 @@ struct Cut {
     // Whether the radio's part is done: the refusal went out, or the frame
     // it left unanswered came in.
     std::function<bool(LogWatch& log)> cut;
-    double answerWithin; // seconds from the cut to the box, margin aside
+    double answerWithin; // seconds from the cut to the box at most
     double notBefore;    // seconds the program must wait for an answer first
 };
 
 const Cut kCuts[] = {
-    // The third block refused: the box at once, 24 data frames sent.
-    {"refuse=3", [](LogWatch& log) { return log.Count(true, "FA") > 0; }, 0.0, 0.0},
+    // The third block refused: the box within 2 s of the refusal byte, 24 data frames sent.
+    {"refuse=3", [](LogWatch& log) { return log.Count(true, "FA") > 0; }, 2.0, 0.0},
     // The third block's acknowledgement never comes.
-    {"silent-ack=3", [](LogWatch& log) { return log.Count(false, "E4") >= 24; }, kBlockAckSeconds,
+    {"silent-ack=3", [](LogWatch& log) { return log.Count(false, "E4") >= 24; }, kBlockAckSeconds + kMargin,
      kBlockAckSeconds},
     // Every block acknowledged, the end not.
-    {"silent-end-ack", [](LogWatch& log) { return log.Count(false, "E5") > 0; }, kEndAckSeconds,
+    {"silent-end-ack", [](LogWatch& log) { return log.Count(false, "E5") > 0; }, kEndAckSeconds + kMargin,
      kEndAckSeconds},
 };
 
@@ -298,7 +298,7 @@ TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
         const double job = Seconds(shown - confirmed).count();
         std::printf("%s %s: box %.2f s after the cut, %.2f s after the confirmation\n", c.fault,
                     Paced() ? "paced" : "not paced", afterCut, job);
-        EXPECT_LE(afterCut, c.answerWithin + kMargin);
+        EXPECT_LE(afterCut, c.answerWithin);
         EXPECT_GE(afterCut, c.notBefore - 1.0) << "the radio's time to answer was not waited for";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Grab(box, std::string("write-failure-box-") + c.fault);

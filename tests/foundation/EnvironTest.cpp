@@ -52,7 +52,7 @@ Fields Of(const indEnviron& e) {
 }
 
 // On the 1024 x 768 screen of the fixture.
-const Fields kDefaults{753951, 1, 1, 100, 1, "", {}, 112, 50, 800, 600, 280, 5};
+const Fields kDefaults{753951, 1, 1, 100, 1, "", {}, 112, 50, 800, 600, 200, 5};
 
 // A complete set in which nothing is a default. Missing recent values read as
 // empty texts, and the one empty entry they leave stays at the end.
@@ -249,7 +249,7 @@ TEST_F(EnvironTest, FirstStartWritesEveryKeyAtExitAndTheNextStartReadsThemBack) 
         {"Window Position", "Top", 50},
         {"Window Position", "Width", 800},
         {"Window Position", "Height", 600},
-        {"Window Position", "SplitterV", 280},
+        {"Window Position", "SplitterV", 200},
         {"Setup", "ModelType", 5},
     };
     for (const Int& i : ints) {

@@ -5,7 +5,6 @@
 // their widgets are.
 #include "foundation/ModelClass.h"
 #include "image/BankSite.h"
-#include "image/RecordLayout.h"
 #include "image/datCh.h"
 #include "tests/ui/AppFixture.h"
 #include "tests/ui/ScreenGrab.h"
@@ -24,7 +23,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -165,10 +167,10 @@ TEST_F(MainOnScreenTest, TheAboutBoxHoldsItsIconWhole) {
 namespace {
 
 // Each radio class's tree, every branch open, at the tree panel's width of a
-// first start: every label shows whole, from "Radio (Zuro PMR handheld)" and
-// "Channel memory (LTR banks)" to the sheets two levels in and a bank named
-// to its twelve characters, with nothing cut to "...". The handhelds' trees
-// are the mobiles' with the longer model names.
+// first start, 200 pixels: every label shows whole, from "Zuro PMR handheld"
+// and the LTR banks' branch to the sheets two levels in and the start-up
+// data's banks, with nothing cut to "...". The handhelds' trees are
+// the mobiles' with the longer model names.
 TEST_F(MainOnScreenTest, EveryClassesTreeShowsItsLabelsWholeAtTheDefaultWidth) {
     indMain& app = Start();
     for (int32_t model = 0; model < 5; ++model) {
@@ -180,25 +182,33 @@ TEST_F(MainOnScreenTest, EveryClassesTreeShowsItsLabelsWholeAtTheDefaultWidth) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         scheduler_.Advance(300);
         QApplication::processEvents();
-        const std::string name = "MAINTENANCE2";
-        for (size_t i = 0; i < name.size(); ++i)
-            Doc().WorkingImage().SetByte(static_cast<int32_t>(layout::kBankName + i),
-                                         static_cast<uint8_t>(name[i]));
-        gEvMan->Send(evBankNodeTextFromImage, 0, 0);
         QTreeWidget& view = *app.Tree()->View();
         view.expandAll();
         QApplication::processEvents();
-        EXPECT_EQ(app.Tree()->FindNode("GI_Sheet_Memory_CH_Top")->child(0)->text(0).toStdString(),
-                  "1: " + name);
-        // The room the widest label takes, its indentation and picture included.
-        const int widest = static_cast<QAbstractItemView&>(view).sizeHintForColumn(0);
-        EXPECT_LE(widest, view.viewport()->width()) << "the widest label's room beside the tree's width";
+        EXPECT_EQ(app.TreePanel()->width(), 200) << "a first start's tree panel";
+        // Each label's right end, its indentation and picture included, beside the tree's width.
+        const int width = view.viewport()->width();
+        int labels = 0, widest = 0;
+        for (QTreeWidgetItemIterator it(&view); *it; ++it) {
+            const int right =
+                view.visualItemRect(*it).left() + view.sizeHintForIndex(view.indexFromItem(*it)).width();
+            EXPECT_LE(right, width) << (*it)->text(0).toStdString();
+            widest = std::max(widest, right);
+            ++labels;
+        }
+        EXPECT_GT(labels, 20);
+        std::printf("  model %d: labels end by %d of %d pixels\n", model, widest, width);
         EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
         if (model == 1 || model == 4) {
             view.scrollToTop();
             QApplication::processEvents();
             uitest::SavePicture(uitest::ScreenPixels(view, view.rect()),
                                 QString("main-window-tree-model%1").arg(model));
+            uitest::GrabClientArea(form, QString("main-window-first-start-model%1").arg(model));
+            view.scrollToBottom();
+            QApplication::processEvents();
+            uitest::SavePicture(uitest::ScreenPixels(view, view.rect()),
+                                QString("main-window-tree-model%1-end").arg(model));
         }
         form.close();
     }

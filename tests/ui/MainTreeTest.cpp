@@ -73,11 +73,11 @@ TEST_F(MainTreeTest, BankNodesCarryNumberNameAndKindAndTheModelCaptionIsOnNodeZe
     gEvMan->Send(evRebuildTree);
 
     iuiTree& tree = *app.Tree();
-    EXPECT_EQ(tree.Node(0)->text(0).toStdString(), "Radio (LMR/LTR handheld)");
+    EXPECT_EQ(tree.Node(0)->text(0).toStdString(), "LMR/LTR handheld");
     QTreeWidgetItem* memory = tree.FindNode("GI_Sheet_Memory_CH_Top");
     ASSERT_NE(memory, nullptr);
     ASSERT_EQ(memory->childCount(), 128);
-    EXPECT_EQ(memory->text(0).toStdString(), "Channel memory (LTR banks)");
+    EXPECT_EQ(memory->text(0).toStdString(), "Channels (LTR)");
     for (int bank = 0; bank < 128; ++bank) {
         QTreeWidgetItem* node = memory->child(bank);
         EXPECT_TRUE(node->text(0).toStdString().starts_with(std::to_string(bank + 1) + ": "))

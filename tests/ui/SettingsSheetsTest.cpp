@@ -123,13 +123,12 @@ TEST_F(SettingsSheetsTest, TheTreeOffersEachModelTheSheetsOfItsRadios) {
         const char* branches;
     } cases[] = {
         {0, false, "Channel memory, Bank overview, Settings, Signalling, MDC"},
-        {1, false, "Channel memory (LTR banks), Bank overview, LTR, Settings, Signalling, MDC"},
+        {1, false, "Channels (LTR), Bank overview, LTR, Settings, Signalling, MDC"},
         {2, false, "Channel memory, Bank overview, Settings, Signalling, MDC, Digital system"},
         {3, false, "Channel memory, Bank overview, Settings, Signalling, MDC"},
         {4, false, "Channel memory, Bank overview, Settings, Signalling, MSK"},
         {5, true, "Channel memory, Bank overview, Settings, Signalling, MDC, Maker settings"},
-        {6, true,
-         "Channel memory (LTR banks), Bank overview, LTR, Settings, Signalling, MDC, Maker settings"},
+        {6, true, "Channels (LTR), Bank overview, LTR, Settings, Signalling, MDC, Maker settings"},
         {7, false, "Channel memory, Bank overview, Settings, Signalling, MDC, Digital system"},
         {8, false, "Channel memory, Bank overview, Settings, Signalling, MDC"},
         {9, true, "Channel memory, Bank overview, Settings, Signalling, MSK, Maker settings"},
