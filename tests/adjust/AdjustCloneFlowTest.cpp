@@ -49,8 +49,8 @@ public:
         gEnviron->ComPort = 5;
         doc.LoadStartupData();
         const radiosim::StartupMemory radio = radiosim::BuildStartupMemory(radioModel);
+        // It tells the end of what it holds, after an edit or a write too.
         sim.Memory() = radio.bytes;
-        sim.SetCloneEnd(radio.cloneEnd);
         sim.SetInfoModel(radioModel);
         sim.onLog = [this](const radiosim::LogEntry& e) {
             log.push_back({scheduler_.Now(), e});
@@ -127,8 +127,6 @@ public:
         edit(image);
         ASSERT_EQ(adj::Static2Dynamic(image, kPackPlain), 0);
         std::copy(image.Data(), image.Data() + sim.Memory().size(), sim.Memory().begin());
-        // The radio tells the end of what it now holds.
-        sim.SetCloneEnd(radiosim::RadioSim::CloneAreaEnd(sim.Memory()));
     }
 
     static constexpr std::array<uint8_t, 3> kItemHead{0xEE, 0xEF, 0xE8};

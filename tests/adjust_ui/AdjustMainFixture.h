@@ -51,11 +51,11 @@ protected:
     }
 
     // The simulator as a radio holding the model's start-up data, as the
-    // program's clone read and information query expect it.
+    // program's clone read and information query expect it. It tells the
+    // end of what it holds, after a write too.
     static void HoldStartupData(radiosim::RadioSim& sim, int32_t model) {
         const radiosim::StartupMemory radio = radiosim::BuildStartupMemory(model);
         sim.Memory() = radio.bytes;
-        sim.SetCloneEnd(radio.cloneEnd);
         sim.SetInfoModel(model);
     }
     // The simulator linked as the program's COM5 in the temp dir (the
