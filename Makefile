@@ -7,16 +7,22 @@ RELEASE_DIR := build/release
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 
-.PHONY: all deps format-check test fuzz-smoke fuzz fuzzers release run run-adjust bench format clean
+.PHONY: all deps deps-test format-check test fuzz-smoke fuzz fuzzers release run run-adjust bench format clean
 
 all: test
 
+# The Debian packages that are missing, installed with apt-get (root, or sudo):
+# deps what building and running the programs needs, deps-test that and the
+# test tools.
 deps:
-	@scripts/install-deps
+	@scripts/install-deps build
+
+deps-test:
+	@scripts/install-deps test
 
 # A few seconds, run before the long build: a file clang-format would change
 # fails the run at once, with the lines it would change.
-format-check: deps
+format-check: deps-test
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 test: format-check
@@ -33,7 +39,7 @@ FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
 
 # The libFuzzer targets (clang); only they and the layers they link are built.
-fuzzers:
+fuzzers: deps-test
 	CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_TESTS=OFF -DTOLVANE_FUZZ=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 
@@ -52,8 +58,13 @@ fuzz: fuzzers
 	@for t in $(FUZZ_TARGETS); do for f in $(FUZZ_DIR)/bin/$$t; do [ -x "$$f" ] && ln -sf "$$(realpath $$f)" $(FUZZ_DIR)/picked/; done; done; true
 	scripts/run-fuzzers $(FUZZ_DIR)/picked $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
+# Configured once, for Ninja, which finds nothing to do in a second where make
+# takes many; the build configures itself again when a CMake file changes. A
+# tree configured for another generator is made anew.
 release: deps
-	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF
+	@grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(RELEASE_DIR)/CMakeCache.txt 2>/dev/null || { \
+	  rm -rf $(RELEASE_DIR); \
+	  cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF; }
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: release
@@ -62,7 +73,7 @@ run: release
 run-adjust: release
 	$(RELEASE_DIR)/bin/QT4411R
 
-bench: deps
+bench: deps-test
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DTOLVANE_TESTS=OFF -DTOLVANE_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@# Every bench runs, whatever the ones before did; the failures are listed at the end.

@@ -82,8 +82,9 @@ std::string ProgramGlobals::ReportSettingsFile() {
             caption, plat::MB_OK | plat::MB_ICONWARNING);
     const std::string unsaved = SettingsLineText(texts, kSettingsUnsaved);
     environ_->onWriteFailure = [caption, unsaved](const indEnviron::FileProblem& problem) {
-        plat::ShowMessageBox(unsaved + "\n\n" + FileProblemText({problem.path, problem.error}), caption,
-                             plat::MB_OK | plat::MB_ICONWARNING);
+        plat::ShowMessageBox(unsaved + "\n\n" +
+                                 FileProblemText({problem.path, problem.error}, FileAction::kSave),
+                             caption, plat::MB_OK | plat::MB_ICONWARNING);
     };
     const indEnviron::FileProblem& unsavable = environ_->SaveProblem();
     if (unsavable.error == 0) return {};

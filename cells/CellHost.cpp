@@ -16,6 +16,7 @@ public:
     void CloseSheetCmd() override {}
     void OpenRepeaterSettings(const cmcCellCapsule&) override {}
     void SelectComPort() override {}
+    ComPortDevice PortDevice(int32_t) const override { return {}; }
     void ToggleToolBar() override {}
     void ScheduleWarningCheck() override {}
     int32_t MainMenuSubItemCount(int32_t) const override { return -1; }

@@ -4,6 +4,13 @@
 
 class cmcCellCapsule;
 
+// The device a COM port number opens on this machine, and whether it is there
+// now. No path: the port has no device (a window-less host).
+struct ComPortDevice {
+    std::string path;
+    bool present = false;
+};
+
 // What the cells ask of the main window: printing, the sheets, the windows
 // and dialogs a command opens, the tool bar, the main menu, the form itself
 // and the delayed warning check. The main window puts itself in its engine's
@@ -23,6 +30,7 @@ public:
     // The repeater-site window for the site of the asking cell.
     virtual void OpenRepeaterSettings(const cmcCellCapsule& request) = 0;
     virtual void SelectComPort() = 0;
+    virtual ComPortDevice PortDevice(int32_t port) const = 0;
     virtual void ToggleToolBar() = 0;
     // Runs the warning check 250 ms after the last call.
     virtual void ScheduleWarningCheck() = 0;

@@ -2,14 +2,17 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +69,18 @@ std::string ComPortPath(int number) {
     if (dir && *dir) return std::string(dir) + "/COM" + std::to_string(number);
     if (number <= 4) return "/dev/ttyS" + std::to_string(number - 1);
     return "/dev/ttyUSB" + std::to_string(number - 5);
+}
+
+bool ComPortPresent(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    char real[PATH_MAX];
+    if (!::realpath(path.c_str(), real)) return true;
+    const std::string device(real);
+    // The kernel's serial ports give their chip's type; 0 is none found.
+    std::ifstream type("/sys/class/tty/" + device.substr(device.rfind('/') + 1) + "/type");
+    int chip = -1;
+    return !(type >> chip) || chip != 0;
 }
 
 PosixSerialPort::~PosixSerialPort() {

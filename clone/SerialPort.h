@@ -76,4 +76,10 @@ void SetSerialPorts(SerialService* service);
 // Empty for numbers below 1.
 std::string ComPortPath(int number);
 
+// Whether the device at a port's path is there to be opened: a terminal
+// device, through any links, with hardware behind it (a serial port the
+// system knows but found no chip for is not). Told without opening it: an
+// open would change the modem lines of a port that another program may be using.
+bool ComPortPresent(const std::string& path);
+
 } // namespace plat

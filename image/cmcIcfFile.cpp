@@ -344,12 +344,32 @@ enum DetailLine {
     kDetailDiskFull,
     kDetailReadOnly,
     kDetailPermission,
-    kDetailNotAFile
+    kDetailNotAFile,
+    kDetailOthersFileSave,
+    kDetailOthersFileRead,
+    kDetailOthersFolder
 };
+
+// What a user can do about a refused permission depends on whose the file or
+// its folder is: only the owner gives it.
+std::string PermissionAdvice(cmcGTex& texts, const std::string& path, FileAction action) {
+    auto line = [&](DetailLine n) { return texts.GetTextLine("GI_AppMess_FileErr_Detail", n); };
+    const plat::OtherOwner owner = plat::OtherOwnerOf(path);
+    switch (owner.of) {
+    case plat::OtherOwner::kFile:
+        return FormatOneText(
+            line(action == FileAction::kSave ? kDetailOthersFileSave : kDetailOthersFileRead), owner.user);
+    case plat::OtherOwner::kFolder:
+        return FormatOneText(line(kDetailOthersFolder), owner.user);
+    case plat::OtherOwner::kNone:
+        break;
+    }
+    return line(kDetailPermission);
+}
 
 } // namespace
 
-std::string FileProblemText(const FileProblem& problem) {
+std::string FileProblemText(const FileProblem& problem, FileAction action) {
     cmcGTex& texts = *gGTex;
     auto line = [&](DetailLine n) { return texts.GetTextLine("GI_AppMess_FileErr_Detail", n); };
     std::string text = FormatOneText(line(kDetailFile), problem.path);
@@ -374,7 +394,10 @@ std::string FileProblemText(const FileProblem& problem) {
         break;
     }
     if (problem.error > 0) text += "\n" + FormatOneText(line(kDetailSystem), std::strerror(problem.error));
-    if (advice >= 0) text += "\n" + line(static_cast<DetailLine>(advice));
+    if (advice == kDetailPermission)
+        text += "\n" + PermissionAdvice(texts, problem.path, action);
+    else if (advice >= 0)
+        text += "\n" + line(static_cast<DetailLine>(advice));
     return text;
 }
 
@@ -396,7 +419,7 @@ std::string FileErrorText(int code, const FileProblem& problem, FileAction actio
     const char* head =
         action == FileAction::kSave ? "GI_AppMess_FileErr_SaveHeadline" : "GI_Mess_FileErr_Headline";
     std::string text = GetMultiLineText(*gGTex, head) + "\n\n" + GetMultiLineText(*gGTex, kKeys[code]);
-    if (problem.IsSet()) text += "\n\n" + FileProblemText(problem);
+    if (problem.IsSet()) text += "\n\n" + FileProblemText(problem, action);
     return text;
 }
 

@@ -148,5 +148,6 @@ std::string FileErrorText(int code, const FileProblem& problem = {}, FileAction 
 // group it had: whose it was, whose it is now. Empty when it kept them.
 std::string OwnerChangeText(const plat::FileWriteError& outcome);
 // The lines of such a box that name the file, give the system's reason and
-// say what the user can do; for any file the programs read or write.
-std::string FileProblemText(const FileProblem& problem);
+// say what the user can do; for any file the programs read or write (a save
+// is what a refused permission's advice is for).
+std::string FileProblemText(const FileProblem& problem, FileAction action = FileAction::kUse);

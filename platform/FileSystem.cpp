@@ -227,13 +227,31 @@ std::string FollowLinks(const std::string& path) {
     return path;
 }
 
-std::string OwnerText(uid_t owner, gid_t group) {
+namespace {
+
+std::string UserName(uid_t owner) {
     std::vector<char> buffer(16384);
-    std::string text = std::to_string(owner);
     passwd user{};
     passwd* found = nullptr;
-    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &found) == 0 && found) text = found->pw_name;
-    text += ':';
+    if (::getpwuid_r(owner, &user, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
+    return std::to_string(owner);
+}
+
+} // namespace
+
+OtherOwner OtherOwnerOf(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    const uid_t me = ::geteuid();
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0 && st.st_uid != me) return {OtherOwner::kFile, UserName(st.st_uid)};
+    if (::stat(FolderOf(target).c_str(), &st) == 0 && st.st_uid != me)
+        return {OtherOwner::kFolder, UserName(st.st_uid)};
+    return {};
+}
+
+std::string OwnerText(uid_t owner, gid_t group) {
+    std::vector<char> buffer(16384);
+    std::string text = UserName(owner) + ':';
     struct group entry {};
     struct group* in = nullptr;
     if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &in) == 0 && in)

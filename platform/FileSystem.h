@@ -82,6 +82,18 @@ std::string FollowLinks(const std::string& path);
 // the system has no name for them.
 std::string OwnerText(uid_t owner, gid_t group);
 
+// Whose permission the user lacks for a file that was refused: the file's
+// owner when the file is there and another user's, else its folder's owner
+// when that is another user's. No one when both are the user's own, or when
+// neither can be looked at.
+struct OtherOwner {
+    enum Of { kNone, kFile, kFolder };
+    Of of = kNone;
+    // The owner's name, or number where the system has no name for it.
+    std::string user;
+};
+OtherOwner OtherOwnerOf(const std::string& path);
+
 // Writes a whole file so that it is replaced only once it has been written
 // whole: a failure at any step, or a crash, leaves the old file as it was and
 // no temporary file behind, and a success is on the disk, its name in the

@@ -1,6 +1,8 @@
 #include "ui/ComPortDialog.h"
 
+#include "cells/cloning/CommandCells.h"
 #include "clone/ComPortSelection.h"
+#include "clone/SerialPort.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 ComPortDialog::ComPortDialog(QWidget* mainForm, const std::string& boxCaption)
@@ -38,6 +41,24 @@ ComPortDialog::ComPortDialog(QWidget* mainForm, const std::string& boxCaption)
                        notice_->geometry().bottom() + 1 + fm.height() / 2,
                        fm.horizontalAdvance(QStringLiteral("255WWWW")), editHeight);
 
+    // The device of the number typed, half a line below it; as wide as the
+    // longest it can be, the last port's when it is not there, so that the
+    // dialog keeps its size while the number changes.
+    device_ = new QLabel(this);
+    device_->setTextFormat(Qt::PlainText);
+    const int deviceWidth = fm.horizontalAdvance(
+        plat::ToQString(ComPortDeviceText(texts, {plat::ComPortPath(kComPortMax), false}) + "W"));
+    device_->setGeometry(edit_->x(), edit_->geometry().bottom() + 1 + fm.height() / 2, deviceWidth,
+                         fm.height());
+    const auto showDevice = [this] {
+        const std::optional<int> port = ParseComPort(plat::FromQString(edit_->text()));
+        device_->setText(port ? plat::ToQString(ComPortDeviceText(*gGTex, ComPortDeviceOf(*port)))
+                              : QString());
+    };
+    connect(edit_, &QLineEdit::textChanged, this, showDevice);
+    showDevice();
+    const int contentRight = std::max(notice_->x() + notice_->width(), device_->x() + device_->width());
+
     const int buttonWidth =
         fm.horizontalAdvance(plat::ToQString(texts.GetTextLine("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
     const int buttonHeight = 2 * fm.height();
@@ -46,12 +67,10 @@ ComPortDialog::ComPortDialog(QWidget* mainForm, const std::string& boxCaption)
     ok_->setDefault(true);
     ok_->setAutoDefault(true);
     cancel_->setAutoDefault(false);
-    const int labelRight = notice_->x() + notice_->width();
-    const int buttonTop = edit_->y() + 4 * editHeight;
-    cancel_->setGeometry(labelRight - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    const int buttonTop = std::max(edit_->y() + 4 * editHeight, device_->geometry().bottom() + 1 + margin);
+    cancel_->setGeometry(contentRight - buttonWidth, buttonTop, buttonWidth, buttonHeight);
     ok_->setGeometry(cancel_->x() - buttonHeight / 2 - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    setFixedSize(notice_->width() + 2 * margin,
-                 static_cast<int>(std::lround(buttonTop + 1.5 * buttonHeight)));
+    setFixedSize(contentRight + margin, static_cast<int>(std::lround(buttonTop + 1.5 * buttonHeight)));
 
     connect(ok_, &QPushButton::clicked, this, [this] { TakeEdit(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
@@ -69,6 +88,11 @@ void ComPortDialog::TakeEdit() {
     }
     if (gEnviron) gEnviron->ComPort = *port;
     accept();
+}
+
+ComPortDevice ComPortDeviceOf(int port) {
+    const std::string path = plat::ComPortPath(port);
+    return {path, plat::ComPortPresent(path)};
 }
 
 bool ComPortDialog::Run(QWidget* mainForm, const std::string& boxCaption) {

@@ -1,15 +1,19 @@
 #pragma once
-#include <QDialog>
+#include "cells/WindowCommands.h"
 
+#include <QDialog>
 #include <string>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The COM port dialog: a notice, an edit with the "ComPort" setting and OK
-// and Cancel. OK takes a number from 1 to 256 into the setting and closes;
-// anything else is refused with a message, in a box with the program's
+// The device a COM port number opens on this machine, and whether it is there now.
+ComPortDevice ComPortDeviceOf(int port);
+
+// The COM port dialog: a notice, an edit with the "ComPort" setting, below it
+// the device the number typed opens and whether it is there, and OK and Cancel. OK takes a number from 1 to
+// 256 into the setting and closes; anything else is refused with a message, in a box with the program's
 // caption, and the focus goes back to the edit.
 class ComPortDialog : public QDialog {
 public:
@@ -20,6 +24,7 @@ public:
 
     QLabel* Notice() const { return notice_; }
     QLineEdit* Edit() const { return edit_; }
+    QLabel* Device() const { return device_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
     // The OK button's work.
@@ -28,6 +33,7 @@ public:
 private:
     QLabel* notice_;
     QLineEdit* edit_;
+    QLabel* device_;
     QPushButton* ok_;
     QPushButton* cancel_;
     std::string boxCaption_;

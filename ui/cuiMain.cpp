@@ -783,6 +783,10 @@ void cuiMain::SelectComPort() {
     ComPortDialog::Run(form_, document_.Profile().BoxCaption());
 }
 
+ComPortDevice cuiMain::PortDevice(int32_t port) const {
+    return ComPortDeviceOf(port);
+}
+
 cuiInformation* cuiMain::Information() const {
     return static_cast<cuiInformation*>(information_.data());
 }

@@ -101,6 +101,7 @@ public:
     virtual int ExportRepeaterDialog(int32_t site);
     // The COM port dialog over the main form.
     void SelectComPort() override;
+    ComPortDevice PortDevice(int32_t port) const override;
     void ToggleToolBar() override;
     void ScheduleWarningCheck() override;
     // Answered from the main menu's cells, not from the menu bar.

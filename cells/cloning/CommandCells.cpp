@@ -37,6 +37,9 @@
 
 namespace {
 
+// The Port menu's numbered items are COM1 to COM4; the other-port item stands for the rest.
+constexpr int32_t kLastPortItem = 4;
+
 // The Edit menu's command is its cell's id.
 constexpr int32_t kEditMenuCommand = cellid::CL_Menu_Edit_Top;
 
@@ -154,6 +157,32 @@ void ViewCommand(CellFrame& f) {
     }
 }
 
+// A menu shows "&" as the next letter's underline.
+std::string MenuWords(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += c == '&' ? std::string("&&") : std::string(1, c);
+    return out;
+}
+
+// A port item shows, after its own words, the device the port opens and
+// whether it is there: asked again whenever the menu opens, since a cable
+// comes and goes. The other-port item names its port too.
+void ShowPortDevice(CellFrame& f, int32_t port, bool namePort) {
+    const ComPortDevice device = f.host.Window().PortDevice(port);
+    if (device.path.empty()) return;
+    cmcGTex& texts = conv::TextsOf(f.request);
+    std::string words = ComPortDeviceText(texts, device);
+    if (namePort)
+        words = FormatOneText(
+            FormatOneNumber(texts.GetTextLine("GI_AppInd_Opt_ComSel_Device", kDeviceOfPort), port), words);
+    // A tab puts the device in the menu's second column.
+    std::string caption = f.cell.GetCaption();
+    caption = caption.substr(0, caption.find('\t')) + '\t' + MenuWords(words);
+    f.cell.SetCaption(caption);
+    f.SetMenuState(CellFrame::kMenuCaptionChanged, true);
+}
+
 // Told apart by name: the adjustment program takes the case for its own ids.
 void PortCommand(CellFrame& f) {
     indEnviron& env = Env();
@@ -164,9 +193,11 @@ void PortCommand(CellFrame& f) {
             if (gEvMan) gEvMan->Send(evRefreshMenusAndToolBar);
         }
         Check(f, f.index == env.ComPort);
+        ShowPortDevice(f, f.index, false);
     } else if (name == "CL_Menu_Port_Usb") {
         if (f.IsEnter()) f.host.Window().SelectComPort();
-        Check(f, env.ComPort > 4);
+        Check(f, env.ComPort > kLastPortItem);
+        ShowPortDevice(f, env.ComPort > kLastPortItem ? env.ComPort : kLastPortItem + 1, true);
     } else {
         if (f.IsEnter()) env.ComSpeedHigh = f.index;
         Check(f, f.index == env.ComSpeedHigh);
@@ -461,4 +492,10 @@ std::optional<uint32_t> InfoHexAt(const uint8_t* info, int32_t offset, int32_t n
         value = value << 4 | static_cast<uint32_t>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
     }
     return value;
+}
+
+std::string ComPortDeviceText(cmcGTex& texts, const ComPortDevice& device) {
+    return FormatOneText(
+        texts.GetTextLine("GI_AppInd_Opt_ComSel_Device", device.present ? kDevicePresent : kDeviceAbsent),
+        device.path);
 }

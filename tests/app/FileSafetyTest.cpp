@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -271,5 +272,88 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"read_only", plat::FailingFileSystem::Call::kCreate, EROFS, 3},
                       Refusal{"no_permission", plat::FailingFileSystem::Call::kCreate, EACCES, 4}),
     testsupport::CaseName());
+
+} // namespace
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// The scope runs as the user nobody; root stays the saved user, to come back to.
+class AsNobody {
+public:
+    AsNobody() : ok_(::setresgid(kNobody, kNobody, 0) == 0 && ::setresuid(kNobody, kNobody, 0) == 0) {}
+    ~AsNobody() {
+        EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        EXPECT_EQ(::setresgid(0, 0, 0), 0);
+    }
+    AsNobody(const AsNobody&) = delete;
+    AsNobody& operator=(const AsNobody&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+struct Keeper {
+    const char* name;
+    uid_t folderOwner;
+    std::optional<uid_t> fileOwner; // none: the file is not there yet
+    mode_t fileMode;
+    bool save; // else the file is opened
+    int adviceLine;
+};
+
+class RefusedPermissionTest : public FileSafetyTest, public ::testing::WithParamInterface<Keeper> {};
+
+// A refused permission is told with what fits the case: another user's file
+// is that user's to open up (or the data goes under another name), another
+// user's folder is no place for the user's files, and where file and folder
+// are the user's own the permissions are the user's to change. The file stays
+// as it was.
+TEST_P(RefusedPermissionTest, SaysWhoseFileOrFolderItIs) {
+    const Keeper& c = GetParam();
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+    CloningDocument& app = StartEditing();
+    ::chmod(dir_.Path().c_str(), 0755);
+    const std::string folder = dir_.File("folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+    const std::string path = folder + "/data.icf";
+    if (c.fileOwner) {
+        TempDir::WriteFile(path, "old contents");
+        ASSERT_EQ(::chown(path.c_str(), *c.fileOwner, *c.fileOwner), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.fileMode), 0);
+    }
+    // The advice lines about another user's file or folder name its owner.
+    const auto advice = [&](int line) { return line == 4 ? Detail(4) : FormatOneText(Detail(line), "root"); };
+    if (!c.save) boxes_.Expect("Do you want to save the changes", plat::IDNO);
+    boxes_.Expect(advice(c.adviceLine), plat::IDOK);
+    {
+        AsNobody nobody;
+        ASSERT_TRUE(nobody.Ok());
+        EXPECT_EQ(c.save ? app.SaveFile(path) : app.OpenFile(path), 1);
+    }
+    EXPECT_TRUE(boxes_.Done());
+    const std::string& box = boxes_.Log().back().text;
+    for (int other : {4, 6, 7, 8}) {
+        if (other != c.adviceLine) {
+            EXPECT_EQ(box.find(advice(other)), std::string::npos) << other;
+        }
+    }
+    if (c.fileOwner) {
+        EXPECT_EQ(TempDir::ReadFile(path), "old contents");
+    }
+    EXPECT_EQ(TempDir::Names(folder).size(), c.fileOwner ? 1u : 0u) << "nothing is left beside it";
+    ExpectStillUnsaved(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, RefusedPermissionTest,
+                         ::testing::Values(Keeper{"others_file_in_own_folder", kNobody, 0, 0644, true, 6},
+                                           Keeper{"own_file_in_others_folder", 0, kNobody, 0644, true, 8},
+                                           Keeper{"new_file_in_others_folder", 0, std::nullopt, 0, true, 8},
+                                           Keeper{"own_read_only_file", kNobody, kNobody, 0444, true, 4},
+                                           Keeper{"others_unreadable_file", kNobody, 0, 0600, false, 7}),
+                         testsupport::CaseName());
 
 } // namespace

@@ -27,6 +27,7 @@ public:
     void ScheduleWarningCheck() override { calls.push_back("ScheduleWarningCheck"); }
     void OpenCloneInformation() override { calls.push_back("OpenCloneInformation"); }
     void SelectComPort() override { calls.push_back("SelectComPort"); }
+    ComPortDevice PortDevice(int32_t) const override { return {}; }
     void ShowMakerPanel(const std::string& text) override { calls.push_back("ShowMakerPanel " + text); }
     void ShowBusy(bool busy) override { calls.push_back(busy ? "Busy" : "NotBusy"); }
     void ToggleToolBar() override { calls.push_back("ToggleToolBar"); }

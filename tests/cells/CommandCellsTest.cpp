@@ -181,6 +181,58 @@ TEST(CommandCellsTest, ChoosingASettingStoresItAndChecksTheItem) {
     EXPECT_FALSE(h.Key({0, 24, 0}, 13, false).Checked());
 }
 
+// Each port item shows, after its own words and a tab (the menu's second
+// column), the device its port opens and whether it is there; the other-port
+// item names the port chosen, or the first one past its four when a numbered
+// item is chosen. Asked anew on every refresh, the device replaces the last
+// one instead of piling up.
+TEST(CommandCellsTest, PortItemsNameTheDeviceAndWhetherItIsThere) {
+    CellHarness h;
+    indEnviron& env = h.Env();
+    h.app.portDevices = {{1, {"/dev/ttyS0", true}},
+                         {2, {"/dev/ttyS1", false}},
+                         {5, {"/dev/ttyUSB0", false}},
+                         {7, {"/dev/ttyUSB2", true}},
+                         {9, {"/home/a&b/COM9", true}}};
+    struct Case {
+        const char* cell;
+        int32_t index;
+        int32_t port; // the setting
+        const char* caption;
+    } cases[] = {
+        {"CL_Menu_Port_Com", 1, 1, "COM&1\t/dev/ttyS0"},
+        {"CL_Menu_Port_Com", 2, 1, "COM&2\t/dev/ttyS1 (not found)"},
+        {"CL_Menu_Port_Com", 3, 1, "COM&3"}, // the window knows no device: the words stay
+        {"CL_Menu_Port_Usb", 0, 2, "&Other port...\tCOM5: /dev/ttyUSB0 (not found)"},
+        {"CL_Menu_Port_Usb", 0, 7, "&Other port...\tCOM7: /dev/ttyUSB2"},
+        {"CL_Menu_Port_Usb", 0, 9, "&Other port...\tCOM9: /home/a&&b/COM9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        env.ComPort = c.port;
+        cmcCellObj cell{CloningCellVocabulary()};
+        cell.cellId = h.cells.engine.Vocabulary().CellIndex(c.cell);
+        cell.index = c.index;
+        cell.SetCaption(c.cell == std::string("CL_Menu_Port_Com") ? "COM&" + std::to_string(c.index)
+                                                                  : "&Other port...");
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            cell.flags2 = 0;
+            const Outcome out = h.RunCell(cell, [](cmcCellCapsule& r) { r.grid = r.editGrid = nullptr; });
+            EXPECT_EQ(out.cell.GetCaption(), c.caption);
+            EXPECT_EQ((out.cell.flags2 & CellFrame::kMenuCaptionChanged) != 0,
+                      std::string(c.caption).find('\t') != std::string::npos);
+        }
+    }
+    // A cable plugged in shows at the next refresh.
+    cmcCellObj usb{CloningCellVocabulary()};
+    usb.cellId = h.cells.engine.Vocabulary().CellIndex("CL_Menu_Port_Usb");
+    usb.SetCaption("&Other port...");
+    env.ComPort = 1;
+    h.RunCell(usb, [](cmcCellCapsule&) {});
+    h.app.portDevices[5].present = true;
+    EXPECT_EQ(h.RunCell(usb, [](cmcCellCapsule&) {}).cell.GetCaption(), "&Other port...\tCOM5: /dev/ttyUSB0");
+}
+
 TEST(CommandCellsTest, RecentFiles) {
     CellHarness h;
     indEnviron& env = h.Env();

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -315,6 +316,29 @@ TEST(ComPortPathTest, NumbersMapToDevicesUnlessAFolderIsNamed) {
     EXPECT_EQ(plat::ComPortPath(1), "/tmp/links/COM1");
     EXPECT_EQ(plat::ComPortPath(5), "/tmp/links/COM5");
     EXPECT_EQ(plat::ComPortPath(0), "");
+}
+
+// A port is there when its path leads to a terminal device; a missing entry,
+// a link to nothing, a file or a folder in its place is not one. Asked of the
+// entries of a link folder, as the Port menu asks.
+TEST(ComPortPresentTest, OnlyAPathThatLeadsToADeviceIsThere) {
+    testsupport::TempDir dir;
+    radiosim::RadioSim sim;
+    ASSERT_TRUE(sim.Open());
+    ASSERT_FALSE(sim.LinkAs(dir.Path(), 5).empty());
+    testsupport::TempDir::WriteFile(dir.File("COM2"), "not a port");
+    ASSERT_EQ(symlink(dir.File("gone").c_str(), dir.File("COM3").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File("COM4").c_str(), 0700), 0);
+    testsupport::ScopedEnv env{"TOLVANE_COM_DIR", dir.Path()};
+    const struct {
+        int port;
+        bool present;
+    } cases[] = {{5, true}, {1, false}, {2, false}, {3, false}, {4, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::ComPortPresent(plat::ComPortPath(c.port)), c.present) << "COM" << c.port;
+    EXPECT_FALSE(plat::ComPortPresent(""));
+    sim.Disappear();
+    EXPECT_FALSE(plat::ComPortPresent(plat::ComPortPath(5))) << "the cable is gone";
 }
 
 // The simulator's pseudo-terminal as COM7.

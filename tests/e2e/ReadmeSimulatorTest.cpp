@@ -139,4 +139,48 @@ TEST_F(ReadmeSimulatorTest, TheSimulatorAsWrittenGivesBackWhatTheProgramWroteToI
     EXPECT_EQ(datCh(&app.WorkingImage()).Load(ModelClassOf(gEnviron->ModelType), row).rxFreq, 446031250);
 }
 
+// The README's one command for a cable that comes up as another device
+// (/dev/ttyACM0 in the README), run with the simulator's pseudo-terminal as
+// that device: its folder and link made as written, then a read over the
+// COM number the README tells a USB cable to choose, through the folder the
+// command names.
+TEST_F(ReadmeSimulatorTest, TheCableLinkCommandReachesADeviceOfAnyName) {
+    std::ifstream in(TOLVANE_SOURCE_DIR "/README.md");
+    std::string command;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("ln -sfn /dev/ttyACM0") != std::string::npos) command = line;
+    ASSERT_FALSE(command.empty()) << "the README tells how to reach /dev/ttyACM0";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(command, m, std::regex(R"(^ *(.*) && TOLVANE_COM_DIR=(\S+) (\S+)$)")))
+        << command;
+    const std::string makeLink = m[1], comDir = m[2], program = m[3];
+    EXPECT_EQ(program, "build/release/bin/QT4410R");
+    ASSERT_TRUE(std::regex_search(makeLink, m, std::regex(R"(/COM(\d+)$)"))) << makeLink;
+    const int port = std::stoi(m[1]);
+    EXPECT_EQ(port, 5) << "the number the README gives a USB cable";
+
+    // The simulator's terminal, linked in a folder of its own, stands for the cable's device.
+    StartSimulator({TOLVANE_BIN_DIR "/radiosim", "--dir", dir_.File("sim"), "--port", "1", "--no-pace"});
+    const std::string log = TempDir::ReadFile(dir_.File("radiosim.log"));
+    ASSERT_TRUE(std::regex_search(log, m, std::regex("radio on (\\S+)"))) << log;
+    const std::string device = m[1];
+    const std::string home = dir_.File("home");
+    const auto here = [&](std::string text) {
+        text = std::regex_replace(text, std::regex("~"), home);
+        return std::regex_replace(text, std::regex("/dev/ttyACM0"), device);
+    };
+    EXPECT_EQ(
+        testsupport::WaitForExit(Spawn({"/bin/sh", "-c", here(makeLink)}, dir_.File("sh.log"), dir_.Path())),
+        0)
+        << TempDir::ReadFile(dir_.File("sh.log"));
+
+    testsupport::ScopedEnv com("TOLVANE_COM_DIR", here(comDir));
+    CloningDocument& app = StartWithData();
+    gEnviron->ComPort = port;
+    app.CloneRead();
+    RunWithRadio();
+    ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
+    EXPECT_EQ(app.ProgrammedChannelCount(), 5);
+}
+
 } // namespace

@@ -127,6 +127,10 @@ void RecordingAppManager::ReadCloneInfo() {
 void RecordingAppManager::SelectComPort() {
     Record("SelectComPort");
 }
+ComPortDevice RecordingAppManager::PortDevice(int32_t port) const {
+    const auto found = portDevices.find(port);
+    return found == portDevices.end() ? ComPortDevice{} : found->second;
+}
 int32_t RecordingAppManager::GetCellHelpContext(const cmcCellCapsule& request) {
     Record("GetCellHelpContext", 0, 0, {}, &request);
     return helpContextAnswer;

@@ -3,6 +3,7 @@
 #include "cells/WindowCommands.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ public:
     void CloneWrite() override;
     void ReadCloneInfo() override;
     void SelectComPort() override;
+    // The device of a port as portDevices gives it; none for the others.
+    ComPortDevice PortDevice(int32_t port) const override;
     int32_t GetCellHelpContext(const cmcCellCapsule& request) override;
     int32_t MainMenuSubItemCount(int32_t commandId) const override;
     intptr_t MainMenuContext() const override { return mainMenuContext; }
@@ -102,6 +105,7 @@ public:
     int32_t editMenuSubItems = -1; // sub-items of the edit menu (-1: no such item)
     int32_t editMenuCommand = 20;  // the edit menu item's command id
     intptr_t mainMenuContext = 0x4D4D;
+    std::map<int32_t, ComPortDevice> portDevices;
 
 private:
     cmcEeprom working_;

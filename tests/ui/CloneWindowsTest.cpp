@@ -1,9 +1,13 @@
 // The "Cloning" progress window and the COM port dialog on the offscreen platform.
+#include "cells/cloning/CommandCells.h"
 #include "foundation/Globals.h"
+#include "foundation/TextUtil.h"
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+#include "tools/radiosim/RadioSim.h"
 #include "ui/CloneProgressWindow.h"
 #include "ui/ComPortDialog.h"
 
@@ -115,6 +119,48 @@ TEST_F(CloneWindowsTest, ComPortDialogLayout) {
     EXPECT_EQ(cancel.left() - (ok.right() + 1), h);
     EXPECT_EQ(dialog.width(), label.width() + 2 * h);
     EXPECT_EQ(dialog.height(), cancel.top() + 3 * h);
+}
+
+// Below the number, as it is typed, the device it opens and whether it is
+// there: the cable's link in a link folder is, a number without one is not,
+// and what is no port number shows nothing.
+TEST_F(CloneWindowsTest, ComPortDialogNamesTheDeviceOfTheNumberTyped) {
+    testsupport::TempDir dir;
+    radiosim::RadioSim sim;
+    ASSERT_TRUE(sim.Open());
+    ASSERT_FALSE(sim.LinkAs(dir.Path(), 5).empty());
+    testsupport::ScopedEnv comDir{"TOLVANE_COM_DIR", dir.Path()};
+    gEnviron->ComPort = 3;
+    ComPortDialog dialog(&main, "Caption");
+    dialog.show();
+    const QFontMetrics fm(dialog.font());
+    const QRect edit = dialog.Edit()->geometry();
+    const QRect device = dialog.Device()->geometry();
+    EXPECT_EQ(device.left(), edit.left());
+    EXPECT_EQ(device.top(), edit.bottom() + 1 + fm.height() / 2);
+    EXPECT_LT(device.bottom(), dialog.CancelButton()->geometry().top());
+
+    const std::string absent = texts.GetTextLine("GI_AppInd_Opt_ComSel_Device", kDeviceAbsent);
+    const struct {
+        const char* typed;
+        std::string shown;
+    } cases[] = {
+        {"", FormatOneText(absent, dir.File("COM3"))},
+        {"5", dir.File("COM5")},
+        {"256", FormatOneText(absent, dir.File("COM256"))},
+        {"0", ""},
+        {"x", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (*c.typed) {
+            dialog.Edit()->selectAll();
+            QTest::keyClicks(dialog.Edit(), c.typed);
+        }
+        EXPECT_EQ(dialog.Device()->text().toStdString(), c.shown);
+        EXPECT_LE(dialog.Device()->sizeHint().width(), device.width()) << "the text fits where it stands";
+    }
+    EXPECT_EQ(dialog.size(), dialog.minimumSize()) << "the dialog keeps its size";
 }
 
 TEST_F(CloneWindowsTest, ComPortDialogTakesOnlyAPortFrom1To256) {

@@ -1,7 +1,9 @@
 // The main window's menu bar and tool bar as the shipped overlay lists them,
 // driven the way the user drives them.
 #include "cells/CellEngine.h"
+#include "cells/cloning/CommandCells.h"
 #include "tests/ui/AppFixture.h"
+#include "ui/ComPortDialog.h"
 #include "ui/TForm1.h"
 #include "ui/cuiMenu.h"
 #include "ui/cuiSheet.h"
@@ -144,7 +146,10 @@ TEST_F(MainMenuTest, TheCloneErrorHintNamesTheMenuThatHoldsTheComPorts) {
     for (QAction* a : form.menuBar()->actions())
         if (a->text().remove(QLatin1Char('&')).toStdString() == named) holder = a;
     ASSERT_NE(holder, nullptr) << "no menu titled " << named;
-    EXPECT_EQ(Text(holder->menu()->actions()[0]), "COM&1");
+    // The item's own words, then in the second column the device COM1 opens here.
+    const std::string first = Text(holder->menu()->actions()[0]);
+    EXPECT_EQ(first.substr(0, first.find('\t')), "COM&1");
+    EXPECT_EQ(first.substr(first.find('\t') + 1), ComPortDeviceText(*gGTex, ComPortDeviceOf(1)));
     (void)app;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/cmcGTex.h"
 #include "tests/app/DocumentFixture.h"
 #include "ui/AppIcons.h"
+#include "ui/ComPortDialog.h"
 #include "ui/cuiMenu.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ public:
     void Print(int32_t allSheets) override { calls.push_back("Print " + std::to_string(allSheets)); }
     void ScheduleWarningCheck() override {}
     void SelectComPort() override {}
+    ComPortDevice PortDevice(int32_t port) const override { return ComPortDeviceOf(port); }
     void ToggleToolBar() override {
         calls.push_back("ToggleToolBar");
         gEnviron->ToolbarVisible = gEnviron->ToolbarVisible ? 0 : 1;

@@ -113,6 +113,11 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
                                          "Port "
                                          "\xB0"
                                          " two",
+                                         "#GI_AppInd_Opt_ComSel_Device",
+                                         "%s "
+                                         "\xB0",
+                                         "%s none",
+                                         "COM%d: %s",
                                          "#GI_AppInd_Opt_ComSel_SizeOfButtons",
                                          "WWWWWWWW",
                                          "#GI_AppInd_Opt_ComSel_Buttons",
@@ -144,6 +149,11 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
                   "Port " + kDegree + " one\nPort " + kDegree + " two");
         EXPECT_EQ(plat::FromQString(dialog.OkButton()->text()), "OK" + kDegree);
         EXPECT_EQ(plat::FromQString(dialog.CancelButton()->text()), "Cancel" + kDegree);
+        // The device's words come from the overlay's bytes too.
+        dialog.Edit()->setText("1");
+        const ComPortDevice com1 = ComPortDeviceOf(1);
+        EXPECT_EQ(plat::FromQString(dialog.Device()->text()),
+                  com1.path + (com1.present ? " " + kDegree : std::string(" none")));
 
         dialog.Edit()->clear();
         QTest::keyClicks(dialog.Edit(), QString(QChar(0x00B0)));
