@@ -18,6 +18,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -114,9 +115,12 @@ inline bool WindowManagerRuns() {
 // Starts the window manager on the X server of DISPLAY; its pid once it
 // runs, -1 when it did not come (openbox not installed).
 inline pid_t StartWindowManager(const std::string& logPath) {
-    if (testsupport::RunCommand("command -v openbox").empty()) return -1;
-    const pid_t pid = testsupport::SpawnCommand({"openbox", "--sm-disable"}, logPath);
-    for (int i = 0; i < 100 && Alive(pid); ++i, Pause(100))
+    std::string path = testsupport::RunCommand("command -v openbox");
+    while (!path.empty() && std::isspace(static_cast<unsigned char>(path.back())))
+        path.pop_back();
+    if (path.empty()) return -1;
+    const pid_t pid = testsupport::SpawnCommand({path, "--sm-disable"}, logPath);
+    for (int i = 0; i < 300 && Alive(pid); ++i, Pause(100))
         if (WindowManagerRuns()) return pid;
     End(pid);
     return -1;

@@ -30,9 +30,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,9 +116,8 @@ public:
         button_ = reinterpret_cast<Button>(dlsym(lib_, "XTestFakeButtonEvent"));
         motion_ = reinterpret_cast<Motion>(dlsym(lib_, "XTestFakeMotionEvent"));
     }
-    ~FakeInput() {
-        if (lib_) dlclose(lib_);
-    }
+    // The library stays loaded: the display may outlive this.
+    ~FakeInput() = default;
     FakeInput(const FakeInput&) = delete;
     FakeInput& operator=(const FakeInput&) = delete;
 
@@ -178,13 +179,27 @@ std::vector<char> Raw(Display* display, unsigned long window, const Area& a) {
     return bytes;
 }
 
+// Writes the window's pixels to a PPM file in the folder TOLVANE_BENCH_SHOTS
+// names, when it names one, to look at what the bench saw.
+void Shot(Display* display, unsigned long window, const std::string& name) {
+    const char* dir = std::getenv("TOLVANE_BENCH_SHOTS");
+    XWindowAttributes a{};
+    if (!dir || !XGetWindowAttributes(display, window, &a)) return;
+    const std::vector<uint32_t> pixels = Grab(display, window, Area{0, 0, a.width, a.height});
+    std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
+    out << "P6\n" << a.width << " " << a.height << "\n255\n";
+    for (uint32_t p : pixels)
+        out << static_cast<char>(p >> 16 & 0xFF) << static_cast<char>(p >> 8 & 0xFF) << static_cast<char>(p & 0xFF);
+}
+
 // A window on the server with a tree of banks at its left and the bank's
 // sheet or table beside it: where bank 1's and bank 2's nodes are, found
 // from the selection's move when Down goes from one to the other, and the
 // panel right of the tree.
 class Target {
 public:
-    Target(Display* display, unsigned long window) : display_(display), window_(window) {}
+    Target(Display* display, unsigned long window, std::string name)
+        : display_(display), window_(window), name_(std::move(name)) {}
 
     // Selects bank 1's node with the keys, then bank 2's; empty when the nodes were found.
     std::string Locate() {
@@ -194,10 +209,12 @@ public:
         height_ = a.height;
         xbench::Keys(window_, kToBankOne);
         Pause(1000);
+        Shot(display_, window_, name_ + "-bank1");
         const Area left{0, 0, width_ / 2, height_};
         const std::vector<uint32_t> one = Grab(display_, window_, left);
         xbench::Keys(window_, "Down");
         Pause(1000);
+        Shot(display_, window_, name_ + "-bank2");
         const std::vector<uint32_t> two = Grab(display_, window_, left);
         if (one.empty() || one.size() != two.size()) return "no pixels of the window";
         // The rows at the tree's left edge whose pixels changed: the node left and the node selected.
@@ -209,8 +226,14 @@ public:
                     rows.push_back(y);
                     break;
                 }
-        if (rows.size() < 4) return "the selection did not move in the tree";
-        const int top = rows.front(), bottom = rows.back();
+        // The longest run of such rows: the two nodes, one below the other
+        // (a tool bar button that changes with the sheet makes a shorter one).
+        int top = 0, bottom = -1;
+        for (size_t i = 0, from = 0; i < rows.size(); ++i) {
+            if (i > 0 && rows[i] > rows[i - 1] + 2) from = i;
+            if (rows[i] - rows[from] > bottom - top) top = rows[from], bottom = rows[i];
+        }
+        if (bottom - top < 8) return "the selection did not move in the tree";
         bankOneY_ = top + (bottom - top) / 4;
         bankTwoY_ = top + 3 * (bottom - top) / 4;
         // The tree's right edge: where the selected row's change ends.
@@ -249,6 +272,7 @@ public:
 private:
     Display* display_;
     unsigned long window_;
+    std::string name_;
     int width_ = 0, height_ = 0;
     int nodeX_ = 0, bankOneY_ = 0, bankTwoY_ = 0;
     Area panel_;
@@ -272,37 +296,38 @@ struct Clicks {
 
 // kClicks measured clicks on bank 1, each after one on bank 2, each
 // checked to end on bank 1's sheet as the first showed it.
-Clicks Measure(Display* display, unsigned long window) {
+Clicks Measure(Display* display, unsigned long window, const std::string& name) {
     Clicks result;
     static const FakeInput input;
     if (!input.Works()) {
         result.error = "no XTest library (libXtst.so.6)";
         return result;
     }
-    Target target(display, window);
+    Target target(display, window, name);
     if (result.error = target.Locate(); !result.error.empty()) return result;
+    // Bank 2's node is current once the nodes are found.
     std::vector<uint32_t> sheet;
     for (int i = 0; i <= kClicks; ++i) {
-        if (target.Click(input, false) < 0) {
-            result.error = "the panel did not change for bank 2";
-            return result;
-        }
-        Pause(kAfterClickMs);
         const double ms = target.Click(input, true);
         if (ms < 0) {
+            Shot(display, window, name + "-failed");
             result.error = "the panel did not change for bank 1";
             return result;
         }
         Pause(kAfterClickMs);
         if (i == 0) {
             sheet = target.Panel(); // the first click warms up and shows what bank 1 looks like
-            continue;
-        }
-        if (Unlike(target.Panel(), sheet) > 0.01) {
+        } else if (Unlike(target.Panel(), sheet) > 0.01) {
             result.error = "bank 1's panel looked different after a click";
             return result;
+        } else {
+            result.ms.push_back(ms);
         }
-        result.ms.push_back(ms);
+        if (target.Click(input, false) < 0) {
+            result.error = "the panel did not change for bank 2";
+            return result;
+        }
+        Pause(kAfterClickMs);
     }
     std::sort(result.ms.begin(), result.ms.end());
     return result;
@@ -321,6 +346,8 @@ public:
             error_ = "needs an X server (Xvfb) and xdotool";
             return;
         }
+        // The plain window's runtime folder, as the programs have theirs.
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         manager_ = xbench::StartWindowManager(dir_ + "/openbox.log");
         if (manager_ < 0) {
             error_ = "needs a window manager (openbox)";
@@ -359,7 +386,7 @@ public:
             if (std::string e = xbench::OpenInCloningProgram(program, window, file); !e.empty())
                 out["program"].error = e;
             else
-                out["program"] = Measure(display_, window);
+                out["program"] = Measure(display_, window, "program" + std::to_string(channels));
             XWindowAttributes a{};
             if (XGetWindowAttributes(display_, window, &a)) width = a.width, height = a.height;
         } else {
@@ -374,7 +401,7 @@ public:
                                                       dir_ + "/plain.out");
         if (const unsigned long window = xbench::WaitForWindow(plain, "Plain window")) {
             Pause(500);
-            out["plain"] = Measure(display_, window);
+            out["plain"] = Measure(display_, window, "plain" + std::to_string(channels));
         } else {
             out["plain"].error = "the plain window did not show";
         }
