@@ -55,8 +55,8 @@ inline void Compare(benchmark::State& state, const std::string& what, double fig
     const double ratio = baseline > 0 ? figure / baseline : 0;
     state.counters["ratio"] = ratio;
     state.counters["goal_ratio"] = goal;
-    std::string line = what + ": " + Fixed(figure) + " " + unit + ", baseline " + Fixed(baseline) + " " + unit +
-                       ", ratio " + Fixed(ratio) + "x, goal at most " + Fixed(goal) + "x";
+    std::string line = what + ": " + Fixed(figure) + " " + unit + ", baseline " + Fixed(baseline) + " " +
+                       unit + ", ratio " + Fixed(ratio) + "x, goal at most " + Fixed(goal) + "x";
     if (!beside.empty()) line += " (" + beside + ")";
     if (ratio > goal) line += ", BEHIND by " + Fixed(ratio / goal) + "x";
     Summary::Get().Set(what, line);

@@ -61,7 +61,10 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 70; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        return QStringLiteral("%1-%2 %3").arg(bank_).arg(index.row() + 1).arg(136.0125 + index.column(), 0, 'f', 4);
+        return QStringLiteral("%1-%2 %3")
+            .arg(bank_)
+            .arg(index.row() + 1)
+            .arg(136.0125 + index.column(), 0, 'f', 4);
     }
 
 private:
@@ -147,8 +150,8 @@ struct Area {
 // The pixels of an area of a window, as the server has them.
 std::vector<uint32_t> Grab(Display* display, unsigned long window, const Area& a) {
     std::vector<uint32_t> pixels;
-    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w),
+                              static_cast<unsigned>(a.h), AllPlanes, ZPixmap);
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(a.w) * static_cast<size_t>(a.h));
     for (int y = 0; y < a.h; ++y)
@@ -160,8 +163,8 @@ std::vector<uint32_t> Grab(Display* display, unsigned long window, const Area& a
 
 // Whether the area's pixels differ from those given; cheaper than Grab, for polling.
 bool Differs(Display* display, unsigned long window, const Area& a, const std::vector<char>& before) {
-    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w),
+                              static_cast<unsigned>(a.h), AllPlanes, ZPixmap);
     if (!image) return false;
     const size_t size = static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(a.h);
     const bool differs = size != before.size() || std::memcmp(image->data, before.data(), size) != 0;
@@ -170,11 +173,11 @@ bool Differs(Display* display, unsigned long window, const Area& a, const std::v
 }
 
 std::vector<char> Raw(Display* display, unsigned long window, const Area& a) {
-    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w), static_cast<unsigned>(a.h),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, a.x, a.y, static_cast<unsigned>(a.w),
+                              static_cast<unsigned>(a.h), AllPlanes, ZPixmap);
     if (!image) return {};
-    std::vector<char> bytes(image->data,
-                            image->data + static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(a.h));
+    std::vector<char> bytes(image->data, image->data + static_cast<size_t>(image->bytes_per_line) *
+                                                           static_cast<size_t>(a.h));
     XDestroyImage(image);
     return bytes;
 }
@@ -189,7 +192,8 @@ void Shot(Display* display, unsigned long window, const std::string& name) {
     std::ofstream out(std::string(dir) + "/" + name + ".ppm", std::ios::binary);
     out << "P6\n" << a.width << " " << a.height << "\n255\n";
     for (uint32_t p : pixels)
-        out << static_cast<char>(p >> 16 & 0xFF) << static_cast<char>(p >> 8 & 0xFF) << static_cast<char>(p & 0xFF);
+        out << static_cast<char>(p >> 16 & 0xFF) << static_cast<char>(p >> 8 & 0xFF)
+            << static_cast<char>(p & 0xFF);
 }
 
 // A window on the server with a tree of banks at its left and the bank's
@@ -239,12 +243,15 @@ public:
         // The tree's right edge: where the selected row's change ends.
         const int y = bankTwoY_;
         int x = 0;
-        while (x < left.w && one[static_cast<size_t>(y * left.w + x)] == two[static_cast<size_t>(y * left.w + x)])
+        while (x < left.w &&
+               one[static_cast<size_t>(y * left.w + x)] == two[static_cast<size_t>(y * left.w + x)])
             ++x;
         nodeX_ = x + 20;
         int same = 0;
         for (; x < left.w && same < 4; ++x)
-            same = one[static_cast<size_t>(y * left.w + x)] == two[static_cast<size_t>(y * left.w + x)] ? same + 1 : 0;
+            same = one[static_cast<size_t>(y * left.w + x)] == two[static_cast<size_t>(y * left.w + x)]
+                       ? same + 1
+                       : 0;
         if (x >= left.w) return "no edge right of the tree";
         panel_ = Area{x + 4, height_ / 10, width_ - x - 12, height_ * 8 / 10};
         return std::string();
@@ -255,8 +262,8 @@ public:
     double Click(const FakeInput& input, bool bankOne) {
         int rootX = 0, rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), nodeX_, bankOne ? bankOneY_ : bankTwoY_,
-                              &rootX, &rootY, &child);
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), nodeX_,
+                              bankOne ? bankOneY_ : bankTwoY_, &rootX, &rootY, &child);
         input.MoveTo(display_, rootX, rootY);
         Pause(50);
         const std::vector<char> before = Raw(display_, window_, panel_);
@@ -395,10 +402,10 @@ public:
         xbench::End(program);
 
         const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-        const pid_t plain = testsupport::SpawnCommand({self, kChildPlain, std::to_string(channels),
-                                                       std::to_string(second), std::to_string(width),
-                                                       std::to_string(height)},
-                                                      dir_ + "/plain.out");
+        const pid_t plain =
+            testsupport::SpawnCommand({self, kChildPlain, std::to_string(channels), std::to_string(second),
+                                       std::to_string(width), std::to_string(height)},
+                                      dir_ + "/plain.out");
         if (const unsigned long window = xbench::WaitForWindow(plain, "Plain window")) {
             Pause(500);
             out["plain"] = Measure(display_, window, "plain" + std::to_string(channels));
@@ -437,10 +444,10 @@ void BM_ClickToSheetThroughX(benchmark::State& state) {
         state.counters["max_ms"] = p.Max();
         state.counters["plain_median_ms"] = plain.Median();
         state.counters["plain_max_ms"] = plain.Max();
-        bench::Meets(state, "click to sheet, " + std::to_string(channels) + " channels, median", p.Median(), "ms",
-                     50,
-                     "max " + bench::Fixed(p.Max()) + " ms; plain tree and table " + bench::Fixed(plain.Median()) +
-                         " ms, max " + bench::Fixed(plain.Max()) + " ms");
+        bench::Meets(state, "click to sheet, " + std::to_string(channels) + " channels, median", p.Median(),
+                     "ms", 50,
+                     "max " + bench::Fixed(p.Max()) + " ms; plain tree and table " +
+                         bench::Fixed(plain.Median()) + " ms, max " + bench::Fixed(plain.Max()) + " ms");
     }
 }
 BENCHMARK(BM_ClickToSheetThroughX)

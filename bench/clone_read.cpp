@@ -6,6 +6,7 @@
 // stay within 2 % of that bound. The driver is set up by the
 // clone manager, with the program's own link script, for COM1 (the port of a
 // program without settings) in a temporary folder.
+#include "Summary.h"
 #include "clone/indCloneMan.h"
 #include "platform/QtServices.h"
 #include "tools/radiosim/RadioSim.h"
@@ -83,6 +84,8 @@ void BM_CloneReadAt38400(benchmark::State& state) {
         state.counters["wire_bound_s"] = bound;
         state.counters["radio_frames_s"] = dataSeconds;
         state.counters["over_bound_pct"] = (seconds / bound - 1.0) * 100.0;
+        bench::Compare(state, "clone read at 38400 baud", seconds, bound, "s", 1.02,
+                       "baseline: the frames' time on the wire");
     }
     unsetenv("TOLVANE_COM_DIR");
     std::filesystem::remove_all(dir);

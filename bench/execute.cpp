@@ -4,6 +4,7 @@
 // frame's share is the ratio of the two per cell (goal: at most 3).
 #include "BenchPrograms.h"
 #include "ChannelConverters.h"
+#include "Summary.h"
 #include "cells/CellEngine.h"
 #include "cells/CellIds.h"
 #include "cells/cmcCellCapsule.h"
@@ -155,8 +156,8 @@ void BM_ExecuteOverConverters(benchmark::State& state) {
     const double perCell = 1e9 / static_cast<double>(std::max<int64_t>(cells, 1));
     state.counters["execute_ns"] = std::chrono::duration<double>(executing).count() * perCell;
     state.counters["convert_ns"] = std::chrono::duration<double>(converting).count() * perCell;
-    state.counters["ratio"] = std::chrono::duration<double>(executing).count() /
-                              std::max(std::chrono::duration<double>(converting).count(), 1e-12);
+    bench::Compare(state, "Execute per cell", state.counters["execute_ns"], state.counters["convert_ns"],
+                   "ns", 3, "baseline: the converters alone");
 }
 BENCHMARK(BM_ExecuteOverConverters)->Unit(benchmark::kMillisecond);
 

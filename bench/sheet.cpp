@@ -9,8 +9,8 @@
 #include "ChannelConverters.h"
 #include "QtBench.h"
 #include "Summary.h"
-#include "cells/CellVocabulary.h"
 #include "cells/CellEngine.h"
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellCapsule.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
@@ -248,7 +248,8 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole) return {};
-        return Texts()[static_cast<size_t>(index.row() + kHeaderRows)][static_cast<size_t>(index.column()) + 1];
+        return Texts()[static_cast<size_t>(index.row() + kHeaderRows)]
+                      [static_cast<size_t>(index.column()) + 1];
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (role != Qt::DisplayRole) return {};

@@ -237,7 +237,8 @@ void BM_ClickToPaintedSheet(benchmark::State& state) {
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["max_ms"] = times.back();
     state.counters["change_delay_ms"] = std::atoi(gGTex->GetTextLine("GI_Sys_TreeChangeDelay", 0).c_str());
-    bench::Meets(state, "click to painted sheet in the loop, " + std::to_string(channels) + " channels, median",
+    bench::Meets(state,
+                 "click to painted sheet in the loop, " + std::to_string(channels) + " channels, median",
                  times[times.size() / 2], "ms", 50, "max " + bench::Fixed(times.back()) + " ms");
 }
 BENCHMARK(BM_ClickToPaintedSheet)
@@ -353,8 +354,8 @@ void BM_ArrowHeldThroughBanks(benchmark::State& state) {
         state.counters["change_delay_ms"] =
             std::atoi(gGTex->GetTextLine("GI_Sys_TreeChangeDelay", 0).c_str());
         // A key handled more than one frame late makes the held key stutter.
-        bench::Meets(state, "Down held every " + std::to_string(repeatMs) + " ms: latest key", lateness.back(), "ms",
-                     16,
+        bench::Meets(state, "Down held every " + std::to_string(repeatMs) + " ms: latest key",
+                     lateness.back(), "ms", 16,
                      "median " + bench::Fixed(lateness[lateness.size() / 2]) + " ms, " +
                          std::to_string(sheets.count) + " sheets opened");
     }
