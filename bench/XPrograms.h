@@ -126,6 +126,42 @@ inline pid_t StartWindowManager(const std::string& logPath) {
     return -1;
 }
 
+// A bench's folder for its files in the temp dir, and the window manager
+// on the X server of DISPLAY; Error() says what is missing.
+class Desktop {
+public:
+    explicit Desktop(const std::string& name) {
+        dir_ = (std::filesystem::temp_directory_path() / ("tolvane-bench-" + name + "-XXXXXX")).string();
+        if (!mkdtemp(dir_.data())) {
+            dir_.clear();
+            error_ = "no temp folder";
+            return;
+        }
+        if (!std::getenv("DISPLAY") || testsupport::RunCommand("command -v xdotool").empty()) {
+            error_ = "needs an X server (Xvfb) and xdotool";
+            return;
+        }
+        // The plain windows' runtime folder, as the programs have theirs.
+        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        manager_ = StartWindowManager(dir_ + "/openbox.log");
+        if (manager_ < 0) error_ = "needs a window manager (openbox)";
+    }
+    ~Desktop() {
+        End(manager_);
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    const std::string& Dir() const { return dir_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string dir_;
+    std::string error_;
+    pid_t manager_ = -1;
+};
+
 // Runs the bench again on an X server of its own unless it is there
 // already; returns only on its own server (or when none could be started:
 // the benchmarks then say what they need).

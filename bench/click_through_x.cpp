@@ -344,20 +344,8 @@ Clicks Measure(Display* display, unsigned long window, const std::string& name) 
 class Session {
 public:
     Session() {
-        dir_ = (std::filesystem::temp_directory_path() / "tolvane-bench-click-XXXXXX").string();
-        if (!mkdtemp(dir_.data())) {
-            error_ = "no temp folder";
-            return;
-        }
-        if (!std::getenv("DISPLAY") || testsupport::RunCommand("command -v xdotool").empty()) {
-            error_ = "needs an X server (Xvfb) and xdotool";
-            return;
-        }
-        // The plain window's runtime folder, as the programs have theirs.
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        manager_ = xbench::StartWindowManager(dir_ + "/openbox.log");
-        if (manager_ < 0) {
-            error_ = "needs a window manager (openbox)";
+        if (!desktop_.Error().empty()) {
+            error_ = desktop_.Error();
             return;
         }
         display_ = XOpenDisplay(nullptr);
@@ -365,8 +353,6 @@ public:
     }
     ~Session() {
         if (display_) XCloseDisplay(display_);
-        xbench::End(manager_);
-        std::filesystem::remove_all(dir_);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -417,9 +403,9 @@ public:
     }
 
 private:
-    std::string dir_;
+    xbench::Desktop desktop_{"click"};
+    std::string dir_ = desktop_.Dir();
     std::string error_;
-    pid_t manager_ = -1;
     Display* display_ = nullptr;
 };
 

@@ -152,19 +152,8 @@ struct Figures {
 class Session {
 public:
     Session() {
-        dir_ = (std::filesystem::temp_directory_path() / "tolvane-bench-idle-XXXXXX").string();
-        if (!mkdtemp(dir_.data())) {
-            error_ = "no temp folder";
-            return;
-        }
-        if (!std::getenv("DISPLAY") || testsupport::RunCommand("command -v xdotool").empty()) {
-            error_ = "needs an X server (Xvfb) and xdotool";
-            return;
-        }
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        manager_ = xbench::StartWindowManager(dir_ + "/openbox.log");
-        if (manager_ < 0) {
-            error_ = "needs a window manager (openbox)";
+        if (!desktop_.Error().empty()) {
+            error_ = desktop_.Error();
             return;
         }
         error_ = Start();
@@ -187,9 +176,8 @@ public:
         }
     }
     ~Session() {
-        for (pid_t pid : {pids_["plain"], pids_["QT4410R"], pids_["QT4411R"], sim_, manager_})
+        for (pid_t pid : {pids_["plain"], pids_["QT4410R"], pids_["QT4411R"], sim_})
             xbench::End(pid);
-        std::filesystem::remove_all(dir_);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -266,11 +254,11 @@ private:
         return {};
     }
 
-    std::string dir_;
+    xbench::Desktop desktop_{"idle"};
+    std::string dir_ = desktop_.Dir();
     std::string error_;
     std::map<std::string, pid_t> pids_;
     pid_t sim_ = -1;
-    pid_t manager_ = -1;
     std::map<std::string, Figures> figures_;
 };
 
