@@ -111,13 +111,25 @@ int SheetColours(unsigned long window) {
     return colours;
 }
 
-// What a process has used so far: the voluntary context switches of all its
-// threads now running, and the CPU time of all its threads, those ended
-// too, in seconds.
+// What a process has used so far: the voluntary context switches of each of
+// its threads now running, by thread id, and the CPU time of all its
+// threads, those ended too, in seconds.
 struct Usage {
-    long long wakeups = -1;
+    bool read = false;
+    std::map<std::string, long long> wakeups;
     double cpu = 0;
 };
+
+// The wakeups of the threads between two readings: a thread started since
+// counts all of its own; one that ended meanwhile took its count with it.
+long long WakeupsBetween(const Usage& before, const Usage& after) {
+    long long sum = 0;
+    for (const auto& [thread, count] : after.wakeups) {
+        const auto earlier = before.wakeups.find(thread);
+        sum += count - (earlier == before.wakeups.end() ? 0 : earlier->second);
+    }
+    return sum;
+}
 
 Usage Measure(pid_t pid) {
     Usage u;
@@ -126,8 +138,10 @@ Usage Measure(pid_t pid) {
     for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
         std::ifstream status(task.path() / "status");
         for (std::string line; std::getline(status, line);)
-            if (line.starts_with("voluntary_ctxt_switches:"))
-                u.wakeups = std::max(u.wakeups, 0LL) + std::stoll(line.substr(line.find(':') + 1));
+            if (line.starts_with("voluntary_ctxt_switches:")) {
+                u.wakeups[task.path().filename().string()] = std::stoll(line.substr(line.find(':') + 1));
+                u.read = true;
+            }
     }
     // The fields after the command's name, which may hold blanks: state is
     // the first, user and system time the 12th and 13th, in clock ticks.
@@ -167,11 +181,11 @@ public:
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (const auto& [name, pid] : pids_) {
             const Usage after = Measure(pid);
-            if (!Alive(pid) || after.wakeups < 0) {
+            if (!Alive(pid) || !after.read) {
                 error_ = name + " ended while measured";
                 return;
             }
-            figures_[name] = {static_cast<double>(after.wakeups - before[name].wakeups) / seconds,
+            figures_[name] = {static_cast<double>(WakeupsBetween(before[name], after)) / seconds,
                               100 * (after.cpu - before[name].cpu) / seconds};
         }
     }
