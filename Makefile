@@ -25,8 +25,9 @@ deps-test:
 format-check: deps-test
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+# The benches are built here too (not run), so that one that no longer compiles fails at once.
 test: format-check
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@# A failing run ends with its failures gathered, so that they stand at the end of a long log.
 	cd $(ASAN_DIR) && { ctest --output-on-failure -j $(JOBS) || { \

@@ -5,6 +5,7 @@
 // each port open and one task period for every state each transfer passes
 // through.
 #include "NotedBoxes.h"
+#include "Summary.h"
 #include "adjust/AdjustAutomation.h"
 #include "adjust/AdjustWorkspace.h"
 #include "adjust/indCloneManAdj.h"
@@ -157,12 +158,13 @@ inline Result Run(Program& program, const radiosim::Adjustment& adjustment, bool
 }
 
 // One run as the benchmark's iteration: its time, the bound and their ratio.
-inline void Report(benchmark::State& state, const Result& r) {
+inline void Report(benchmark::State& state, const std::string& what, const Result& r) {
     if (!r.error.empty()) state.SkipWithError(r.error.c_str());
     state.SetIterationTime(r.seconds);
     state.counters["bound_s"] = r.bound;
     state.counters["wire_s"] = r.wire;
-    state.counters["ratio"] = r.seconds / r.bound;
+    bench::Compare(state, what, r.seconds, r.bound, "s", 1.1,
+                   "baseline: the wire, the settle waits and the task periods");
 }
 
 } // namespace pacedlink

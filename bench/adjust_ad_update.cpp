@@ -23,7 +23,7 @@ void BM_AdUpdate(benchmark::State& state) {
                            ? std::string()
                            : std::string("the readings did not arrive");
             });
-        pacedlink::Report(state, r);
+        pacedlink::Report(state, "A/D update", r);
     }
 }
 

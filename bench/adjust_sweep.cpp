@@ -21,7 +21,7 @@ void BM_PeakSweepBpfT1(benchmark::State& state) {
                            ? std::string()
                            : std::string("the sweep did not find the plateau's middle");
             });
-        pacedlink::Report(state, r);
+        pacedlink::Report(state, "peak sweep", r);
     }
 }
 

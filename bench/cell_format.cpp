@@ -1,6 +1,7 @@
 // Formatting a channel sheet: the frequency and tone cells of all 512 rows,
 // as a sheet paints them after a clone read.
 #include "cells/CellHost.h"
+#include "cells/CellVocabulary.h"
 #include "cells/FreqToneConv.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"

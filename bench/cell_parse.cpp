@@ -1,5 +1,6 @@
 // Parsing cell definitions as a sheet does: 10,000 of them with a parent,
 // channel parameters, references, options, a model and captions with escapes.
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellObj.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"

@@ -1,13 +1,19 @@
 // A full clone read (0 to 0xFF7F) at 38400 baud against the radio simulator,
 // which paces its bytes at the real line speed, beside the time the frames
 // that crossed the line need at their speeds (10 bits a byte): about 49 s.
-// The driver's overhead (port opens with their 100 ms settle waits, 10 ms
-// ticks) should stay within 2 % of that bound. The driver is set up by the
+// The driver runs in real time on Qt's timers, as in the program; its
+// overhead (port opens with their 100 ms settle waits, 10 ms ticks) should
+// stay within 2 % of that bound. The driver is set up by the
 // clone manager, with the program's own link script, for COM1 (the port of a
 // program without settings) in a temporary folder.
+#include "Summary.h"
 #include "clone/indCloneMan.h"
-#include "tests/support/ManualScheduler.h"
+#include "platform/QtServices.h"
 #include "tools/radiosim/RadioSim.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -15,7 +21,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,9 +46,11 @@ void BM_CloneReadAt38400(benchmark::State& state) {
         sim.SetPacing(true);
         sim.Start();
 
-        // Virtual time that follows the wall clock in 10 ms steps: the driver's timers as in the program.
-        plat::ManualScheduler sched;
-        sched.Install();
+        // Real time, as in the program: Qt's timers on an event loop, the
+        // steady clock. A timer that falls behind fires once and keeps its
+        // period, as the program's does; nothing here drops ticks of its own.
+        plat::QtTimerService timers;
+        plat::SetTimers(&timers);
         Outcome outcome;
         const auto start = std::chrono::steady_clock::now();
         {
@@ -53,22 +60,15 @@ void BM_CloneReadAt38400(benchmark::State& state) {
             man.BuildLinkScript(true, false);
             cmcCloneDrv& drv = man.Driver();
             if (!drv.StartRead({{0, 0xFF7F}, {1, 0}}, &OnDone, &outcome)) std::abort();
-            // The program's timers do not fire the ticks they missed while the program
-            // waited (a port open's settle wait, a busy machine): virtual time never
-            // falls more than one tick behind the wall clock, the rest is skipped.
-            int64_t skippedMs = 0;
-            while (drv.IsBusy()) {
-                const int64_t wall = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - start)
-                                         .count();
-                const int64_t behind = wall - skippedMs - static_cast<int64_t>(sched.Now());
-                if (behind > 2 * kTickMs) skippedMs += behind - kTickMs;
-                if (behind >= kTickMs)
-                    sched.Advance(kTickMs);
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            QEventLoop loop;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!drv.IsBusy()) loop.quit();
+            });
+            watch.start(kTickMs);
+            loop.exec();
         }
+        plat::SetTimers(nullptr);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         sim.Stop();
@@ -84,6 +84,8 @@ void BM_CloneReadAt38400(benchmark::State& state) {
         state.counters["wire_bound_s"] = bound;
         state.counters["radio_frames_s"] = dataSeconds;
         state.counters["over_bound_pct"] = (seconds / bound - 1.0) * 100.0;
+        bench::Compare(state, "clone read at 38400 baud", seconds, bound, "s", 1.02,
+                       "baseline: the frames' time on the wire");
     }
     unsetenv("TOLVANE_COM_DIR");
     std::filesystem::remove_all(dir);
@@ -92,3 +94,11 @@ void BM_CloneReadAt38400(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CloneReadAt38400)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

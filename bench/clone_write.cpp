@@ -9,6 +9,7 @@
 // down. Each write's frames are checked to be all there.
 #include "bench/BenchPrograms.h"
 #include "bench/NotedBoxes.h"
+#include "bench/Summary.h"
 #include "clone/indCloneMan.h"
 #include "platform/MessageBox.h"
 #include "tools/radiosim/RadioSim.h"
@@ -135,6 +136,9 @@ void BM_WriteAfterReadAndSave(benchmark::State& state) {
         state.counters["after_s"] = after;
         state.counters["fresh_s"] = fresh;
         state.counters["after_per_fresh"] = after / fresh;
+        // A few per cent either way are the machine's, not the program's.
+        bench::Compare(state, "clone write after a read and a save", after, fresh, "s", 1.05,
+                       "baseline: a fresh program writing the same file");
     }
     plat::SetMessageBoxes(nullptr);
     unsetenv("TOLVANE_COM_DIR");

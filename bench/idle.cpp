@@ -1,29 +1,24 @@
 // What an idle program costs: each release program started on an X server
-// (Xvfb; the bench starts one under xvfb-run when there is none), driven
+// of the bench's own (scripts/xvfb-run-free) with a window manager, driven
 // with xdotool as a user's hands would to a sheet, then left alone: after
-// 10 s, its main thread's wakeups (voluntary context switches) and the
-// process's CPU time over 30 s. Beside it, measured over the same 30 s, a
+// 10 s, the wakeups (voluntary context switches) of all its threads and the
+// process's CPU time over 60 s. Beside it, measured over the same 60 s, a
 // plain Qt window with the same parts (a tree and a table of 515 x 70
-// cells) and no program behind it. Goal: at most 1.5x the plain window's
+// cells, the tree holding the keyboard as the programs' do) and no program
+// behind it. Goal: at most 1.5x the plain window's
 // wakeups plus one a second, and at most 0.2 % of a core.
 //  - QT4410R: a clone data file with all 512 channels in bank 1 opened
 //    (File > Open), bank 1's sheet open;
 //  - QT4411R: Read and adjust from the radio simulator on a pseudo-terminal,
 //    then the Transmitter's item sheet open.
-#include "BenchPrograms.h"
-#include "foundation/ModelClass.h"
-#include "foundation/cmcGTex.h"
-#include "image/ImagePacking.h"
-#include "image/ImageUnpacking.h"
-#include "image/cmcEeprom.h"
-#include "image/cmcIcfFile.h"
-#include "tests/support/ProgramProcess.h"
-
 #include <QApplication>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include "Summary.h"
+#include "XPrograms.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -54,14 +49,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char kChildPlain[] = "--child-plain-window";
-constexpr char kUnderXvfb[] = "--under-xvfb";
 constexpr int32_t kModel = 5; // LMR mobile, the programs' model without settings
 constexpr int kSettleSeconds = 10;
-constexpr int kMeasureSeconds = 30;
+constexpr int kMeasureSeconds = 60;
 
-void Pause(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+using xbench::Alive;
+using xbench::Clock;
+using xbench::Keys;
+using xbench::Pause;
+using xbench::WaitForWindow;
+using xbench::Windows;
 
 // The plain window: a tree of the main window's size beside a table of the
 // full bank sheet's size, every cell with a text.
@@ -87,46 +84,9 @@ int RunPlainWindow(int argc, char** argv) {
     window.setCentralWidget(splitter);
     window.setWindowTitle(QStringLiteral("Plain window"));
     window.show();
-    table->setFocus();
+    tree->setCurrentItem(banks->child(0));
+    tree->setFocus();
     return QApplication::exec();
-}
-
-bool Alive(pid_t pid) {
-    return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0;
-}
-
-std::vector<unsigned long> Windows(pid_t pid) {
-    return testsupport::FindWindows(pid, ".*");
-}
-
-// The process's visible window whose title matches the pattern; 0 when none came in time.
-unsigned long WaitForWindow(pid_t pid, const std::string& title, int seconds = 30) {
-    for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end && Alive(pid);
-         Pause(100))
-        if (const std::vector<unsigned long> found = testsupport::FindWindows(pid, title); !found.empty())
-            return found.front();
-    return 0;
-}
-
-bool WaitUntilGone(pid_t pid, unsigned long window, int seconds = 30) {
-    for (auto end = Clock::now() + std::chrono::seconds(seconds); Clock::now() < end; Pause(100)) {
-        const std::vector<unsigned long> shown = Windows(pid);
-        if (std::find(shown.begin(), shown.end(), window) == shown.end()) return true;
-    }
-    return false;
-}
-
-// Keys as the X server delivers a user's typing, to the window given the focus first.
-void Keys(unsigned long window, const std::string& keys) {
-    testsupport::RunCommand("xdotool windowfocus --sync " + std::to_string(window) +
-                            " key --clearmodifiers --delay 80 " + keys);
-    Pause(300);
-}
-
-void Type(unsigned long window, const std::string& text) {
-    testsupport::RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " type --delay 10 '" +
-                            text + "'");
-    Pause(200);
 }
 
 // How many colours the middle of the window's right part shows: a panel
@@ -151,20 +111,38 @@ int SheetColours(unsigned long window) {
     return colours;
 }
 
-// What a process has used so far: its main thread's voluntary context
-// switches, and the CPU time of all its threads, those ended too, in seconds.
+// What a process has used so far: the voluntary context switches of each of
+// its threads now running, by thread id, and the CPU time of all its
+// threads, those ended too, in seconds.
 struct Usage {
-    long long wakeups = -1;
+    bool read = false;
+    std::map<std::string, long long> wakeups;
     double cpu = 0;
 };
+
+// The wakeups of the threads between two readings: a thread started since
+// counts all of its own; one that ended meanwhile took its count with it.
+long long WakeupsBetween(const Usage& before, const Usage& after) {
+    long long sum = 0;
+    for (const auto& [thread, count] : after.wakeups) {
+        const auto earlier = before.wakeups.find(thread);
+        sum += count - (earlier == before.wakeups.end() ? 0 : earlier->second);
+    }
+    return sum;
+}
 
 Usage Measure(pid_t pid) {
     Usage u;
     const std::string proc = "/proc/" + std::to_string(pid);
-    std::ifstream status(proc + "/task/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("voluntary_ctxt_switches:"))
-            u.wakeups = std::stoll(line.substr(line.find(':') + 1));
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:")) {
+                u.wakeups[task.path().filename().string()] = std::stoll(line.substr(line.find(':') + 1));
+                u.read = true;
+            }
+    }
     // The fields after the command's name, which may hold blanks: state is
     // the first, user and system time the 12th and 13th, in clock ticks.
     std::ifstream stat(proc + "/stat");
@@ -178,23 +156,6 @@ Usage Measure(pid_t pid) {
     return u;
 }
 
-// A clone data file of the model's start-up radio with every channel in bank 1.
-bool WriteFullBankFile(const std::string& path) {
-    cmcGTex texts;
-    texts.SetFile(TOLVANE_BIN_DIR "/QT4410R.OVL");
-    cmcEeprom image;
-    bench::LoadStartupData(image, texts, kModel);
-    ExpandStartupData(image);
-    bench::ProgramBankZero(image, ModelClassOf(kModel));
-    if (Static2DynamicInit(image, ModelClassOf(kModel)) != 0) return false;
-    cmcIcfFile file;
-    file.SetImage(&image);
-    file.SetCode1(0x4410);
-    file.SetCode2(0);
-    file.SetMapRev(1);
-    return file.Save(path, RangeList{{0, 0xFF7F}, kRangeListEnd}) == cmcIcfFile::kOk;
-}
-
 struct Figures {
     double wakeupsPerSecond = 0;
     double cpuPercent = 0;
@@ -205,13 +166,8 @@ struct Figures {
 class Session {
 public:
     Session() {
-        dir_ = (std::filesystem::temp_directory_path() / "tolvane-bench-idle-XXXXXX").string();
-        if (!mkdtemp(dir_.data())) {
-            error_ = "no temp folder";
-            return;
-        }
-        if (!std::getenv("DISPLAY") || testsupport::RunCommand("command -v xdotool").empty()) {
-            error_ = "needs an X server (Xvfb and xvfb-run) and xdotool";
+        if (!desktop_.Error().empty()) {
+            error_ = desktop_.Error();
             return;
         }
         error_ = Start();
@@ -225,24 +181,17 @@ public:
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         for (const auto& [name, pid] : pids_) {
             const Usage after = Measure(pid);
-            if (!Alive(pid) || after.wakeups < 0) {
+            if (!Alive(pid) || !after.read) {
                 error_ = name + " ended while measured";
                 return;
             }
-            figures_[name] = {static_cast<double>(after.wakeups - before[name].wakeups) / seconds,
+            figures_[name] = {static_cast<double>(WakeupsBetween(before[name], after)) / seconds,
                               100 * (after.cpu - before[name].cpu) / seconds};
         }
     }
     ~Session() {
-        for (pid_t pid : {pids_["plain"], pids_["QT4410R"], pids_["QT4411R"], sim_}) {
-            if (!Alive(pid)) continue;
-            kill(pid, SIGTERM);
-            for (int i = 0; i < 50 && Alive(pid); ++i)
-                Pause(100);
-            if (Alive(pid)) kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::filesystem::remove_all(dir_);
+        for (pid_t pid : {pids_["plain"], pids_["QT4410R"], pids_["QT4411R"], sim_})
+            xbench::End(pid);
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -277,21 +226,12 @@ private:
 
     std::string StartCloning() {
         const std::string file = dir_ + "/bank512.icf";
-        if (!WriteFullBankFile(file)) return "could not write the clone data file";
+        if (!xbench::WriteBanksFile(file, kModel, {layout::kChannelRows}))
+            return "could not write the clone data file";
         const unsigned long window = Launch("QT4410R", "Untitled");
         if (!window) return "QT4410R showed no window";
         const pid_t pid = pids_["QT4410R"];
-        Keys(window, "ctrl+o");
-        unsigned long dialog = 0;
-        for (int i = 0; i < 100 && !dialog; ++i, Pause(100))
-            for (unsigned long w : Windows(pid))
-                if (w != window) dialog = w;
-        if (!dialog) return "QT4410R showed no file dialog";
-        Pause(300);
-        Type(dialog, file);
-        Keys(dialog, "Return");
-        if (!WaitUntilGone(pid, dialog) || !WaitForWindow(pid, "bank512.icf", 10))
-            return "QT4410R did not open the file";
+        if (std::string e = xbench::OpenInCloningProgram(pid, window, file); !e.empty()) return e;
         // The tree: Radio, Channel memory (opened), bank 1.
         Keys(window, "Home Down Right Down");
         Pause(1500);
@@ -328,7 +268,8 @@ private:
         return {};
     }
 
-    std::string dir_;
+    xbench::Desktop desktop_{"idle"};
+    std::string dir_ = desktop_.Dir();
     std::string error_;
     std::map<std::string, pid_t> pids_;
     pid_t sim_ = -1;
@@ -352,7 +293,13 @@ void Report(benchmark::State& state, const std::string& name, bool program) {
     const Figures& f = s.Of(name);
     state.counters["wakeups_s"] = f.wakeupsPerSecond;
     state.counters["cpu_pct"] = f.cpuPercent;
-    if (program) state.counters["goal_wakeups_s"] = 1.5 * s.Of("plain").wakeupsPerSecond + 1;
+    if (!program) return;
+    const double goal = 1.5 * s.Of("plain").wakeupsPerSecond + 1;
+    state.counters["goal_wakeups_s"] = goal;
+    bench::Meets(state, name + " wakeups", f.wakeupsPerSecond, "/s", goal,
+                 "plain window " + bench::Fixed(s.Of("plain").wakeupsPerSecond) + "/s; goal 1.5x that + 1/s");
+    bench::Meets(state, name + " CPU", f.cpuPercent, "% of a core", 0.2,
+                 "plain window " + bench::Fixed(s.Of("plain").cpuPercent) + " %");
 }
 
 void BM_IdlePlainQtWindow(benchmark::State& state) {
@@ -374,27 +321,10 @@ BENCHMARK(BM_IdleQT4411RItemSheet)->UseManualTime()->Unit(benchmark::kSecond)->I
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kChildPlain) == 0) return RunPlainWindow(argc, argv);
-    // Without an X server the bench runs itself again under a new Xvfb.
-    if (!std::getenv("DISPLAY") && !(argc > 1 && std::strcmp(argv[1], kUnderXvfb) == 0)) {
-        std::vector<std::string> words = {"xvfb-run",
-                                          "-a",
-                                          "-s",
-                                          "-screen 0 1280x1024x24",
-                                          std::filesystem::canonical("/proc/self/exe").string(),
-                                          kUnderXvfb};
-        for (int i = 1; i < argc; ++i)
-            words.emplace_back(argv[i]);
-        std::vector<char*> args;
-        for (std::string& w : words)
-            args.push_back(w.data());
-        args.push_back(nullptr);
-        execvp("xvfb-run", args.data());
-        // No xvfb-run: the benchmarks say what they need.
-    }
+    xbench::OnOwnServer(argc, argv);
     // The children are windows on that server.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     std::vector<char*> args(argv, argv + argc);
-    if (args.size() > 1 && std::strcmp(args[1], kUnderXvfb) == 0) args.erase(args.begin() + 1);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();

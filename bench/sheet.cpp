@@ -1,31 +1,39 @@
 // The 512-row channel sheet with all its columns on the grid: building it
 // from its definition, its first paint and paging through it ten rows at a
-// time, beside a QTableView
-// over a QStandardItemModel with the same cells and texts, the texts computed
-// beforehand. Goal: first paint and paging at most 2x the table view, in one
-// run (the sheet asks the per-cell function for every cell it paints; the
-// table view only draws strings).
+// time, each measured in the same iteration beside a QTableView over a plain
+// QAbstractTableModel that formats the same image bytes with the same
+// converters as the view asks for a cell (and, apart, over the texts made
+// beforehand). Goal: building at most 1.5x the plain model's table, first
+// paint and paging at most 1.0x.
 #include "BenchPrograms.h"
+#include "ChannelConverters.h"
 #include "QtBench.h"
+#include "Summary.h"
 #include "cells/CellEngine.h"
+#include "cells/CellVocabulary.h"
 #include "cells/cmcCellCapsule.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
+#include "image/ImageLayout.h"
+#include "image/RecordLayout.h"
+#include "image/datCh.h"
 #include "platform/Fatal.h"
 #include "platform/QtText.h"
 #include "ui/cuiGrid.h"
 #include "ui/cuiSheet.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +82,8 @@ public:
 
     void Tick() { globals_.Tick(); }
     CellEngine& Engine() { return globals_.Engine(); }
+    cmcEeprom& Image() { return globals_.Image(); }
+    int32_t Kind() const { return globals_.Kind(); }
 
 private:
     static std::string WriteOverlay() {
@@ -112,10 +122,15 @@ void Paint(QWidget* viewport, QImage& image) {
 }
 
 // The column widths and the channel rows' height of the sheet, which the
-// table view takes so that both show the same cells at once.
+// table views take so that all show the same cells at once; each column's
+// cell id and caption, and the channel each row shows.
 struct SheetShape {
     std::vector<int> widths;
     int rowHeight = 0;
+    std::vector<int32_t> cellIds;
+    std::vector<int32_t> categories;
+    std::vector<QString> captions;
+    std::vector<int32_t> channels;
 };
 SheetShape gShape;
 
@@ -126,6 +141,12 @@ std::vector<std::vector<QString>> SheetTexts() {
     for (int c = 1; c < sheet->ColCount(); ++c)
         gShape.widths.push_back(sheet->Grid()->ColWidth(c));
     gShape.rowHeight = sheet->Grid()->RowHeight(kHeaderRows);
+    for (int c = 0; c < sheet->ColCount(); ++c) {
+        gShape.cellIds.push_back(sheet->GetCell(c, kHeaderRows).cellId);
+        gShape.categories.push_back(sheet->GetCell(c, kHeaderRows).category);
+    }
+    for (int r = kHeaderRows; r < sheet->RowCount(); ++r)
+        gShape.channels.push_back(sheet->GetCell(0, r).index);
     std::vector<std::vector<QString>> texts(static_cast<size_t>(sheet->RowCount()));
     for (int r = 0; r < sheet->RowCount(); ++r)
         for (int c = 0; c < sheet->ColCount(); ++c) {
@@ -139,26 +160,120 @@ std::vector<std::vector<QString>> SheetTexts() {
             }
             texts[static_cast<size_t>(r)].push_back(plat::ToQString(text));
         }
+    gShape.captions = texts[kHeaderRows - 1];
     return texts;
 }
 
-// The captions (the last header row) head the table's columns.
-std::unique_ptr<QStandardItemModel> TableModel(const std::vector<std::vector<QString>>& texts) {
-    const size_t first = kHeaderRows;
-    auto model = std::make_unique<QStandardItemModel>(static_cast<int>(texts.size() - first),
-                                                      static_cast<int>(texts[0].size()) - 1);
-    for (size_t c = 1; c < texts[first - 1].size(); ++c)
-        model->setHorizontalHeaderItem(static_cast<int>(c) - 1, new QStandardItem(texts[first - 1][c]));
-    for (size_t r = first; r < texts.size(); ++r) {
-        const int row = static_cast<int>(r - first);
-        model->setVerticalHeaderItem(row, new QStandardItem(texts[r][0]));
-        for (size_t c = 1; c < texts[r].size(); ++c)
-            model->setItem(row, static_cast<int>(c) - 1, new QStandardItem(texts[r][c]));
-    }
-    return model;
+const std::vector<std::vector<QString>>& Texts() {
+    static const std::vector<std::vector<QString>> texts = SheetTexts();
+    return texts;
 }
 
-std::unique_ptr<QTableView> Table(QWidget* host, QStandardItemModel* model) {
+// A plain table model over the image: the view asks for a cell's text, the
+// model formats it from the channel's bytes with the column's converter, the
+// channel's record decoded once for the cells of a row. The few columns that
+// read other records than the channel's (MDC, digital) have no converter
+// here: the model asks the engine for those. The first column heads the
+// rows, the captions the columns.
+class ConvertingModel : public QAbstractTableModel {
+public:
+    ConvertingModel() : row_(&gProgram->Image()) {
+        for (int32_t id : gShape.cellIds)
+            columns_.push_back(bench::ColumnOf(id));
+        scanListSwitch_ = (gProgram->Image().GetByte(layout::kRefCFlags) & 0x40) != 0;
+        unitIdMax_ = gProgram->Engine().UnitIdMax();
+    }
+    // The columns the model asks the engine for.
+    static int EngineColumns() {
+        return static_cast<int>(std::count_if(gShape.cellIds.begin(), gShape.cellIds.end(),
+                                              [](int32_t id) { return !bench::ColumnOf(id); }));
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(gShape.channels.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(columns_.size()) - 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return Text(index.row(), index.column() + 1);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (orientation == Qt::Horizontal) return gShape.captions[static_cast<size_t>(section) + 1];
+        return Text(section, 0);
+    }
+
+    QString Text(int row, int column) const {
+        const int32_t channel = gShape.channels[static_cast<size_t>(row)];
+        if (channel != decoded_) {
+            row_.Load(gProgram->Kind(), channel);
+            decoded_ = channel;
+        }
+        const size_t c = static_cast<size_t>(column);
+        if (!columns_[c]) {
+            cell_.category = gShape.categories[c];
+            cell_.cellId = gShape.cellIds[c];
+            cell_.index = channel;
+            request_.Clear();
+            request_.cell = &cell_;
+            gProgram->Engine().Execute(request_, 0);
+            return plat::ToQString(request_.displayText);
+        }
+        bench::Prepare(request_, cell_, gProgram->Engine());
+        bench::ConvCall call{gProgram->Engine(), request_, row_, channel};
+        bench::Convert(*columns_[c], call, unitIdMax_, scanListSwitch_);
+        return plat::ToQString(request_.displayText);
+    }
+
+private:
+    std::vector<const bench::Column*> columns_;
+    bool scanListSwitch_ = false;
+    int32_t unitIdMax_ = 0;
+    mutable datCh row_;
+    mutable int32_t decoded_ = -1;
+    mutable cmcCellObj cell_{CloningCellVocabulary()};
+    mutable cmcCellCapsule request_;
+};
+
+// A plain table model over the texts made beforehand.
+class ReadyTextModel : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Texts().size()) - kHeaderRows;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(Texts()[0].size()) - 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return Texts()[static_cast<size_t>(index.row() + kHeaderRows)]
+                      [static_cast<size_t>(index.column()) + 1];
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (orientation == Qt::Horizontal) return gShape.captions[static_cast<size_t>(section) + 1];
+        return Texts()[static_cast<size_t>(section + kHeaderRows)][0];
+    }
+};
+
+// Empty when the converting model shows the sheet's texts in every cell; else the first that differs.
+std::string ModelDifferences() {
+    const auto& texts = Texts();
+    ConvertingModel model;
+    for (size_t r = kHeaderRows; r < texts.size(); ++r)
+        for (size_t c = 0; c < texts[r].size(); ++c) {
+            const QString made = model.Text(static_cast<int>(r) - kHeaderRows, static_cast<int>(c));
+            if (made != texts[r][c])
+                return "cell " + std::to_string(gShape.cellIds[c]) + " row " + std::to_string(r) + ": \"" +
+                       texts[r][c].toStdString() + "\" on the sheet, \"" + made.toStdString() +
+                       "\" from the converter";
+        }
+    return std::string();
+}
+
+std::unique_ptr<QTableView> Table(QWidget* host, QAbstractItemModel* model) {
     auto view = std::make_unique<QTableView>(host);
     view->setModel(model);
     view->verticalHeader()->setDefaultSectionSize(gShape.rowHeight);
@@ -169,102 +284,147 @@ std::unique_ptr<QTableView> Table(QWidget* host, QStandardItemModel* model) {
     return view;
 }
 
-const std::vector<std::vector<QString>>& Texts() {
-    static const std::vector<std::vector<QString>> texts = SheetTexts();
-    return texts;
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void BM_SheetBuild(benchmark::State& state) {
+// The sheet, the converting model's table and the ready texts' table, each
+// timed in every iteration; the iteration's time is the sheet's.
+struct Times {
+    double sheet = 0;
+    double table = 0;
+    double texts = 0;
+    int runs = 0;
+
+    void Add(benchmark::State& state, double sheetMs, double tableMs, double textsMs) {
+        sheet += sheetMs;
+        table += tableMs;
+        texts += textsMs;
+        ++runs;
+        state.SetIterationTime(sheetMs / 1000);
+    }
+    void Report(benchmark::State& state, const std::string& what, double goal) const {
+        if (runs == 0) return;
+        state.counters["sheet_ms"] = sheet / runs;
+        state.counters["table_ms"] = table / runs;
+        state.counters["texts_table_ms"] = texts / runs;
+        state.counters["engine_columns"] = ConvertingModel::EngineColumns();
+        bench::Compare(state, what, sheet / runs, table / runs, "ms", goal,
+                       "ready texts' table " + bench::Fixed(texts / runs) + " ms");
+    }
+};
+
+// Made, shown and run until the first paint is due; the made view.
+template <class Model> std::unique_ptr<QTableView> Made(QWidget* host, std::unique_ptr<Model>& model) {
+    model = std::make_unique<Model>();
+    return Table(host, model.get());
+}
+
+void BM_Build(benchmark::State& state) {
+    if (std::string d = ModelDifferences(); !d.empty()) return state.SkipWithError(d.c_str());
     auto host = Host();
+    Times times;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         auto sheet = BuildSheet(host.get());
+        const double sheetMs = MsSince(start);
         benchmark::DoNotOptimize(sheet.get());
         sheet.reset();
         gProgram->Tick();
-    }
-}
-BENCHMARK(BM_SheetBuild)->Unit(benchmark::kMillisecond);
 
-// Baseline: a model and view over the same texts.
-void BM_TableBuild(benchmark::State& state) {
-    auto host = Host();
-    const auto& texts = Texts();
-    for (auto _ : state) {
-        auto model = TableModel(texts);
-        auto view = Table(host.get(), model.get());
-        benchmark::DoNotOptimize(view.get());
-    }
-}
-BENCHMARK(BM_TableBuild)->Unit(benchmark::kMillisecond);
+        std::unique_ptr<ConvertingModel> converting;
+        start = Clock::now();
+        auto table = Made(host.get(), converting);
+        const double tableMs = MsSince(start);
+        table.reset();
 
-void BM_SheetFirstPaint(benchmark::State& state) {
+        std::unique_ptr<ReadyTextModel> ready;
+        start = Clock::now();
+        auto texts = Made(host.get(), ready);
+        const double textsMs = MsSince(start);
+        texts.reset();
+        times.Add(state, sheetMs, tableMs, textsMs);
+    }
+    times.Report(state, "build", 1.5);
+}
+BENCHMARK(BM_Build)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FirstPaint(benchmark::State& state) {
+    if (std::string d = ModelDifferences(); !d.empty()) return state.SkipWithError(d.c_str());
     auto host = Host();
     QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+    Times times;
     for (auto _ : state) {
-        state.PauseTiming();
         auto sheet = BuildSheet(host.get());
         QApplication::processEvents();
-        state.ResumeTiming();
+        Clock::time_point start = Clock::now();
         Paint(sheet->Grid()->viewport(), image);
-        state.PauseTiming();
+        const double sheetMs = MsSince(start);
         sheet.reset();
         gProgram->Tick();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_SheetFirstPaint)->Unit(benchmark::kMicrosecond);
 
-void BM_TableFirstPaint(benchmark::State& state) {
-    auto host = Host();
-    const auto& texts = Texts();
-    QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto model = TableModel(texts);
-        auto view = Table(host.get(), model.get());
+        std::unique_ptr<ConvertingModel> converting;
+        auto table = Made(host.get(), converting);
         QApplication::processEvents();
-        state.ResumeTiming();
-        Paint(view->viewport(), image);
-        state.PauseTiming();
-        view.reset();
-        model.reset();
-        state.ResumeTiming();
+        start = Clock::now();
+        Paint(table->viewport(), image);
+        const double tableMs = MsSince(start);
+        table.reset();
+
+        std::unique_ptr<ReadyTextModel> ready;
+        auto texts = Made(host.get(), ready);
+        QApplication::processEvents();
+        start = Clock::now();
+        Paint(texts->viewport(), image);
+        const double textsMs = MsSince(start);
+        texts.reset();
+        times.Add(state, sheetMs, tableMs, textsMs);
     }
+    times.Report(state, "first paint", 1.0);
 }
-BENCHMARK(BM_TableFirstPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FirstPaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A page down (back to the top at the end) and the paint that follows.
-void BM_SheetPaging(benchmark::State& state) {
+void BM_Paging(benchmark::State& state) {
+    if (std::string d = ModelDifferences(); !d.empty()) return state.SkipWithError(d.c_str());
     auto host = Host();
     auto sheet = BuildSheet(host.get());
+    std::unique_ptr<ConvertingModel> converting;
+    auto table = Made(host.get(), converting);
+    std::unique_ptr<ReadyTextModel> ready;
+    auto texts = Made(host.get(), ready);
     QApplication::processEvents();
     QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
+    const auto page = [&](QTableView* view, int& row) {
+        row = row + kPage < view->model()->rowCount() ? row + kPage : 0;
+        view->setCurrentIndex(view->model()->index(row, 0));
+        Paint(view->viewport(), image);
+    };
+    int tableRow = 0, textsRow = 0;
+    Times times;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
         if (sheet->CurrentRow() >= sheet->RowCount() - 1) {
             sheet->ScrollHome();
             sheet->MoveCurrent(1, kHeaderRows);
         }
         sheet->MoveBy(0, kPage);
         Paint(sheet->Grid()->viewport(), image);
+        const double sheetMs = MsSince(start);
         gProgram->Tick();
-    }
-}
-BENCHMARK(BM_SheetPaging)->Unit(benchmark::kMicrosecond);
 
-void BM_TablePaging(benchmark::State& state) {
-    auto host = Host();
-    auto model = TableModel(Texts());
-    auto view = Table(host.get(), model.get());
-    QApplication::processEvents();
-    QImage image(host->size(), QImage::Format_ARGB32_Premultiplied);
-    int row = 0;
-    for (auto _ : state) {
-        row = row + kPage < model->rowCount() ? row + kPage : 0;
-        view->setCurrentIndex(model->index(row, 0));
-        Paint(view->viewport(), image);
+        start = Clock::now();
+        page(table.get(), tableRow);
+        const double tableMs = MsSince(start);
+        start = Clock::now();
+        page(texts.get(), textsRow);
+        times.Add(state, sheetMs, tableMs, MsSince(start));
     }
+    times.Report(state, "paging", 1.0);
 }
-BENCHMARK(BM_TablePaging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Paging)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

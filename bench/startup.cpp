@@ -7,9 +7,10 @@
 //
 // A third measure places the goal: a plain Qt program with the same window
 // parts and no program behind them (a menu bar of seven menus with seven
-// items each, a tool bar of 14 buttons, a tree of 178 nodes with the 128
+// items each, a tool bar of 11 buttons as the program's, a tree of 178 nodes with the 128
 // banks collapsed, an empty panel beside it, a status bar): what Qt itself
 // takes to show such a window, the font configuration and all.
+#include "Summary.h"
 #include "platform/QtServices.h"
 #include "ui/ProgramRun.h"
 #include "ui/TForm1.h"
@@ -85,7 +86,8 @@ int RunPlainPartsChild(int argc, char** argv) {
                             QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_A + i)));
     }
     QToolBar* tools = window.addToolBar(QStringLiteral("Tools"));
-    for (int i = 0; i < 14; ++i)
+    // The program's tool bar: eleven buttons.
+    for (int i = 0; i < 11; ++i)
         tools->addAction(PlainIcon(QColor::fromHsv(i * 30, 200, 200)), QString::number(i));
     auto* splitter = new QSplitter(&window);
     auto* tree = new QTreeWidget(splitter);
@@ -158,6 +160,23 @@ void BM_MinimalQtMainWindow(benchmark::State& state) {
         state.SetIterationTime(TimeToShown(kChildMinimal));
 }
 BENCHMARK(BM_MinimalQtMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The program and the plain window of the same parts in turn in every
+// iteration, so that both meet the same machine. Goal: at most 1.5x.
+void BM_ProgramOverPlainParts(benchmark::State& state) {
+    double program = 0, plain = 0;
+    for (auto _ : state) {
+        const double p = TimeToShown(kChildProgram);
+        plain += TimeToShown(kChildPlainParts);
+        program += p;
+        state.SetIterationTime(p);
+    }
+    bench::Compare(state, "start-up to the main window",
+                   program * 1000 / static_cast<double>(state.iterations()),
+                   plain * 1000 / static_cast<double>(state.iterations()), "ms", 1.5,
+                   "baseline: a plain Qt window of the same parts");
+}
+BENCHMARK(BM_ProgramOverPlainParts)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -6,13 +6,15 @@
 //    directly (goal: at most 50 ms, or at most 2x the direct build);
 //  - the Down arrow held in the tree at the keyboard's usual auto-repeat
 //    paces (every 30 and 40 ms), through banks of 5 channels: how late the
-//    tree takes each key (goal: never a whole repeat late, so the selection
-//    keeps pace with the key) and how many sheets open on the way;
+//    tree takes each key (goal: no key more than one frame, 16 ms, late, so
+//    the selection moves smoothly with the key) and how many sheets open on
+//    the way;
 //  - Print All of a model's start-up radio into a PDF file: its wall time
 //    beside its CPU time (goal: at most 2x), and the pages printed.
 #include "BenchPrograms.h"
 #include "NotedBoxes.h"
 #include "QtBench.h"
+#include "Summary.h"
 #include "foundation/Globals.h"
 #include "foundation/ModelClass.h"
 #include "foundation/cmcEvMan.h"
@@ -235,6 +237,9 @@ void BM_ClickToPaintedSheet(benchmark::State& state) {
     state.counters["median_ms"] = times[times.size() / 2];
     state.counters["max_ms"] = times.back();
     state.counters["change_delay_ms"] = std::atoi(gGTex->GetTextLine("GI_Sys_TreeChangeDelay", 0).c_str());
+    bench::Meets(state,
+                 "click to painted sheet in the loop, " + std::to_string(channels) + " channels, median",
+                 times[times.size() / 2], "ms", 50, "max " + bench::Fixed(times.back()) + " ms");
 }
 BENCHMARK(BM_ClickToPaintedSheet)
     ->Arg(5)
@@ -348,6 +353,11 @@ void BM_ArrowHeldThroughBanks(benchmark::State& state) {
         state.counters["sheets_opened"] = sheets.count;
         state.counters["change_delay_ms"] =
             std::atoi(gGTex->GetTextLine("GI_Sys_TreeChangeDelay", 0).c_str());
+        // A key handled more than one frame late makes the held key stutter.
+        bench::Meets(state, "Down held every " + std::to_string(repeatMs) + " ms: latest key",
+                     lateness.back(), "ms", 16,
+                     "median " + bench::Fixed(lateness[lateness.size() / 2]) + " ms, " +
+                         std::to_string(sheets.count) + " sheets opened");
     }
 }
 BENCHMARK(BM_ArrowHeldThroughBanks)
@@ -411,6 +421,8 @@ void BM_PrintAllStartupRadio(benchmark::State& state) {
         state.counters["pages"] = pages;
         state.counters["cpu_s"] = used;
         state.counters["wall_over_cpu"] = wall / used;
+        bench::Compare(state, "Print All, model " + std::to_string(model) + ": wall time", wall, used, "s", 2,
+                       "baseline: its CPU time; " + std::to_string(pages) + " pages");
     }
 }
 BENCHMARK(BM_PrintAllStartupRadio)
