@@ -120,7 +120,8 @@ int ConvToneCodeCell(cmcCellCapsule& request, datChAdj& record, int32_t digitCou
 int ConvFrequencyCell(cmcCellCapsule& request, datChAdj& record, bool rx, int32_t& out) {
     ChannelFrequencies f{static_cast<int32_t>(record.rxFreq), static_cast<int32_t>(record.txFreq),
                          record.InUse(), (record.flagC & 1) != 0};
-    const int changed = ConvFrequency(request, f, rx, {.offset = 0, .blankByInUse = true}, out);
+    const int changed =
+        ConvFrequency(request, f, rx, {.offset = 0, .blankByInUse = true, .aboveTopHeldToTop = false}, out);
     record.rxFreq = static_cast<uint32_t>(f.rxFreq);
     record.txFreq = static_cast<uint32_t>(f.txFreq);
     record.flagA = static_cast<uint8_t>((record.flagA & ~1) | (f.programmed ? 1 : 0));

@@ -10,6 +10,7 @@
 #include "image/PartitionTable.h"
 #include "image/RecordLayout.h"
 #include "image/cmcEeprom.h"
+#include "image/datCh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,23 +98,33 @@ void Selections(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
     }
 }
 
-// Every channel's records become the reference's, with the fields of a
-// channel in use encoded over them again.
+// Every channel's records become the reference's. A channel the cloning
+// program counts as programmed keeps what that program's record holds, as
+// its own write keeps it: the dealer's settings this program has no field
+// for go back as read. The fields of a channel in use are encoded over them
+// again. Whether the channel decodes a code is worked out as the cloning
+// program works it out, so that neither program's write clears the option
+// bits the other's sets.
 void Channels(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
     constexpr int32_t kE = layout::kChannelS, kG = layout::kChannelX;
     constexpr int32_t kOptionByte = layout::Table(8).offset + 51;
     image.SetByte(kOptionByte, static_cast<uint8_t>((image.GetByte(kOptionByte) & ~0x10) |
                                                     (reference.GetByte(kOptionByte) & 0x10)));
     datChAdj ch(&image);
+    datCh dealer(&image);
     for (int32_t n = 0; n < kChannelRows; ++n) {
         ch.Load(modelClass, n);
+        dealer.Load(modelClass, n);
         image.Write(kE + 30 * n, reference.Data() + kE + 30 * n, 30);
         image.Write(kG + 22 * n, reference.Data() + kG + 22 * n, 22);
+        if (dealer.programmed) dealer.StoreSelf();
         if (ch.InUse())
             ch.Store(modelClass, n);
         else
             ch.Load(modelClass, n);
-        NormalizeChannelBits(image, reference, n, modelClass, ch.v7 != 0, false, false);
+        dealer.Reload();
+        const bool decodes = dealer.ltrBank && dealer.dtmfDec ? dealer.rxCNoDtmf != 0 : dealer.rxCNo != 0;
+        NormalizeChannelBits(image, reference, n, modelClass, decodes, dealer.ltrBank, false);
     }
 }
 

@@ -44,8 +44,9 @@ std::string FrequencyText(int64_t hz) {
 // dealer types it); other characters (blanks, "MHz") are passed over, and
 // of what counts the first 9 characters are read. A text with two points
 // or no digit is refused as it stands, never read as another frequency; a
-// frequency above the highest is held to the highest; one whose digits
-// leave no channel step is refused.
+// frequency above the highest is held to the highest where the program
+// does so (heldToTop), else refused as one with no channel step within the
+// range; one whose digits leave no channel step is refused.
 struct TypedFrequency {
     std::optional<int32_t> hz;
     // The message that says why, when the text is refused; none for an empty text.
@@ -54,7 +55,7 @@ struct TypedFrequency {
 
 constexpr size_t kTypedFrequencyChars = 9;
 
-TypedFrequency ReadTypedFrequency(const std::string& editText) {
+TypedFrequency ReadTypedFrequency(const std::string& editText, bool heldToTop) {
     std::string t;
     int points = 0;
     for (char c : editText) {
@@ -73,9 +74,11 @@ TypedFrequency ReadTypedFrequency(const std::string& editText) {
     std::from_chars(t.data(), t.data() + t.size(), mhz);
     const double hz = mhz * double(kHzPerMHz) + 0.5;
     if (hz < 1) return {std::nullopt, kFreqNoNumber};
-    if (hz >= double(datCh::kMaxFreq) + 1) return {datCh::kMaxFreq, nullptr};
+    if (hz >= double(datCh::kMaxFreq) + 1)
+        return heldToTop ? TypedFrequency{datCh::kMaxFreq, nullptr}
+                         : TypedFrequency{std::nullopt, kFreqOffRaster};
     const int32_t onRaster = RoundUpToChannelStep(static_cast<int32_t>(hz), false);
-    if (onRaster <= 0) return {std::nullopt, kFreqOffRaster};
+    if (onRaster <= 0 || (!heldToTop && onRaster > datCh::kMaxFreq)) return {std::nullopt, kFreqOffRaster};
     return {std::min(onRaster, datCh::kMaxFreq), nullptr};
 }
 
@@ -132,7 +135,7 @@ int ConvFrequency(cmcCellCapsule& request, ChannelFrequencies& record, bool isRe
     bool blank = true;
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit) {
-        const TypedFrequency typed = ReadTypedFrequency(request.editText);
+        const TypedFrequency typed = ReadTypedFrequency(request.editText, options.aboveTopHeldToTop);
         if (typed.hz) {
             value = *typed.hz;
             blank = false;

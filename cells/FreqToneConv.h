@@ -37,6 +37,9 @@ struct ChannelFrequencies {
 struct FrequencyOptions {
     int32_t offset = 0;
     bool blankByInUse = false;
+    // A typed frequency above the highest becomes the highest; without it
+    // (the adjustment program) such a text changes nothing.
+    bool aboveTopHeldToTop = true;
 };
 int ConvFrequency(cmcCellCapsule& request, ChannelFrequencies& record, bool isReceive,
                   const FrequencyOptions& options, int32_t& out);

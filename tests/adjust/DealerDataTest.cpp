@@ -16,6 +16,7 @@
 #include "image/ImageUnpacking.h"
 #include "image/PartitionTable.h"
 #include "image/RecordLayout.h"
+#include "image/datCh.h"
 #include "tests/adjust/AdjustDocumentFixture.h"
 #include "tests/cells/ConvFixture.h"
 #include "tests/clone/CloneFixture.h"
@@ -63,6 +64,23 @@ constexpr DealerText kDealerTexts[] = {
     {46, 12, "1234 GATE", kLtr}, {59, 0, "DISPATCH", 0},   {60, 0, "ON SCENE", 0},
     {60, 12, "EN ROUTE", 0},     {63, 0, "AT SITE", kP25},
 };
+
+// The channel settings a dealer makes that the adjustment program's channel
+// record does not hold, and the values the dealer gives them.
+auto DealerChannelFields(datCh& c) {
+    return std::tie(c.scanList, c.chX0b5, c.sqlTight, c.mdcSystem, c.dtmfDec, c.rxCNoDtmf);
+}
+// In an LTR bank the squelch setting stays the start-up data's: the cloning
+// program's own write keeps no other.
+constexpr auto DealerChannel(int modelClass) {
+    const uint8_t squelch = modelClass == kLtr ? 0 : 1;
+    return std::tuple{int32_t{3}, true, squelch, uint8_t{2}, true, uint8_t{5}};
+}
+// The dealer's channel: channel 2, in use. On an LTR radio its bank is an LTR
+// bank, where its DTMF decode code alone makes it decode.
+constexpr int32_t kDealerRow = 1;
+// Channels 6 and 7 are not in use.
+constexpr int32_t kComparedRows = 7;
 
 // The item the technician changes: the high power level, its own command.
 constexpr int32_t kItemByte = 164;
@@ -192,6 +210,21 @@ protected:
             if (modelClass == kLtr)
                 image.SetByte(layout::kChannelG + 6 * row + 2, static_cast<uint8_t>(home));
         }
+        datCh ch(&image);
+        ch.Load(modelClass, kDealerRow);
+        DealerChannelFields(ch) = DealerChannel(modelClass);
+        ch.rxCNo = 0;
+        ch.ltrBank = modelClass == kLtr;
+        if (ch.ltrBank) ch.grpRxId = 7;
+        ch.Store(modelClass, kDealerRow);
+    }
+
+    // The dealer's channel settings as the image holds them.
+    static void ExpectDealerChannels(cmcEeprom& image, int modelClass) {
+        datCh ch(&image);
+        ch.Load(modelClass, kDealerRow);
+        EXPECT_EQ(DealerChannelFields(ch), DealerChannel(modelClass));
+        EXPECT_EQ(ch.ltrBank, modelClass == kLtr);
     }
 
     // A request on a cell of the adjustment program, as a sheet makes it.
@@ -246,6 +279,8 @@ TEST_P(ADealersRadio, GoesBackAsTheDealerWroteItWhateverTheTechnicianDid) {
     const std::vector<std::vector<uint8_t>> first = Write(*dealer);
     ASSERT_FALSE(first.empty());
     const std::vector<uint8_t> programmed = sim.Memory();
+    cmcEeprom dealt = Unpacked(programmed, day.model);
+    ExpectDealerChannels(dealt, ModelClassOf(day.model));
 
     // The technician's visit.
     adj::AdjustDocument& tech = static_cast<adj::AdjustDocument&>(Program(true));
@@ -266,10 +301,10 @@ TEST_P(ADealersRadio, GoesBackAsTheDealerWroteItWhateverTheTechnicianDid) {
     }
     ASSERT_FALSE(Write(tech).empty());
     // The channels reach the radio as the dealer wrote them.
-    const cmcEeprom dealt = Unpacked(programmed, day.model), technician = Unpacked(sim.Memory(), day.model);
+    const cmcEeprom technician = Unpacked(sim.Memory(), day.model);
     for (uint16_t id : {2, 3, 45}) {
         const layout::StaticTable& t = layout::Table(id);
-        for (int32_t r = 0; r < 5; ++r)
+        for (int32_t r = 0; r < kComparedRows; ++r)
             for (int32_t j = 0; j < t.recordSize; ++j)
                 EXPECT_EQ(technician.GetByte(t.Record(r) + j), dealt.GetByte(t.Record(r) + j))
                     << "table " << id << " record " << r << " byte " << j;
@@ -278,7 +313,8 @@ TEST_P(ADealersRadio, GoesBackAsTheDealerWroteItWhateverTheTechnicianDid) {
     // The dealer reads it again and writes it once more: the same bytes go.
     dealer = &Program(false);
     Read(*dealer);
-    const cmcEeprom& back = dealer->WorkingImage();
+    cmcEeprom& back = dealer->WorkingImage();
+    ExpectDealerChannels(back, ModelClassOf(day.model));
     for (const DealerText& d : kDealerTexts) {
         if (d.modelClass != 0 && d.modelClass != ModelClassOf(day.model)) continue;
         const int32_t at = layout::Table(d.table).Record(0) + d.at;

@@ -288,7 +288,8 @@ TEST_F(CloneReplayTest, ARadioThatFinishesTheReadSendsTheRestAndCountsItsFrames)
         // A frame the radio did not build: the driver counts it, the radio does not.
         {"after a frame it did not count", Bytes{finish, 0} + reply(frame), kCloneEndCount, true, true},
         {"after noise", Bytes{finish, 0} + reply({0x00, 0x11, 0xFD}), kCloneOk, true, true},
-        {"after a broken frame", Bytes{finish, 0} + reply(badFrame), kCloneBadFrame, false, false},
+        // The job waits for its output to leave before it ends: the replies are all out by then.
+        {"after a broken frame", Bytes{finish, 0} + reply(badFrame), kCloneBadFrame, false, true},
         {"without the finish", {clonereplay::kRead, 0}, kCloneTimeout, false, true},
     };
     for (const auto& c : cases) {
