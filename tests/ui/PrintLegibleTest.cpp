@@ -1,0 +1,104 @@
+// A bank printed as a customer keeps it, on a handheld and two mobiles: the
+// pages read back from the PDF by pdftotext and rendered by pdftoppm. The
+// text stands at least 8 points tall, a bank of six channels takes at most
+// two pages, and a heading row printed on dark grey carries white text.
+#include "tests/support/BankFill.h"
+#include "tests/ui/PrintFixture.h"
+#include "tests/ui/ScreenGrab.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using uitest::PrintFixture;
+
+class PrintLegibleTest : public PrintFixture {};
+
+TEST_F(PrintLegibleTest, ABankOfSixNamedChannelsPrintsLegiblyOnAtMostTwoPages) {
+    constexpr int kDpi = 100;
+    constexpr int32_t kChannels = 6;
+    const char* names[kChannels] = {"TAC", "GRD", "MED-9", "FIRE 2", "WORKS", "YARD MOBILE"};
+    struct Model {
+        int32_t index;
+        const char* name;
+    } models[] = {{0, "lmr-handheld"}, {5, "lmr-mobile"}, {9, "zuro-mobile"}};
+    for (const Model& m : models) {
+        SCOPED_TRACE(m.name);
+        LoadModel(m.index);
+        gEvMan->Send(evDataReloaded);
+        Settle();
+        FillBank(0, kChannels);
+        cmcEeprom& image = Doc().WorkingImage();
+        const int32_t first = GetBankFirstChannel(image, 0);
+        for (int32_t row = 0; row < kChannels; ++row)
+            testsupport::NameChannel(image, first + row, names[row]);
+        Open("[St_ChBank]" + BankSheetName() + ",Bank 0");
+        Print(0);
+        const int pages = PageCount();
+        EXPECT_GE(pages, 1);
+        EXPECT_LE(pages, 2);
+
+        const std::string stem = (uitest::PictureDir() + "/print-bank-" + m.name).toStdString();
+        Run("pdftoppm -png -r " + std::to_string(kDpi) + " '" + pdf_ + "' '" + stem + "'");
+
+        // Every frequency stands at least 8 points tall: the word's box is
+        // the font's height, a little more than its size.
+        const std::vector<Word> words = Words(1);
+        for (int32_t row = 0; row < kChannels; ++row) {
+            const Word* f = Find(words, FreqText(0, row));
+            ASSERT_NE(f, nullptr) << FreqText(0, row);
+            EXPECT_GE(f->Height(), 8.0) << FreqText(0, row);
+        }
+        // The table reaches across the page: its furthest word past three
+        // quarters of the page's width.
+        double right = 0;
+        for (const Word& w : words)
+            right = std::max(right, w.xMax);
+        EXPECT_GT(right, PagePoints().width() * 0.75);
+    }
+}
+
+// Cells coloured on screen (the bank's heading rows) print white on dark
+// grey; the channels' own cells stay black on white.
+TEST_F(PrintLegibleTest, AColouredHeadingPrintsWhiteOnDarkGrey) {
+    FillBank(0, 4);
+    Open("[St_ChBank]" + BankSheetName() + ",Bank 0");
+    Print(0);
+    const std::string stem = (uitest::PictureDir() + "/print-heading").toStdString();
+    Run("pdftoppm -png -r 100 -f 1 -l 1 -singlefile '" + pdf_ + "' '" + stem + "'");
+    const QImage page = QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const std::vector<Word> words = Words(1);
+    const Word* heading = Find(words, "Receive");
+    ASSERT_NE(heading, nullptr);
+    const Word* value = Find(words, FreqText(0, 0));
+    ASSERT_NE(value, nullptr);
+    const auto px = [](double points) { return static_cast<int>(points * 100 / 72.0); };
+    struct Count {
+        int dark = 0, white = 0, black = 0;
+    };
+    const auto count = [&](const Word& w) {
+        Count n;
+        for (int y = px(w.yMin); y <= px(w.yMax); ++y)
+            for (int x = px(w.xMin); x <= px(w.xMax); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                n.dark += std::abs(c.red() - 0x60) < 8 && std::abs(c.green() - 0x60) < 8;
+                n.white += c.lightness() > 230;
+                n.black += c.lightness() < 40;
+            }
+        return n;
+    };
+    const Count h = count(*heading);
+    EXPECT_GT(h.dark, h.white) << "the heading on dark grey";
+    EXPECT_GT(h.white, 0) << "in white letters";
+    EXPECT_EQ(h.black, 0);
+    const Count v = count(*value);
+    EXPECT_GT(v.white, v.black) << "a value on the paper's white";
+    EXPECT_GT(v.black, 0);
+    EXPECT_EQ(v.dark, 0);
+}
+
+} // namespace
