@@ -57,9 +57,9 @@ void SwapSiteRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, int32
 // Every overlay key the row commands read.
 // (The boxes' caption is that of the host's program.)
 constexpr std::array<const char*, 13> kRowEditKeys = {
-    "GI_AppMess_S_Copy",         "GI_AppMess_S_Paste",        "GI_AppMess_S_PasteCut",
-    "GI_AppMess_S_PasteNothing", "GI_AppMess_S_PasteNoRow",   "GI_AppMess_S_Clear",
-    "GI_AppMess_S_Delete",       "GI_AppMess_S_Insert",       "GI_AppMess_Conv_Overwrite",
-    "GI_AppMess_Conv_Clear",     "GI_AppMess_Conv_Delete",    "GI_AppMess_ChErr_DelPrio",
+    "GI_AppMess_S_Copy",         "GI_AppMess_S_Paste",      "GI_AppMess_S_PasteCut",
+    "GI_AppMess_S_PasteNothing", "GI_AppMess_S_PasteNoRow", "GI_AppMess_S_Clear",
+    "GI_AppMess_S_Delete",       "GI_AppMess_S_Insert",     "GI_AppMess_Conv_Overwrite",
+    "GI_AppMess_Conv_Clear",     "GI_AppMess_Conv_Delete",  "GI_AppMess_ChErr_DelPrio",
     "GI_AppMess_ChErr_Overflow",
 };

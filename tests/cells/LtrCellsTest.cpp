@@ -239,8 +239,8 @@ TEST_F(NewGroupRowTest, OnlyAKeyThatGivesAValueInsertsTheRow) {
         int32_t key;
         bool inserts;
     } cases[] = {
-        {kCatMch, 331, '.', false}, {kCatMch, 331, '0', false}, {kCatMch, 331, 13, false},
-        {kCatMch, 331, 'a', false}, {kCatMch, 331, 0, false},   {kCatMch, 334, '3', false},
+        {kCatMch, 331, '.', false},      {kCatMch, 331, '0', false}, {kCatMch, 331, 13, false},
+        {kCatMch, 331, 'a', false},      {kCatMch, 331, 0, false},   {kCatMch, 334, '3', false},
         {kCatMchCheck, 334, '3', false}, {kCatMch, 331, ' ', true},
     };
     for (auto c : cases) {

@@ -145,7 +145,8 @@ TEST_F(MainEditTest, PasteSaysHowManyRowsWentInAndWhyTheRestDidNot) {
     EXPECT_EQ(RowBytes(7), RowBytes(0));
     EXPECT_EQ(RowBytes(1), second);
     EXPECT_EQ(GetBankChannelCount(Doc().WorkingImage(), 0), 8);
-    EXPECT_EQ(app.StatusMessage(), "Rows pasted: 1 of 2. Left out: 1, past the last row of the bank or site.");
+    EXPECT_EQ(app.StatusMessage(),
+              "Rows pasted: 1 of 2. Left out: 1, past the last row of the bank or site.");
 
     const cmcEeprom before = Doc().WorkingImage();
     sheet.SetCurrentCell(grid->Col(), first + 8);

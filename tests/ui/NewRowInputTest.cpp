@@ -17,15 +17,15 @@
 #include "ui/iuiRptSetWin.h"
 #include "ui/iuiTree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QMenuBar>
-#include <QMenu>
-#include <QAction>
 
 #include <memory>
 #include <string>
@@ -38,11 +38,8 @@ struct Typed {
     const char* keys;
 };
 constexpr Typed kRefused[] = {
-    {"two decimal marks", "146,6,2\n"},
-    {"letters", "abc\n"},
-    {"zero", "0\n"},
-    {"left with Esc", "15\x1b"},
-    {"empty", "\n\n"},
+    {"two decimal marks", "146,6,2\n"}, {"letters", "abc\n"}, {"zero", "0\n"},
+    {"left with Esc", "15\x1b"},        {"empty", "\n\n"},
 };
 
 class NewRowInputTest : public uitest::RepeaterFixture {
@@ -56,11 +53,11 @@ protected:
         scheduler_.Advance(ms);
         QApplication::processEvents();
     }
-    // Each key to the widget that has the keyboard, as the keyboard sends it.
-    void Type(const std::string& keys) {
+    // Each key where the keyboard is: the sheet's editor while it is open,
+    // else its grid.
+    void Type(cuiSheet& sheet, const std::string& keys) {
         for (char c : keys) {
-            QWidget* to = QApplication::focusWidget();
-            ASSERT_NE(to, nullptr) << "no widget has the keyboard";
+            QWidget* to = sheet.EditorVisible() ? static_cast<QWidget*>(sheet.Editor()) : sheet.Grid();
             if (c == '\n')
                 QTest::keyClick(to, Qt::Key_Return);
             else if (c == '\x1b')
@@ -75,11 +72,16 @@ protected:
         EXPECT_EQ(Doc().SaveFile(path), 0);
         return testsupport::TempDir::ReadFile(path);
     }
-    static int Column(cuiSheet& sheet, const char* cellName, int row) {
+    // Makes the cell of that name and index current; false when the sheet has none.
+    static bool Place(cuiSheet& sheet, const char* cellName, int32_t index) {
         const int32_t id = CloningCellVocabulary().CellIndex(cellName);
-        for (int c = 0; c < sheet.ColCount(); ++c)
-            if (sheet.GetCell(c, row).cellId == id) return c;
-        return -1;
+        for (int r = 0; r < sheet.RowCount(); ++r)
+            for (int c = 0; c < sheet.ColCount(); ++c)
+                if (sheet.GetCell(c, r).cellId == id && sheet.GetCell(c, r).index == index) {
+                    sheet.SetCurrentCell(c, r);
+                    return sheet.CurrentRow() == r;
+                }
+        return false;
     }
     // The sheet's title, with the count of rows still free.
     static QString Title(cuiSheet& sheet) {
@@ -93,6 +95,7 @@ protected:
         indMain& app = Start();
         gEnviron->ModelType = model;
         Doc().LoadStartupData();
+        form_ = std::make_unique<TForm1>(app);
         cmcEeprom& image = Doc().WorkingImage();
         SetBankChannelCount(image, 0, 3);
         datCh ch(&image);
@@ -103,7 +106,6 @@ protected:
             ch.Store(ModelClassOf(model), row);
         }
         EXPECT_EQ(Doc().Static2Dynamic(image, kPackPlain), 0);
-        form_ = std::make_unique<TForm1>(app);
         gEvMan->Send(evDataReloaded);
         form_->show();
         form_->activateWindow();
@@ -112,8 +114,7 @@ protected:
         tree.View()->setCurrentItem(tree.FindNode("GI_Sheet_Memory_CH_Top")->child(0));
         Settle(300);
         cuiSheet& sheet = *app.Sheet();
-        const int row = sheet.FirstSelectableRow() + 3;
-        sheet.SetCurrentCell(Column(sheet, "CL_Mch_FreqR", row), row);
+        EXPECT_TRUE(Place(sheet, "CL_Mch_FreqR", 3)) << "the empty row below channel 3";
         sheet.Grid()->setFocus();
         Settle();
         return sheet;
@@ -121,27 +122,36 @@ protected:
 
     // Each refused input on the sheet's empty row: the file saved after it
     // is the one saved before, the free rows the title counts stay.
-    void EachRefusedInputChangesNothing(cuiSheet& sheet, int32_t (*count)(const cmcEeprom&)) {
-        const std::string before = Saved("before.icf");
+    // A save ends every edit, and so closes the repeater-site window: there
+    // the image stands for the file until the window is closed.
+    void EachRefusedInputChangesNothing(cuiSheet& sheet, int32_t (*count)(const cmcEeprom&),
+                                        bool save = true) {
+        const cmcEeprom image = Doc().WorkingImage();
+        const std::string before = save ? Saved("before.icf") : std::string();
         const QString title = Title(sheet);
         ASSERT_TRUE(title.contains("Left CH")) << title.toStdString();
         const int32_t rows = count(Doc().WorkingImage());
         const int row = sheet.CurrentRow(), col = sheet.CurrentCol();
         for (const Typed& t : kRefused) {
             SCOPED_TRACE(t.name);
-            Type(t.keys);
-            if (sheet.EditorVisible()) Type("\x1b");
+            Type(sheet, t.keys);
+            if (sheet.EditorVisible()) Type(sheet, "\x1b");
             EXPECT_EQ(count(Doc().WorkingImage()), rows);
             EXPECT_EQ(Title(sheet), title);
-            EXPECT_EQ(Saved("after.icf"), before);
+            EXPECT_TRUE(Doc().WorkingImage().IsEqual(image));
+            if (save) {
+                EXPECT_EQ(Saved("after.icf"), before);
+            }
             EXPECT_EQ(sheet.CurrentRow(), row);
             sheet.SetCurrentCell(col, row);
         }
         // A frequency still makes its row.
-        Type("146.52\n");
+        Type(sheet, "146.52\n");
         EXPECT_EQ(count(Doc().WorkingImage()), rows + 1);
         EXPECT_NE(Title(sheet), title);
-        EXPECT_NE(Saved("after.icf"), before);
+        if (save) {
+            EXPECT_NE(Saved("after.icf"), before);
+        }
     }
 
     std::unique_ptr<TForm1> form_;
@@ -166,6 +176,7 @@ TEST_F(NewRowInputTest, InTheRepeaterSiteWindowOnlyAFrequencyMakesAnEntry) {
     form_->show();
     FillSites();
     SetBankFlagB(Doc().WorkingImage(), 2, 1);
+    const std::string before = Saved("before.icf");
     cmcCellObj cell{CloningCellVocabulary()};
     cell.category = CloningCellVocabulary().CategoryIndex("CT_BankOp");
     cell.cellId = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
@@ -175,13 +186,19 @@ TEST_F(NewRowInputTest, InTheRepeaterSiteWindowOnlyAFrequencyMakesAnEntry) {
     ASSERT_NE(win, nullptr);
     Settle();
     cuiSheet& sheet = *win->Sheet();
-    const int row = sheet.FirstSelectableRow() + 2;
-    sheet.SetCurrentCell(Column(sheet, "CL_Rpt_FreqR", row), row);
+    // Site 2's entries are pool rows 3 and 4: its empty row is row 5.
+    ASSERT_TRUE(Place(sheet, "CL_Rpt_FreqR", 5));
     sheet.Grid()->setFocus();
     Settle();
-    Type("146,6,2\n");
+    Type(sheet, "146,6,2\n");
     EXPECT_TRUE(win->StatusLine()->text().contains("146,6,2")) << win->StatusLine()->text().toStdString();
-    EachRefusedInputChangesNothing(sheet, [](const cmcEeprom& image) { return GetSiteChannelCount(image, 2); });
+    EachRefusedInputChangesNothing(
+        sheet, [](const cmcEeprom& image) { return GetSiteChannelCount(image, 2); }, false);
+    // Cancel asks, for an entry was made; without it the file is as saved.
+    boxes_.Expect(GetMultiLineText(*gGTex, "GI_Mess_Confirm_Repeater"), plat::IDOK);
+    QTest::mouseClick(win->CancelButton(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Saved("after.icf"), before);
 }
 
 // After File > Save As, Enter on an LTR bank's home repeater cell opens the
@@ -215,11 +232,12 @@ TEST_F(NewRowInputTest, OpeningTheRepeaterSiteWindowAfterSaveAsChangesNothing) {
     const int32_t id = CloningCellVocabulary().CellIndex("CL_Mch_Rpt");
     for (int r = 0; r < sheet.RowCount(); ++r)
         for (int c = 0; c < sheet.ColCount(); ++c)
-            if (sheet.GetCell(c, r).cellId == id && sheet.GetCell(c, r).index == 2) sheet.SetCurrentCell(c, r);
+            if (sheet.GetCell(c, r).cellId == id && sheet.GetCell(c, r).index == 2)
+                sheet.SetCurrentCell(c, r);
     sheet.Grid()->setFocus();
     Settle();
     const cmcEeprom before = Doc().WorkingImage();
-    Type("\n");
+    Type(sheet, "\n");
     iuiRptSetWin* win = Window().RepeaterWindow();
     ASSERT_NE(win, nullptr);
     for (int i = 0; i < 10; ++i)
