@@ -126,8 +126,9 @@ protected:
     // the image stands for the file until the window is closed.
     void EachRefusedInputChangesNothing(cuiSheet& sheet, int32_t (*count)(const cmcEeprom&),
                                         bool save = true) {
-        const cmcEeprom image = Doc().WorkingImage();
         const std::string before = save ? Saved("before.icf") : std::string();
+        // As the save left it: a save packs the image.
+        const cmcEeprom image = Doc().WorkingImage();
         const QString title = Title(sheet);
         ASSERT_TRUE(title.contains("Left CH")) << title.toStdString();
         const int32_t rows = count(Doc().WorkingImage());
