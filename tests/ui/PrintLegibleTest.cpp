@@ -15,7 +15,41 @@ namespace {
 
 using uitest::PrintFixture;
 
-class PrintLegibleTest : public PrintFixture {};
+class PrintLegibleTest : public PrintFixture {
+protected:
+    // Width over height of the black ink of the name printed left of a
+    // frequency, in the row `pitch` points high around it, page 1 rendered
+    // at 300 dpi. The rules drawn under the cells are no ink of the name.
+    double PrintedNameAspect(const Word& value, double pitch, const std::vector<Word>& words) {
+        constexpr int kDpi = 300;
+        const std::string stem = dir_.File("name");
+        Run("pdftoppm -png -r " + std::to_string(kDpi) + " -f 1 -l 1 -singlefile '" + pdf_ + "' '" + stem +
+            "'");
+        const QImage page =
+            QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+        if (page.isNull()) return 0;
+        const double centre = (value.yMin + value.yMax) / 2;
+        // The name's cell starts right of the row's channel number.
+        double left = 0;
+        for (const Word& w : words)
+            if (w.xMax < value.xMin && w.yMin < centre && w.yMax > centre) left = std::max(left, w.xMax);
+        const auto px = [](double points) { return static_cast<int>(points * kDpi / 72.0); };
+        const int x0 = px(left) + 2, x1 = px(value.xMin) - 2;
+        const int y0 = px(centre - pitch / 2) + 2, y1 = px(centre + pitch / 2) - 2;
+        int top = y1, bottom = y0, first = x1, last = x0;
+        for (int y = y0; y < y1; ++y) {
+            std::vector<int> ink;
+            for (int x = x0; x < x1; ++x)
+                if (page.pixelColor(x, y).lightness() < 60) ink.push_back(x);
+            if (ink.empty() || static_cast<int>(ink.size()) > (x1 - x0) * 8 / 10) continue;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            first = std::min(first, ink.front());
+            last = std::max(last, ink.back());
+        }
+        return bottom > top ? static_cast<double>(last - first + 1) / (bottom - top + 1) : 0;
+    }
+};
 
 TEST_F(PrintLegibleTest, ABankOfSixNamedChannelsPrintsOnAtMostTwoPagesAcrossThePage) {
     constexpr int kDpi = 100;
@@ -47,6 +81,15 @@ TEST_F(PrintLegibleTest, ABankOfSixNamedChannelsPrintsOnAtMostTwoPagesAcrossTheP
         const std::vector<Word> words = Words(1);
         for (int32_t row = 0; row < kChannels; ++row)
             EXPECT_NE(Find(words, FreqText(0, row)), nullptr) << FreqText(0, row);
+        // The values print as large as the page's 8-point title: a word's box
+        // is as high as the title's.
+        const Word* title = Find(words, "Memory");
+        const Word* row1 = Find(words, FreqText(0, 0));
+        const Word* second = Find(words, FreqText(0, 1));
+        ASSERT_TRUE(title && row1 && second);
+        EXPECT_GE(row1->Height(), title->Height() * 0.98) << "a frequency at the title's 8 points";
+        EXPECT_GE(PrintedNameAspect(*row1, second->yMin - row1->yMin, words), 1.3)
+            << "\"TAC\" in the radio's glyphs, its letters as wide as the display draws them";
         // The table reaches across the page: its furthest word past three
         // quarters of the page's width.
         double right = 0;
