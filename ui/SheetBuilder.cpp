@@ -110,9 +110,7 @@ std::string BasicCellText(const std::string& basic, int32_t fontHeight, int32_t 
         text += "{(Font=,,," + std::to_string(fontHeight) + ",,,)}";
     else
         text += "{(Font=,,,%" + std::to_string(zoom) + ",,,)}";
-    // A sheet's print ratio may enlarge its printed text, never take it below
-    // the printer's font: a customer reads the sheet.
-    if (printing && printFontRatio > 100) text += "{(Font=,,,%" + std::to_string(printFontRatio) + ",,,)}";
+    if (printing && printFontRatio != 100) text += "{(Font=,,,%" + std::to_string(printFontRatio) + ",,,)}";
     return text;
 }
 
