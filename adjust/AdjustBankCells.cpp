@@ -10,7 +10,6 @@
 #include "cells/CellFrame.h"
 #include "cells/CodeConv.h"
 #include "cells/ConvSupport.h"
-#include "cells/EditCommand.h"
 #include "cells/FieldForm.h"
 #include "cells/FreqToneConv.h"
 #include "cells/ListConv.h"
@@ -24,6 +23,7 @@
 #include "image/BankSite.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace adj {
@@ -46,11 +46,6 @@ bool IsName(const CellFrame& f, const char* name) {
     return f.engine.Vocabulary().CellName(f.cellId) == name;
 }
 
-bool StartsInput(int32_t key) {
-    return key == conv::kKeySpace || key == conv::kKeyBackspace || key == '.' || conv::IsDigitKey(key) ||
-           key == cmcCellCapsule::kKeyEnter;
-}
-
 void PostSheetChanged() {
     if (gEvMan) gEvMan->Post(evRedrawSheet, 0, 0);
 }
@@ -58,9 +53,10 @@ void PostSheetChanged() {
 // ---- channel rows ----
 
 void ReceiveFrequency(CellFrame& f) {
-    if (!f.ChannelRowTakesInput()) return;
-    datChAdj* record = FrameRecord(f);
-    if (record && ConvFrequencyCell(f.request, *record, true, f.result)) StoreFrameRecord(f);
+    f.EditRow(f.NewRowOf(false), [](CellFrame& g) {
+        datChAdj* record = FrameRecord(g);
+        if (record && ConvFrequencyCell(g.request, *record, true, g.result)) StoreFrameRecord(g);
+    });
 }
 
 // A transmit word with its top bit set is greyed: the radio does not send on it.
@@ -134,30 +130,10 @@ void BankSite(CellFrame& f) {
 
 // ---- repeater entries of the open site ----
 
-// Input on the row below the site's last entry adds an entry there. Every
-// used pool row behind it moves on by one and the site's count grows, so the
-// sites after it keep their entries; the site's 20 rows and the dynamic area must hold
-// it, and a repack that overflows takes it out again.
-bool TakeNewEntry(CellFrame& f, const SiteRange& site) {
-    if (f.index < site.count) return true;
-    // Only the row right after the last entry: any later one would leave a gap.
-    if (f.index != site.count || !StartsInput(f.Key())) return false;
-    const int32_t row = GetSiteFirstChannel(f.image, site.site) + f.index;
-    if (!InsertRowWithRoom(f.host, f.engine.Numbers(), f.image, true, site.site, row)) return false;
-    f.LoadRequestRow(kindAdjRepeaterPool, f.index);
-    f.resultFlags |= CellFrame::kFlagRowCounts;
-    return true;
-}
-
 // An entry without a receive frequency gets the transmit frequency receive
 // + 5 MHz (3 MHz from 470 MHz up).
-void EntryFrequency(CellFrame& f) {
+void EditEntryFrequency(CellFrame& f) {
     const bool receive = IsName(f, "CL_Rpt_FreqR");
-    const SiteRange site = adj::GetCurrentSiteRange(f.image);
-    if (receive ? !TakeNewEntry(f, site) : f.index >= site.count) {
-        f.Show(std::string());
-        return;
-    }
     datChAdj* entry = FrameRecord(f);
     if (!entry) return;
     ChannelFrequencies freq{static_cast<int32_t>(entry->word1), static_cast<int32_t>(entry->word2),
@@ -168,6 +144,25 @@ void EntryFrequency(CellFrame& f) {
     entry->word2 = static_cast<uint32_t>(freq.txFreq);
     StoreFrameRecord(f);
     if (receive) PostSheetChanged();
+}
+
+// A receive frequency typed on the row below the site's last entry adds an
+// entry there. Every used pool row behind it moves on by one and the site's
+// count grows, so the sites after it keep their entries; the site's 20 rows
+// and the dynamic area must hold it, and a repack that overflows takes it out
+// again. Only the row right after the last entry takes one: any later one
+// would leave a gap.
+void EntryFrequency(CellFrame& f) {
+    const bool receive = IsName(f, "CL_Rpt_FreqR");
+    const SiteRange site = adj::GetCurrentSiteRange(f.image);
+    if (f.index >= site.count && !(receive && f.index == site.count)) {
+        f.Show(std::string());
+        return;
+    }
+    std::optional<CellFrame::NewRowPlace> place;
+    if (f.index == site.count)
+        place = CellFrame::NewRowPlace{true, site.site, GetSiteFirstChannel(f.image, site.site) + f.index};
+    f.EditRow(place, EditEntryFrequency);
 }
 
 // The entry's switches in its flag bits: the data bits of receive and

@@ -13,6 +13,11 @@ bool AdjustFrameRow::Load(cmcEeprom& image, int32_t kind, int32_t n) {
     return record.CanAccess(kind, n);
 }
 
+void AdjustFrameRow::LoadBlank(int32_t kind, int32_t n) {
+    record = datChAdj(nullptr);
+    record.Load(kind, n);
+}
+
 void AdjustFrameRow::StoreAndReload() {
     record.Store(record.kind, record.row);
     record.Load(record.kind, record.row);
@@ -34,7 +39,7 @@ datChAdj* FrameRecord(CellFrame& f) {
 }
 
 void StoreFrameRecord(CellFrame& f) {
-    if (FrameRecord(f)) f.programRow->StoreAndReload();
+    f.StoreProgramRow();
 }
 
 } // namespace adj

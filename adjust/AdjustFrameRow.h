@@ -14,6 +14,7 @@ namespace adj {
 class AdjustFrameRow final : public ProgramRow {
 public:
     bool Load(cmcEeprom& image, int32_t kind, int32_t n) override;
+    void LoadBlank(int32_t kind, int32_t n) override;
     void StoreAndReload() override;
     bool InUse() const override { return record.InUse(); }
     ChannelRowFields* ChannelFields() override;

@@ -145,7 +145,8 @@ void MoveBanks(CellFrame& f) {
 
 // The row edit commands, kept inside the rows the sheet shows: a bank's
 // channels, a site's repeater entries, or the kind's table. A row just after
-// a bank or site (the sheet's new row) takes an insert only.
+// a bank or site (the sheet's new row) takes an insert, and a paste only to
+// say why it pastes nothing there.
 void RowEdit(CellFrame& f) {
     cmcCellCapsule& r = f.request;
     const CellFrameNumbers::Categories& cat = f.engine.Numbers().categories;
@@ -172,7 +173,8 @@ void RowEdit(CellFrame& f) {
         MoveBanks(f);
 
     f.handled = true;
-    const int32_t reach = command == RowCommand::Insert && openEnded ? last + 1 : last;
+    const bool newRowToo = command == RowCommand::Insert || command == RowCommand::Paste;
+    const int32_t reach = newRowToo && openEnded ? last + 1 : last;
     if (f.recordKind == 0 || !f.rowLoaded || f.index < first || f.index > reach) return;
     if (r.rangeSelected) {
         r.rangeFirst = std::max(r.rangeFirst, first);

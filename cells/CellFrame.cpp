@@ -71,7 +71,17 @@ void CellFrame::Load(int32_t kind, int32_t n, bool inTable) {
 }
 
 void CellFrame::StoreRow() {
-    if (rowLoaded) row.StoreAndReload();
+    if (trialRow_)
+        trialStored_ = true;
+    else if (rowLoaded)
+        row.StoreAndReload();
+}
+
+void CellFrame::StoreProgramRow() {
+    if (trialRow_)
+        trialStored_ = true;
+    else if (programRow && programRowLoaded)
+        programRow->StoreAndReload();
 }
 
 void CellFrame::Grey() {
@@ -89,29 +99,65 @@ bool CellFrame::MenuState(uint8_t bits) const {
     return (cell.flags2 & bits) == bits;
 }
 
-bool CellFrame::AddRowForInput(bool pool) {
-    const int32_t key = request.key;
-    const bool input = key == conv::kKeySpace || key == conv::kKeyBackspace || key == '.' ||
-                       conv::IsDigitKey(key) || key == cmcCellCapsule::kKeyEnter;
-    if (!input) return false;
-    if (!InsertRowWithRoom(host, engine.Numbers(), image, pool, pool ? siteRange.number : bankRange.number,
-                           index))
-        return false;
-    LoadRow(pool ? kindRepeaterPool : engine.Numbers().RowRecordKind(recordKind), index);
-    // The program's own record numbers its kinds itself: the row's own kind.
-    if (programRow) LoadProgramRow(recordKind, index);
-    newRow = false;
-    return true;
+std::optional<CellFrame::NewRowPlace> CellFrame::NewRowOf(bool pool) const {
+    const RowRange& unit = pool ? siteRange : bankRange;
+    if (index <= unit.last && unit.count != 0) return std::nullopt;
+    return NewRowPlace{pool, unit.number, index};
 }
 
-bool CellFrame::ChannelRowTakesInput() {
-    if (!newRow) return true;
-    if (!AddRowForInput(false)) {
-        Show(std::string());
-        return false;
+namespace {
+
+// The keys that start an input on a row: the editor opens, or the value steps.
+bool StartsRowInput(int32_t key) {
+    return key == conv::kKeySpace || key == conv::kKeyBackspace || key == '.' || conv::IsDigitKey(key) ||
+           key == cmcCellCapsule::kKeyEnter;
+}
+
+} // namespace
+
+void CellFrame::EditRow(const std::optional<NewRowPlace>& newRowPlace, const RowEdit& edit) {
+    if (!newRowPlace) {
+        edit(*this);
+        return;
     }
+    const NewRowPlace& place = *newRowPlace;
+    const bool typed = request.mode != cmcCellCapsule::kModeFormat;
+    if (!typed && !StartsRowInput(request.key)) {
+        Show(std::string());
+        return;
+    }
+    // A key on a bank that is full is told at once, before anything is typed
+    // in vain.
+    if (!typed && !RoomForNewRow(host, engine.Numbers(), image, place.pool, place.unit)) {
+        Show(std::string());
+        return;
+    }
+    // The row's index is the next bank's (site's) first row: the try runs on
+    // a blank row that belongs to no image.
+    Load(engine.Numbers().RowRecordKind(recordKind), index, false);
+    if (programRow) {
+        programRow->LoadBlank(recordKind, index);
+        programRowLoaded = true;
+    }
+    trialRow_ = true;
+    trialStored_ = false;
+    edit(*this);
+    trialRow_ = false;
+    if (!trialStored_) return;
+
+    // The input gives the row a value: now it becomes the bank's.
+    if (!InsertRowWithRoom(host, engine.Numbers(), image, place.pool, place.unit, place.row)) {
+        Show(std::string());
+        result = 0;
+        return;
+    }
+    LoadRequestRow(recordKind, index);
+    newRow = false;
     resultFlags |= kFlagRowCounts;
-    return true;
+    request.displayText.clear();
+    value = 0;
+    result = 0;
+    edit(*this);
 }
 
 void CellFrame::JumpTo(int32_t targetCell) {

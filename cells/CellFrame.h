@@ -7,7 +7,9 @@
 #include "image/datZuroAdr.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class cmcCellObj;
@@ -147,16 +149,34 @@ struct CellFrame {
     void SetMenuState(uint8_t bits, bool on);
     bool MenuState(uint8_t bits) const;
 
-    // Input on the empty row below the open bank's last channel (with pool,
-    // the open site's last repeater entry) first makes that row part of the
-    // bank or site. True when the key starts an input and the row was added
-    // and loaded; otherwise nothing changed (a refusal has shown its box).
-    bool AddRowForInput(bool pool);
-    // A channel cell's input on the bank's empty row: that row is added first
-    // and the bank counts redrawn. False when the row is not the bank's (not an
-    // input key, or refused): the cell then shows nothing and takes no value,
-    // for the row is the next bank's first channel.
-    bool ChannelRowTakesInput();
+    // Writes the program's own record of the row back and reads it again;
+    // nothing without one.
+    void StoreProgramRow();
+
+    // Where a row typed on the empty row below a bank's last channel (with
+    // pool, a site's last repeater entry) goes: the bank (site) and the row
+    // of the table it takes.
+    struct NewRowPlace {
+        bool pool = false;
+        int32_t unit = 0;
+        int32_t row = 0;
+    };
+    // The place of the request's row when it is the open bank's empty row
+    // (with pool, the open site's), in the numbering of datCh's tables; none
+    // when the row is one of the bank's (site's) own.
+    std::optional<NewRowPlace> NewRowOf(bool pool) const;
+    // What a case does to the request's row: its converter on the frame's
+    // row (and the program's own record), storing what changed.
+    using RowEdit = std::function<void(CellFrame&)>;
+    // Runs edit on the request's row. On the empty row (newRow) a row goes
+    // into the bank only when what was typed gives it a value: edit runs
+    // first on a blank row of no image, and only when it stores that row is
+    // the row inserted at the place (the overflow box where the bank or the
+    // dynamic area has no room) and edit run again on it. A key that opens
+    // the editor, a refused or empty text, Esc: the bank, its counts and the
+    // image stay as they were. A key that starts no input, and the drawing
+    // of the empty row, show nothing.
+    void EditRow(const std::optional<NewRowPlace>& newRow, const RowEdit& edit);
 
     // Asks the host to make another cell of the same category and index
     // current and to replay the key there. A target equal to the evaluated
@@ -168,4 +188,9 @@ private:
     void Load(int32_t kind, int32_t n, bool inTable);
     void LoadProgramRow(int32_t kind, int32_t n);
     void SetSignalling(bool on, bool noRepeaterBit);
+
+    // While EditRow tries an input on a blank row: the row's stores are only
+    // noted.
+    bool trialRow_ = false;
+    bool trialStored_ = false;
 };

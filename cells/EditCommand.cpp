@@ -8,6 +8,7 @@
 #include "foundation/ColorName.h"
 #include "foundation/Globals.h"
 #include "foundation/ProgramProfile.h"
+#include "foundation/TextUtil.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
@@ -39,14 +40,17 @@ cmcGTex& Texts() {
     return *gGTex;
 }
 
-void Status(const char* key, bool post) {
+void StatusText(const std::string& text, bool post) {
     if (!gEvMan) return;
-    const std::string text = Texts().GetText(key);
     if (post) {
         gEvMan->PostText(evStatusText, clWindowText, clBtnFace, text);
     } else {
         gEvMan->SendText(evStatusText, clWindowText, clBtnFace, text);
     }
+}
+
+void Status(const char* key, bool post) {
+    if (gEvMan) StatusText(Texts().GetText(key), post);
 }
 
 void ErrorBox(const CellHost& host, const char* key) {
@@ -89,7 +93,15 @@ void PasteRows(const CellHost& host, cmcCellCapsule& request, datCh& record, int
                int32_t lastRow) {
     const int32_t at = record.index;
     datClipCh& clip = ProgramClipboard();
-    if (at < firstRow || at > lastRow || !clip.CanPaste(record.kind)) return;
+    if (!clip.CanPaste(record.kind)) {
+        Status("GI_AppMess_S_PasteNothing", false);
+        return;
+    }
+    if (at < firstRow || at > lastRow) {
+        Status("GI_AppMess_S_PasteNoRow", false);
+        return;
+    }
+    // The paste stops at the last row of the bank or site.
     const int32_t n = std::min(lastRow - at + 1, clip.Count());
     if (!RowsEmpty(record, at, at + n - 1) &&
         ConfirmOkCancel(host.Program(), "GI_AppMess_Conv_Overwrite") != plat::IDOK)
@@ -104,7 +116,13 @@ void PasteRows(const CellHost& host, cmcCellCapsule& request, datCh& record, int
     request.rangeRequest = true;
     request.rangeFirst = at;
     request.rangeLast = at + n - 1;
-    Status("GI_AppMess_S_Paste", false);
+    if (n == clip.Count()) {
+        StatusText(FormatOneNumber(Texts().GetText("GI_AppMess_S_Paste"), n), false);
+    } else {
+        const std::string cut = Texts().GetText("GI_AppMess_S_PasteCut");
+        StatusText(FormatOneNumber(FormatOneNumber(FormatOneNumber(cut, n), clip.Count()), clip.Count() - n),
+                   false);
+    }
 }
 
 // Moves the block and answers with the block's new place.
@@ -219,12 +237,16 @@ void InsertRows(CellHost& host, const CellFrameNumbers& numbers, cmcCellCapsule&
 
 } // namespace
 
+bool RoomForNewRow(const CellHost& host, const CellFrameNumbers& numbers, const cmcEeprom& image, bool pool,
+                   int32_t unit) {
+    if (RoomForOneMore(numbers, image, pool, unit)) return true;
+    ErrorBox(host, "GI_AppMess_ChErr_Overflow");
+    return false;
+}
+
 bool InsertRowWithRoom(CellHost& host, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
                        int32_t unit, int32_t row) {
-    if (!RoomForOneMore(numbers, image, pool, unit)) {
-        ErrorBox(host, "GI_AppMess_ChErr_Overflow");
-        return false;
-    }
+    if (!RoomForNewRow(host, numbers, image, pool, unit)) return false;
     const int32_t before = UnitCount(image, pool, unit);
     if (gEvMan) gEvMan->Send(pool ? evInsertPoolRow : evInsertChannelRow, unit, row);
     // Nobody took the row (no main window, or a row outside the bank or site).
@@ -244,7 +266,10 @@ bool InsertRowWithRoom(CellHost& host, const CellFrameNumbers& numbers, cmcEepro
 datCh& EditCommand(CellHost& host, const CellFrameNumbers& numbers, RowCommand command,
                    cmcCellCapsule& request, datCh& record, int32_t firstRow, int32_t lastRow,
                    int32_t bankOrSite) {
-    if (!record.image) return record;
+    if (!record.image) {
+        if (command == RowCommand::Paste) Status("GI_AppMess_S_PasteNoRow", false);
+        return record;
+    }
     switch (command) {
     case RowCommand::Copy:
         CopyRows(request, record, firstRow, lastRow);

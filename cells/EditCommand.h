@@ -39,6 +39,11 @@ datCh& EditCommand(CellHost& host, const CellFrameNumbers& numbers, RowCommand c
 // inserted (also when nobody took the event).
 bool InsertRowWithRoom(CellHost& host, const CellFrameNumbers& numbers, cmcEeprom& image, bool pool,
                        int32_t unit, int32_t row);
+// Whether one more row fits bank (site, with pool) `unit`: in its table, the
+// site's 20 entries and the radio's dynamic area. When it does not, the
+// overflow box says so.
+bool RoomForNewRow(const CellHost& host, const CellFrameNumbers& numbers, const cmcEeprom& image, bool pool,
+                   int32_t unit);
 
 // Exchanges the rows of bank (site) n with those of bank (site) n + step
 // (step +1 or -1) together with their counts; the moved rows carry their
@@ -51,9 +56,10 @@ void SwapSiteRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, int32
 
 // Every overlay key the row commands read.
 // (The boxes' caption is that of the host's program.)
-constexpr std::array<const char*, 10> kRowEditKeys = {
-    "GI_AppMess_S_Copy",         "GI_AppMess_S_Paste",     "GI_AppMess_S_Clear",
-    "GI_AppMess_S_Delete",       "GI_AppMess_S_Insert",    "GI_AppMess_Conv_Overwrite",
-    "GI_AppMess_Conv_Clear",     "GI_AppMess_Conv_Delete", "GI_AppMess_ChErr_DelPrio",
+constexpr std::array<const char*, 13> kRowEditKeys = {
+    "GI_AppMess_S_Copy",         "GI_AppMess_S_Paste",      "GI_AppMess_S_PasteCut",
+    "GI_AppMess_S_PasteNothing", "GI_AppMess_S_PasteNoRow", "GI_AppMess_S_Clear",
+    "GI_AppMess_S_Delete",       "GI_AppMess_S_Insert",     "GI_AppMess_Conv_Overwrite",
+    "GI_AppMess_Conv_Clear",     "GI_AppMess_Conv_Delete",  "GI_AppMess_ChErr_DelPrio",
     "GI_AppMess_ChErr_Overflow",
 };

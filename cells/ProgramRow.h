@@ -15,6 +15,9 @@ public:
     // Decodes row n of a kind from the image; false when the kind's tables do
     // not hold the row (nothing is decoded then, and Store writes nothing).
     virtual bool Load(cmcEeprom& image, int32_t kind, int32_t n) = 0;
+    // A cleared record of row n of a kind, bound to no image: what a store
+    // does to it goes nowhere.
+    virtual void LoadBlank(int32_t kind, int32_t n) = 0;
     // Writes the fields back into the row they were decoded from and decodes them again.
     virtual void StoreAndReload() = 0;
     // A programmed row: a channel or repeater entry with a receive frequency.

@@ -213,6 +213,10 @@ GlyphRows BuiltInGlyphRows(const GlyphFormat& format) {
     return {d.top, d.rows * kSourceRows};
 }
 
+int32_t ColumnWidthInRows(const GlyphFormat& format) {
+    return format.mobile ? DrawingOf(format).rows : 1;
+}
+
 GlyphRows InkRows(const GlyphBytes& glyph, const GlyphFormat& format) {
     int32_t first = format.height, last = -1;
     for (int32_t r = 0; r < format.height; ++r)

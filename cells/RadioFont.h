@@ -47,6 +47,10 @@ struct GlyphRows {
 // The rows the built-in font draws its characters in, descenders included:
 // the rest of a glyph is the display's space between lines.
 GlyphRows BuiltInGlyphRows(const GlyphFormat& format);
+// How many dot rows high one dot column of the glyph is wide, as the display
+// shows it: a mobile's display draws a font dot as several rows of one
+// column, so its columns are that much wider than its rows are high.
+int32_t ColumnWidthInRows(const GlyphFormat& format);
 // The rows of a glyph that hold a dot; none (count 0) for a blank glyph.
 GlyphRows InkRows(const GlyphBytes& glyph, const GlyphFormat& format);
 

@@ -63,13 +63,16 @@ void PaintTextCell(const CellEngine& engine, const cmcCellCapsule& request, std:
         rows = {first, end - first};
     }
     // A small font paints one line only: it stops at the field's end.
-    canvas->NoteGlyphs(perLine, large ? std::min(lines, 2) : 1, format.width,
+    // On paper a glyph keeps the shape the display gives it: a column as wide
+    // as the display draws it, the glyph scaled as a whole.
+    const int32_t across = format.width * (paper ? ColumnWidthInRows(format) : 1);
+    canvas->NoteGlyphs(perLine, large ? std::min(lines, 2) : 1, across,
                        paper ? BuiltInGlyphRows(format).count : format.height);
     const int32_t available = (large && lines == 2) ? (cellHeight - 4) / 2 : cellHeight - 2;
     int32_t height = CutToMultiple(available, rows.count);
-    int32_t width = CutToMultiple((cellWidth - 2) / perLine, format.width);
-    width = std::min(width, format.width * height / rows.count);
-    height = std::min(height, width * rows.count / format.width);
+    int32_t width = CutToMultiple((cellWidth - 2) / perLine, across);
+    width = std::min(width, across * height / rows.count);
+    height = std::min(height, width * rows.count / across);
     if (width <= 0 || height <= 0) return;
 
     const bool centred = request.cell && (request.cell->layout & cmcCellObj::kAlignHMask) == 1;

@@ -17,6 +17,8 @@ constexpr ColorValue kWhite = 0xFFFFFF;
 constexpr ColorValue kSilver = 0xC0C0C0;
 constexpr ColorValue kRuleGrey = 0x808080;
 constexpr ColorValue kBlack = 0x000000;
+// What a coloured cell is printed on.
+constexpr ColorValue kPrintedDark = 0x606060;
 
 // The image list's marks.
 constexpr int kWarningImage = 10;
@@ -79,6 +81,24 @@ private:
 
 } // namespace
 
+namespace {
+
+// The text cut short enough that it and "..." fit in room; "..." alone, or
+// nothing, where not even that fits.
+std::string Elided(QtCellCanvas& canvas, const std::string& text, int room) {
+    constexpr const char* kEllipsis = "...";
+    for (size_t n = text.size(); n > 0; --n) {
+        std::string cut = text.substr(0, n - 1);
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
+        cut += kEllipsis;
+        if (canvas.TextExtent(cut).width() <= room) return cut;
+    }
+    return canvas.TextExtent(kEllipsis).width() <= room ? kEllipsis : std::string();
+}
+
+} // namespace
+
 std::vector<std::string> SplitCellLines(const std::string& text) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -96,11 +116,11 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     const bool marked = look.marked;
     const bool light = cell.color == clWindow || cell.color == kWhite;
     ColorValue back = cell.color;
-    // Paper shows no selection and no colours: every cell black on the
-    // paper's white, the headings set apart by their rules and bold type,
-    // so that nothing dark stands between a customer and the values.
+    // Paper shows no selection: a cell of the window's colour is black on
+    // the paper's white, any other (the headings, the labels) white on dark
+    // grey.
     if (printing)
-        back = kWhite;
+        back = light ? kWhite : kPrintedDark;
     else if (marked && !look.editing)
         back = look.active ? clHighlight : clBtnFace;
     painter.save();
@@ -111,7 +131,7 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     if (!printing || back != kWhite)
         canvas.FillRect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height());
     if (cell.layout & cmcCellObj::kLayoutB) {
-        canvas.SetBrushColor(printing ? kBlack : light ? kRuleGrey : kWhite);
+        canvas.SetBrushColor(!light ? kWhite : printing ? kBlack : kRuleGrey);
         canvas.FillRect(rect.left(), rect.bottom(), rect.left() + rect.width(), rect.bottom() + 1);
         canvas.SetBrushColor(back);
     }
@@ -121,12 +141,13 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     else if (baseFont)
         canvas.SetFontColor(baseFont->color);
     if (marked && back == clHighlight) canvas.SetFontColor(clHighlightText);
-    if (printing) canvas.SetFontColor(kBlack);
+    const ColorValue printedInk = light ? kBlack : kWhite;
+    if (printing) canvas.SetFontColor(printedInk);
 
     const CellRect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
     const Answer answer = owner(canvas, r, marked);
     if (printing) {
-        canvas.SetFontColor(kBlack);
+        canvas.SetFontColor(printedInk);
     } else if (marked && back == clBtnFace) {
         const ColorValue fc = canvas.FontColor();
         if (fc == clBtnFace || fc == kSilver || fc == clGrayText) canvas.SetFontColor(clWindow);
@@ -153,8 +174,15 @@ void SheetPainter::Draw(QPainter& painter, const QRect& clip, const QRect& rect,
     }
     int penX = r.left;
     const int hAlign = cell.layout & cmcCellObj::kAlignHMask;
-    for (const std::string& part : lines) {
-        const int w = hAlign == 0 ? 0 : canvas.TextExtent(part).width();
+    // A text wider than its cell (a group's heading with the group scrolled
+    // narrow) ends in an ellipsis rather than under the next cell's text.
+    const int room = r.right - r.left - 8 * scale_;
+    for (std::string part : lines) {
+        int w = canvas.TextExtent(part).width();
+        if (w > room && !part.empty()) {
+            part = Elided(canvas, part, room);
+            w = canvas.TextExtent(part).width();
+        }
         int x = r.left + 4 * scale_;
         if (hAlign == 1) x = r.left + (r.right - r.left - w) / 2;
         if (hAlign == 2) x = r.right - w - 4 * scale_;

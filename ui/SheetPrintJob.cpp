@@ -231,6 +231,9 @@ int32_t SheetPrintJob::PrintSheet(plat::Printer& printer, const std::string& def
     int32_t printed = 0;
     bool stop = false;
     int32_t firstRow = sheet->Grid()->FixedRows();
+    // Where the next run of columns may start on the page printed last; none
+    // before the sheet's first page.
+    int32_t bandTop = -1;
     for (const int32_t rows : pages.rows) {
         int32_t firstCol = sheet->Grid()->FixedCols();
         for (const int32_t cols : pages.cols) {
@@ -255,11 +258,22 @@ int32_t SheetPrintJob::PrintSheet(plat::Printer& printer, const std::string& def
                 stop = true;
                 break;
             }
-            if (pagePrinted_) printer.NewPage();
-            const CellRect cells = DrawFrame(printer, *sheet, false);
-            DrawPage(&printer.Painter(), *sheet, cells, firstCol, firstRow, cols, rows, false);
+            // A sheet whose rows fit one page prints its runs of columns one
+            // under another while the page has room, a gap of a row between.
+            const CellRect band = DrawPage(nullptr, *sheet, inner, firstCol, firstRow, cols, rows, true);
+            CellRect at = inner;
+            if (bandTop >= 0 && pages.rows.size() == 1 &&
+                bandTop + (band.bottom - band.top) <= inner.bottom) {
+                at.top = bandTop;
+            } else {
+                if (pagePrinted_) printer.NewPage();
+                at = DrawFrame(printer, *sheet, false);
+                ++printed;
+            }
+            DrawPage(&printer.Painter(), *sheet, at, firstCol, firstRow, cols, rows, false);
+            bandTop =
+                at.top + (band.bottom - band.top) + sheet->Grid()->RowHeight(sheet->Grid()->RowCount() - 1);
             pagePrinted_ = true;
-            ++printed;
             firstCol += cols;
         }
         if (stop) break;

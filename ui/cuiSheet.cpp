@@ -645,6 +645,11 @@ void cuiSheet::DrawCell(QPainter& painter, int32_t col, int32_t row, const QRect
         if (inView(dc)) inViewLeft = rect.left();
     }
     if (!d_->printer_ && !inView(dc)) rect.setLeft(inViewLeft);
+    // The text of a heading over several columns is laid out over all of
+    // them, each cell drawing its part.
+    for (int32_t c = col + 1; c < d_->cols_ && (GetCellId(c, row).cell->layout & cmcCellObj::kLayoutPlus);
+         ++c)
+        rect.setRight(rect.right() + d_->grid_->ColWidth(c));
     cmcCellObj& cell = *GetCellId(dc, row).cell;
     bool marked = IsCellMarked(col, row);
     if (!marked && (cell.flags & cmcCellObj::kFlagT) && row == CurrentRow()) {

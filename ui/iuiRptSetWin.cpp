@@ -244,7 +244,12 @@ void iuiRptSetWin::BuildButtons(QWidget* panel, cmcGTex& texts) {
         connect(load_, &QPushButton::clicked, this, [this] { RunFileCommand(files_.load); });
         connect(save_, &QPushButton::clicked, this, [this] { RunFileCommand(files_.save); });
     }
-    row->addStretch(1);
+    status_ = new QLabel(panel);
+    status_->setObjectName(QStringLiteral("RptSetWinStatus"));
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(status_, 1);
     row->addWidget(ok_);
     row->addWidget(cancel_);
     QWidget::setTabOrder(ok_, cancel_);
@@ -381,6 +386,9 @@ void iuiRptSetWin::OnEvent(const cmcEvent& ev) {
         break;
     case evRedrawSheet:
         RefreshHeader();
+        break;
+    case evStatusText:
+        if (status_) status_->setText(plat::ToQString(ev.Text()));
         break;
     default:
         if (ev.type == variant_.redrawEvent) RedrawSheet();

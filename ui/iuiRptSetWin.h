@@ -76,6 +76,9 @@ public:
     QPushButton* SaveButton() const { return save_; }
     QLabel* AreaLabel() const { return areaLabel_; }
     QWidget* SiteNameBox() const { return nameBox_; }
+    // The window's own status line: what the program says while the window
+    // is open (a typed value it refuses) shows here, where the user looks.
+    QLabel* StatusLine() const { return status_; }
 
 private:
     class GuardedForm;
@@ -116,6 +119,7 @@ private:
     QPointer<QWidget> header_;
     QPointer<QWidget> nameBox_;
     QPointer<QLabel> areaLabel_;
+    QPointer<QLabel> status_;
     QPointer<QPushButton> ok_;
     QPointer<QPushButton> cancel_;
     QPointer<QPushButton> load_;

@@ -516,8 +516,9 @@ void Attributes(CellFrame& f) {
 }
 
 void ReceiveFrequency(CellFrame& f) {
-    if (!f.ChannelRowTakesInput()) return;
-    if (ConvChannelFreqCell(f.request, f.row, true, f.result)) f.StoreRow();
+    f.EditRow(f.NewRowOf(false), [](CellFrame& g) {
+        if (ConvChannelFreqCell(g.request, g.row, true, g.result)) g.StoreRow();
+    });
 }
 
 void TransmitFrequency(CellFrame& f) {

@@ -410,9 +410,13 @@ void PopupCopy(CellFrame& f) {
     DisableLikeCopy(f);
 }
 
+// Paste stays at hand on a bank's or site's empty row, where it says why it
+// pastes nothing: a key that does nothing and says nothing leaves the user
+// guessing.
 void PopupPaste(CellFrame& f) {
     Disable(f, !ProgramClipboard().CanPaste(f.recordKind));
-    DisableLikeCopy(f);
+    const int32_t kind = f.recordKind;
+    if (!IsChannelKind(kind) && kind != kindRepeaterPool) DisableLikeCopy(f);
 }
 
 void PopupCarry(CellFrame& f) {

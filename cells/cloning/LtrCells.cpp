@@ -64,15 +64,6 @@ bool NewPoolRow(const CellFrame& f) {
     return f.index > f.siteRange.last || f.siteRange.count == 0;
 }
 
-// Input on the empty row below a bank's channels (a site's entries) first
-// makes it a row of the bank (site). True when the row is one: it was
-// already, or it has just been inserted and reloaded. A row that could not be
-// inserted must not be edited: it holds the next bank's (site's) first row.
-bool TakeNewRow(CellFrame& f, bool pool) {
-    if (!(pool ? NewPoolRow(f) : f.newRow)) return true;
-    return f.AddRowForInput(pool);
-}
-
 // The group record of the open site (the bank record of the same number).
 datCh OpenSite(CellFrame& f) {
     datCh site(&f.image);
@@ -82,13 +73,9 @@ datCh OpenSite(CellFrame& f) {
 
 // ---- group columns of a channel row ----
 
-// The receive id and the home repeater: typing on the bank's empty row adds
-// the row; 0 is never stored, and an empty value shows no text.
-void InsertingGroupCell(CellFrame& f) {
-    if (!TakeNewRow(f, false)) {
-        f.Show(std::string());
-        return;
-    }
+// The receive id and the home repeater: 0 is never stored, and an empty
+// value shows no text.
+void EditGroupCell(CellFrame& f) {
     const bool rxId = f.cellId == cellid::CL_Grp_RxId;
     uint8_t& field = rxId ? f.row.grpRxId : f.row.grpByte2;
     const int32_t old = field;
@@ -103,6 +90,11 @@ void InsertingGroupCell(CellFrame& f) {
         conv::Show(f.request, std::to_string(old));
     }
     if (f.Key() == 0 && field == 0) f.Show(std::string());
+}
+
+// On the bank's empty row a value typed there adds the row.
+void InsertingGroupCell(CellFrame& f) {
+    f.EditRow(f.NewRowOf(false), EditGroupCell);
 }
 
 void GrpTxId(CellFrame& f) {
@@ -161,12 +153,8 @@ void RptNo(CellFrame& f) {
 // The frequency converters work on a channel's frequencies: the entry's are
 // lent to them. An entry without a receive frequency gets the transmit
 // frequency receive + 5 MHz (3 MHz from 470 MHz up).
-void RptFreq(CellFrame& f) {
+void EditRptFreq(CellFrame& f) {
     const bool receive = f.cellId == cellid::CL_Rpt_FreqR;
-    if (receive ? !TakeNewRow(f, true) : NewPoolRow(f)) {
-        f.Show(std::string());
-        return;
-    }
     datCh& r = f.row;
     r.rxFreq = r.poolRxFreq;
     r.txFreq = r.poolTxFreq;
@@ -178,6 +166,15 @@ void RptFreq(CellFrame& f) {
     r.poolTxFreq = r.txFreq;
     f.StoreRow();
     if (receive) PostSheetChanged();
+}
+
+// On the site's empty row a receive frequency typed there adds the entry.
+void RptFreq(CellFrame& f) {
+    if (f.cellId != cellid::CL_Rpt_FreqR && NewPoolRow(f)) {
+        f.Show(std::string());
+        return;
+    }
+    f.EditRow(f.NewRowOf(true), EditRptFreq);
 }
 
 void RptText(CellFrame& f) {

@@ -109,13 +109,21 @@ TEST_F(AdjustBankCellsTest, TypingOnTheBanksNewRowAddsTheChannelAndStoresItsFreq
     const CellAddress freq{Category("CT_Mch"), Id("CL_Mch_FreqR"), 2};
     EXPECT_EQ(h.Display(freq).text, "");
     EXPECT_EQ(GetBankChannelCount(h.Image(), 0), 2);
+    const cmcEeprom before = h.Image();
     const auto key = h.Key(freq, '1');
     EXPECT_EQ(key.result, cmcCellCapsule::kResultOpenEditor);
-    EXPECT_TRUE(key.flags & 4);
+    EXPECT_EQ(Count(evInsertChannelRow), 0) << "the key only opens the editor";
+    // A text that gives no frequency leaves the bank as it was.
+    for (const char* refused : {"146,6,2", "abc", "0", ""}) {
+        h.Commit(freq, refused);
+        EXPECT_TRUE(ImageIs(before)) << refused;
+    }
+    EXPECT_EQ(Count(evInsertChannelRow), 0);
+    const auto typed = h.Commit(freq, "146.52");
+    EXPECT_TRUE(typed.flags & 4);
     EXPECT_EQ(Count(evInsertChannelRow), 1);
     EXPECT_EQ(GetBankChannelCount(h.Image(), 0), 3);
     EXPECT_EQ(GetBankChannelCount(h.Image(), 1), 4);
-    h.Commit(freq, "146.52");
     EXPECT_EQ(Dword(kChannelEntries + kChannelBytes * 2), 146520000u);
     EXPECT_EQ(Dword(kChannelEntries + kChannelBytes * 2 + 4), 146520000u);
     const CellAddress tx{Category("CT_Mch"), Id("CL_Mch_FreqT"), 2};
@@ -279,11 +287,13 @@ TEST_F(AdjustRepeaterEntryTest, AnEntryTypedAfterSite0sLastShiftsTheWholePoolAnd
     const auto site1 = Site1();
     const auto key = h.Key(Rx(2), '1');
     EXPECT_EQ(key.result, cmcCellCapsule::kResultOpenEditor);
-    EXPECT_EQ(Count(evInsertPoolRow), 1);
-    EXPECT_EQ(GetSiteChannelCount(h.Image(), 0), 3);
-    EXPECT_EQ(Site1(), site1);
+    EXPECT_EQ(Count(evInsertPoolRow), 0) << "the key only opens the editor";
+    h.Commit(Rx(2), "abc");
+    EXPECT_EQ(GetSiteChannelCount(h.Image(), 0), 2);
 
     h.Commit(Rx(2), "146.52");
+    EXPECT_EQ(Count(evInsertPoolRow), 1);
+    EXPECT_EQ(GetSiteChannelCount(h.Image(), 0), 3);
     EXPECT_EQ(Dword(kPoolEntries + kEntryBytes * 2), 146520000u);
     // A new entry transmits 5 MHz above.
     EXPECT_EQ(Dword(kPoolEntries + kEntryBytes * 2 + 4), 151520000u);
@@ -450,8 +460,10 @@ TEST_F(AdjustBankCellsTest, AnEntryTheRepackCannotHoldIsTakenBackAndSaysSo) {
     const cmcEeprom packed = h.Image();
     h.OpenSite(1);
     h.Events();
+    const CellAddress rx{Category("CT_Rpt"), Id("CL_Rpt_FreqR"), 3};
+    EXPECT_EQ(h.Key(rx, '4').result, cmcCellCapsule::kResultOpenEditor);
     h.boxes.Expect("", plat::IDOK);
-    EXPECT_EQ(h.Key({Category("CT_Rpt"), Id("CL_Rpt_FreqR"), 3}, '4').text, "");
+    EXPECT_EQ(h.Commit(rx, "450").text, "");
     EXPECT_TRUE(h.boxes.Done());
     const std::vector<cmcEvent> events = h.Events();
     EXPECT_EQ(std::count_if(events.begin(), events.end(),

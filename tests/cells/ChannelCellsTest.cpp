@@ -593,57 +593,71 @@ protected:
     Channels ch{0};
 };
 
-TEST_F(NewRowTest, TypingAFrequencyAfterTheLastChannelInsertsOne) {
+bool CountsChanged(const Outcome& out) {
+    return out.flags != -1 && (out.flags & CellFrame::kFlagRowCounts) != 0;
+}
+
+bool InsertedRow(Channels& ch) {
+    for (const cmcEvent& ev : ch.h.Events())
+        if (ev.type == evInsertChannelRow) return true;
+    return false;
+}
+
+// The first key opens the editor on the empty row; only the frequency it
+// commits makes the row the bank's.
+TEST_F(NewRowTest, AFrequencyTypedAfterTheLastChannelInsertsOne) {
     const int32_t end = ch.h.Image().GetWord(layout::kHdrEndAddress);
+    const cmcEeprom before = ch.h.Image();
     const CellAddress freq{2, 127, 3};
-    const Outcome out = ch.h.Key(freq, '1');
-    EXPECT_EQ(out.result, cmcCellCapsule::kResultOpenEditor);
-    EXPECT_EQ(out.text, "1");
-    EXPECT_EQ(out.flags & CellFrame::kFlagRowCounts, CellFrame::kFlagRowCounts);
+    const Outcome key = ch.h.Key(freq, '1');
+    EXPECT_EQ(key.result, cmcCellCapsule::kResultOpenEditor);
+    EXPECT_EQ(key.text, "1");
+    EXPECT_FALSE(CountsChanged(key));
+    EXPECT_TRUE(ch.h.Image().IsEqual(before)) << "the editor opened, nothing else";
+    EXPECT_FALSE(InsertedRow(ch));
+
+    const Outcome out = ch.h.Commit(freq, "146.52");
+    EXPECT_TRUE(CountsChanged(out));
     EXPECT_EQ(GetBankChannelCount(ch.h.Image(), 0), 4);
-    EXPECT_EQ(ch.Row(3).rxFreq, 0);
+    EXPECT_EQ(ch.Row(3).rxFreq, 146520000);
+    EXPECT_TRUE(ch.Row(3).programmed);
     EXPECT_EQ(ch.Row(4).rxFreq, Freq(3)) << "bank 1 moved down";
     EXPECT_EQ(ch.Row(5).rxFreq, Freq(4));
     EXPECT_EQ(ch.h.Image().GetWord(layout::kHdrEndAddress), end + 52) << "repacked";
-    bool inserted = false;
-    for (const cmcEvent& ev : ch.h.Events())
-        inserted = inserted || (ev.type == evInsertChannelRow && ev.p1 == 0 && ev.p2 == 3);
-    EXPECT_TRUE(inserted);
-
-    ch.h.Commit(freq, "146.52");
-    EXPECT_EQ(ch.Row(3).rxFreq, 146520000);
-    EXPECT_TRUE(ch.Row(3).programmed);
+    EXPECT_TRUE(InsertedRow(ch));
+    EXPECT_EQ(out.text, "146.520000");
     EXPECT_EQ(ch.Show(124, 3).text, "1-  4");
     EXPECT_EQ(ch.Show(124, 4, 3).text, "New");
 }
 
-TEST_F(NewRowTest, EveryInputKeyInsertsAndOtherKeysDoNot) {
-    for (int32_t key : {int32_t('x'), 0, 200})
-        ch.h.Key({2, 127, 3}, key);
-    EXPECT_EQ(GetBankChannelCount(ch.h.Image(), 0), 3);
-    int32_t count = 3;
-    for (int32_t key : {int32_t(' '), 8, int32_t('.'), int32_t('0'), 13, 256}) {
-        ch.h.Key({2, 127, count}, key);
-        EXPECT_EQ(GetBankChannelCount(ch.h.Image(), 0), ++count) << key;
+// Keys alone, a text that gives no frequency, an empty one: the bank, its
+// counts and the image stay as they were, and the next bank's first channel,
+// whose index the empty row shares, keeps its frequency.
+TEST_F(NewRowTest, NothingButAFrequencyTakesTheRow) {
+    const cmcEeprom before = ch.h.Image();
+    for (int32_t key : {int32_t('x'), 0, 200, int32_t(' '), 8, int32_t('.'), int32_t('0'), 13, 256}) {
+        const Outcome out = ch.h.Key({2, 127, 3}, key);
+        EXPECT_FALSE(CountsChanged(out)) << key;
     }
+    for (const char* text : {"146,6,2", "abc", "0", "", "   "}) {
+        const Outcome out = ch.h.Commit({2, 127, 3}, text);
+        EXPECT_EQ(out.text, "") << text;
+        EXPECT_FALSE(CountsChanged(out)) << text;
+    }
+    EXPECT_TRUE(ch.h.Image().IsEqual(before));
+    EXPECT_FALSE(InsertedRow(ch));
+    EXPECT_EQ(ch.Row(3).rxFreq, Freq(3));
 }
 
 TEST_F(NewRowTest, AnEmptyBankTakesItsFirstRow) {
     SetBankChannelCount(ch.h.Image(), 2, 0);
     ch.h.OpenBank(2);
     ch.h.Key({2, 127, 5}, '4');
+    EXPECT_EQ(GetBankChannelCount(ch.h.Image(), 2), 0);
+    ch.h.Commit({2, 127, 5}, "446.0");
     EXPECT_EQ(GetBankChannelCount(ch.h.Image(), 2), 1);
     EXPECT_EQ(GetBankFirstChannel(ch.h.Image(), 2), 5);
-}
-
-// Whatever reaches the new row without an input key stores nothing: the
-// row's index is the next bank's first channel.
-TEST_F(NewRowTest, ACommitWithoutTheRowStoresNothing) {
-    const cmcEeprom before = ch.h.Image();
-    const Outcome out = ch.h.Commit({2, 127, 3}, "146.52");
-    EXPECT_EQ(out.text, "");
-    EXPECT_TRUE(ch.h.Image().IsEqual(before));
-    EXPECT_EQ(ch.Row(3).rxFreq, Freq(3));
+    EXPECT_EQ(ch.Row(5).rxFreq, 446000000);
 }
 
 struct FullCase {
@@ -670,6 +684,11 @@ TEST_P(NewRowRefused, ShowsTheOverflowBoxAndChangesNothing) {
     const Outcome out = ch.h.Key({GetParam().category, 127, 3}, '5');
     EXPECT_EQ(out.text, "");
     EXPECT_EQ(out.result, 0);
+    EXPECT_TRUE(ch.h.Image().IsEqual(before));
+    // Nor does a frequency committed there (the table filled while the
+    // editor was open).
+    ch.h.boxes.Expect("No more rows", plat::IDOK);
+    ch.h.Commit({GetParam().category, 127, 3}, "146.52");
     EXPECT_TRUE(ch.h.Image().IsEqual(before));
 }
 

@@ -490,11 +490,13 @@ TEST_F(RowMenuTest, ItemsAreDisabledWhereTheirCommandCannotAct) {
             << c.item << " on " << c.category << "[" << c.index << "]";
 }
 
+// Paste stays at hand on the bank's empty row (row 3), where it says why it
+// pastes nothing.
 TEST_F(RowMenuTest, PasteNeedsRowsOfTheSameKind) {
     EXPECT_TRUE(Disabled(89, 2, 0));
     h.clip.Copy(h.Image(), 2, 0, 1);
     EXPECT_FALSE(Disabled(89, 2, 0));
-    EXPECT_TRUE(Disabled(89, 2, 3));
+    EXPECT_FALSE(Disabled(89, 2, 3));
     EXPECT_TRUE(Disabled(89, 26, 0));
 }
 

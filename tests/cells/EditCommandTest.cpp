@@ -123,12 +123,15 @@ TEST_F(EditCommandTest, CopyAndPasteAcrossBanks) {
     EXPECT_EQ(pasted.rangeFirst, 6);
     EXPECT_EQ(pasted.rangeLast, 7);
     EXPECT_EQ(Count(evRedrawSheet), 1);
-    EXPECT_EQ(Statuses(), Status("GI_AppMess_S_Paste"));
+    // The status line says what went in and what was left out.
+    EXPECT_EQ(Statuses(), std::vector<std::string>{
+                              "Rows pasted: 2 of 3. Left out: 1, past the last row of the bank or site."});
 
     // One row into the SmarTrunk bank: the bank keeps its bit, the row is redrawn.
     Run(RowCommand::Copy, kKind, 5, 2);
     boxes.Expect("already hold data", plat::IDOK);
     Run(RowCommand::Paste, kKind, 3, 1);
+    EXPECT_EQ(Statuses(), std::vector<std::string>{"Rows pasted: 1."});
     EXPECT_EQ(RxFreq(3), Freq(5));
     EXPECT_TRUE(IsSmarTrunkBank(image, 1));
     EXPECT_FALSE(IsSmarTrunkBank(image, 2));
@@ -143,6 +146,7 @@ TEST_F(EditCommandTest, CopyOutsideTheSheetsRowsAndPasteOfAnotherKindDoNothing) 
     const cmcEeprom before = image;
     Run(RowCommand::Paste, kKind, 0, 0);
     EXPECT_TRUE(image.IsEqual(before));
+    EXPECT_EQ(Statuses(), Status("GI_AppMess_S_PasteNothing")) << "a paste that does nothing says why";
 }
 
 struct MoveCase {

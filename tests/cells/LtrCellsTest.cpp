@@ -210,38 +210,45 @@ protected:
     static constexpr int32_t kNewRow = 5; // below bank 1's rows 2..4
 };
 
-TEST_F(NewGroupRowTest, TypingADigitInsertsTheRowAndTheCommitStoresTheId) {
+// A digit opens the editor; only an id committed there makes the row the
+// bank's, never 0 or a text that gives none.
+TEST_F(NewGroupRowTest, OnlyACommittedIdInsertsTheRow) {
+    const cmcEeprom before = h.Image();
     const Outcome out = h.Key({kCatMch, 331, kNewRow}, '5');
     EXPECT_EQ(out.result, cmcCellCapsule::kResultOpenEditor);
-    EXPECT_EQ(GetBankChannelCount(h.Image(), 1), 4);
-    EXPECT_TRUE(Contains(h.Events(), {evInsertChannelRow, 1, kNewRow}));
+    for (const char* refused : {"0", "abc", ""})
+        h.Commit({kCatMch, 331, kNewRow}, refused);
+    EXPECT_TRUE(Same(h.Image(), before));
+    EXPECT_FALSE(Contains(h.Events(), {evInsertChannelRow, 1, kNewRow}));
 
     h.Commit({kCatMch, 331, kNewRow}, "5");
+    EXPECT_EQ(GetBankChannelCount(h.Image(), 1), 4);
     EXPECT_EQ(h.Channel(kNewRow).grpRxId, 5);
     EXPECT_EQ(h.Channel(kNewRow).grpTxId, 5);
     EXPECT_TRUE(h.HeardSheetChanged());
     EXPECT_EQ(h.Display({kCatMch, 331, kNewRow}).text, "5");
 }
 
-TEST_F(NewGroupRowTest, KeysThatStartInputInsertOthersDoNot) {
+TEST_F(NewGroupRowTest, OnlyAKeyThatGivesAValueInsertsTheRow) {
     // On a channel sheet the frame sends every key of the empty row to the
-    // receive id; the home repeater inserts as well where it is reached.
+    // receive id; a key that opens the editor inserts nothing yet, space
+    // steps the empty id to a value and inserts the row.
     struct {
         int32_t category;
         int32_t cell;
         int32_t key;
         bool inserts;
     } cases[] = {
-        {kCatMch, 331, ' ', true}, {kCatMch, 331, 8, true},    {kCatMch, 331, '.', true},
-        {kCatMch, 331, '0', true}, {kCatMch, 331, 13, true},   {kCatMch, 331, 'a', false},
-        {kCatMch, 331, 0, false},  {kCatMch, 334, '3', false}, {kCatMchCheck, 334, '3', true},
+        {kCatMch, 331, '.', false},      {kCatMch, 331, '0', false}, {kCatMch, 331, 13, false},
+        {kCatMch, 331, 'a', false},      {kCatMch, 331, 0, false},   {kCatMch, 334, '3', false},
+        {kCatMchCheck, 334, '3', false}, {kCatMch, 331, ' ', true},
     };
     for (auto c : cases) {
         SCOPED_TRACE(::testing::Message() << c.category << "/" << c.cell << " key " << c.key);
         const int32_t before = GetBankChannelCount(h.Image(), 1);
         const Outcome out = h.Key({c.category, c.cell, before + 2}, c.key);
         EXPECT_EQ(GetBankChannelCount(h.Image(), 1), before + (c.inserts ? 1 : 0));
-        if (!c.inserts) {
+        if (c.key == 'a' || c.key == 0) {
             EXPECT_EQ(out.text, "");
         }
     }
@@ -258,8 +265,11 @@ TEST_F(NewGroupRowTest, AFullChannelTableShowsTheOverflowBoxAndChangesNothing) {
     EXPECT_EQ(out.result, 0);
     EXPECT_EQ(out.text, "");
     EXPECT_TRUE(Same(h.Image(), before));
-    // The empty row is the next bank's first row: a commit there stores nothing.
+    // Nor does an id committed there: the box again, and the next bank's
+    // first row, whose index the empty row shares, keeps what it held.
+    h.Boxes().Expect("No more rows", plat::IDOK);
     h.Commit({kCatMch, 331, kNewRow}, "9");
+    EXPECT_TRUE(h.Boxes().Done());
     EXPECT_TRUE(Same(h.Image(), before));
 }
 
@@ -321,10 +331,12 @@ TEST_F(RepeaterTest, TypingOnTheEmptyRowAddsAnEntryWhoseTransmitFrequencyFollows
         SCOPED_TRACE(c.typed);
         const Outcome out = h.Key({kCatRpt, 340, row}, '1');
         EXPECT_EQ(out.result, cmcCellCapsule::kResultOpenEditor);
-        EXPECT_EQ(GetSiteChannelCount(h.Image(), 1), row - kFirst + 1);
-        EXPECT_TRUE(Contains(h.Events(), {evInsertPoolRow, 1, row}));
+        h.Commit({kCatRpt, 340, row}, "851,0,125");
+        EXPECT_EQ(GetSiteChannelCount(h.Image(), 1), row - kFirst);
+        EXPECT_FALSE(Contains(h.Events(), {evInsertPoolRow, 1, row}));
 
         h.Commit({kCatRpt, 340, row}, c.typed);
+        EXPECT_EQ(GetSiteChannelCount(h.Image(), 1), row - kFirst + 1);
         EXPECT_EQ(h.Entry(row).poolRxFreq, c.rx);
         EXPECT_EQ(h.Entry(row).poolTxFreq, c.tx);
         EXPECT_TRUE(h.HeardSheetChanged());
@@ -353,7 +365,9 @@ TEST_F(RepeaterTest, ASiteOfTwentyEntriesOrAFullPoolTakesNoMore) {
         EXPECT_TRUE(h.Boxes().Done());
         EXPECT_EQ(out.result, 0);
         EXPECT_TRUE(Same(h.Image(), before));
+        h.Boxes().Expect("No more rows", plat::IDOK);
         h.Commit({kCatRpt, 340, row}, "450");
+        EXPECT_TRUE(h.Boxes().Done());
         EXPECT_TRUE(Same(h.Image(), before)) << "the empty row belongs to no entry of the site";
     }
 }

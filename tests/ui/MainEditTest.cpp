@@ -113,7 +113,7 @@ TEST_F(MainEditTest, CopyAndPasteOverAShiftDownRangeThroughTheEditMenu) {
     Settle(100);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(RowBytes(4 + i), RowBytes(i)) << i;
-    EXPECT_EQ(app.StatusMessage(), gGTex->GetText("GI_AppMess_S_Paste"));
+    EXPECT_EQ(app.StatusMessage(), "Rows pasted: 3.");
 
     // With the tree focused the Edit menu has nothing of the grid's.
     app.Tree()->View()->setFocus();
@@ -121,6 +121,39 @@ TEST_F(MainEditTest, CopyAndPasteOverAShiftDownRangeThroughTheEditMenu) {
     edit->trigger();
     Settle(100);
     EXPECT_EQ(Items(edit), std::vector<std::string>{"(no item)"});
+}
+
+// Paste stops at the bank's last row and says so; on the empty row below it
+// the paste does nothing, and says why.
+TEST_F(MainEditTest, PasteSaysHowManyRowsWentInAndWhyTheRestDidNot) {
+    indMain& app = Start();
+    TForm1 form(app);
+    cuiSheet& sheet = OpenBank0(app, form, 8);
+    cuiGrid* grid = sheet.Grid();
+    const int first = sheet.FirstSelectableRow();
+    sheet.SetCurrentCell(grid->Col(), first);
+    QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    Settle(100);
+    ASSERT_EQ(app.StatusMessage(), gGTex->GetText("GI_AppMess_S_Copy"));
+    const std::vector<uint8_t> second = RowBytes(1);
+
+    sheet.SetCurrentCell(grid->Col(), first + 7);
+    boxes_.Expect("The rows to paste into already hold data.\nDo you want to overwrite them?", plat::IDOK);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    Settle(100);
+    EXPECT_EQ(RowBytes(7), RowBytes(0));
+    EXPECT_EQ(RowBytes(1), second);
+    EXPECT_EQ(GetBankChannelCount(Doc().WorkingImage(), 0), 8);
+    EXPECT_EQ(app.StatusMessage(),
+              "Rows pasted: 1 of 2. Left out: 1, past the last row of the bank or site.");
+
+    const cmcEeprom before = Doc().WorkingImage();
+    sheet.SetCurrentCell(grid->Col(), first + 8);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    Settle(100);
+    EXPECT_TRUE(Doc().WorkingImage().IsEqual(before));
+    EXPECT_EQ(app.StatusMessage(), gGTex->GetText("GI_AppMess_S_PasteNoRow"));
 }
 
 TEST_F(MainEditTest, AValueTypedIntoTheEditorIsInTheFileThatFileSaveWrites) {

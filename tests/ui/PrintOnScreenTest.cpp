@@ -70,7 +70,7 @@ TEST_F(PrintOnScreenTest, PageOneOfTheSheetAndThePrintingDialog) {
 // mobile, in the small and the large glyphs: page 1 of the PDF read back
 // at 150 dpi. Each row's name, in the radio's dots, stands at least as tall
 // as its receive frequency's digits; nothing but the frame's thin bands is
-// filled dark; the cells reach across most of the page.
+// filled black; the cells reach across most of the page.
 TEST_F(PrintOnScreenTest, TenNamedChannelsPrintNamesAsTallAsTheirFrequencies) {
     constexpr int kDpi = 150;
     constexpr int32_t kChannels = 10;
@@ -102,7 +102,8 @@ TEST_F(PrintOnScreenTest, TenNamedChannelsPrintNamesAsTallAsTheirFrequencies) {
             const QImage page =
                 QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(page.isNull());
-            const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+            // Ink is black: the headings' dark grey is no ink.
+            const auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 48; };
             const auto px = [](double points) { return static_cast<int>(points * kDpi / 72.0); };
             // The rows of dark pixels between x0 and x1, from y0 to y1: how tall the ink stands.
             const auto inkHeight = [&](int x0, int x1, int y0, int y1) {
@@ -144,9 +145,10 @@ TEST_F(PrintOnScreenTest, TenNamedChannelsPrintNamesAsTallAsTheirFrequencies) {
                 EXPECT_GE(name, digits) << "the name's dots beside the frequency's digits";
             }
 
-            // Filled dark: a block of 8 by 12 pixels (a twentieth of an inch
-            // by a twelfth) all in ink. Strokes of text and of the glyphs'
-            // dots are thinner, the frame's bands lower.
+            // Filled black: a block of 8 by 12 pixels (a twentieth of an
+            // inch by a twelfth) all in black ink. Strokes of text and of the
+            // glyphs' dots are thinner, the frame's bands lower; the headings'
+            // dark grey is no black.
             int solid = 0;
             for (int y = 0; y + 12 <= page.height(); y += 2)
                 for (int x = 0; x + 8 <= page.width(); x += 2) {
@@ -156,7 +158,7 @@ TEST_F(PrintOnScreenTest, TenNamedChannelsPrintNamesAsTallAsTheirFrequencies) {
                             all = dark(x + dx, y + dy);
                     solid += all;
                 }
-            EXPECT_EQ(solid, 0) << "a dark fill on the page";
+            EXPECT_EQ(solid, 0) << "a black fill on the page";
             // The cells reach across the page: the furthest ink right of the
             // frequencies' column, below the header, past three quarters of it.
             int right = 0;

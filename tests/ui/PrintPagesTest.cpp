@@ -62,11 +62,13 @@ TEST_P(PrintBankPagesTest, ABankOfAFewChannelsTakesTwoPagesAtMost) {
     }
 }
 
-TEST_P(PrintBankPagesTest, AFullBankTakesThirtyPagesAtMost) {
+TEST_P(PrintBankPagesTest, AFullBankTakesThirtySixPagesAtMost) {
     const int pages = PrintBank(512);
     Report("model " + std::to_string(GetParam()) + ", bank of 512", pages);
     EXPECT_GE(pages, 1);
-    EXPECT_LE(pages, 30);
+    // At the printer's 8 points the widest sheets (P25, PMR, Zuro PMR) take
+    // twelve runs of rows, each in three runs of columns.
+    EXPECT_LE(pages, 36);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PrintBankPagesTest, ::testing::Range(0, 10));

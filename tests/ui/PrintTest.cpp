@@ -149,10 +149,10 @@ TEST_F(PrintTest, PagesBreakAfterTheColumnsAndRowsThatFit) {
     }
 }
 
-// Paper has no selection and no colours: every cell, white or coloured on
-// screen, is left as the paper is, nothing dark behind its text; the marks
-// are drawn in black and white, the rule below a cell black.
-TEST_F(PrintTest, PrintedCellsLeaveThePaperWhiteWithDrawnMarksAndBlackRules) {
+// Paper has no selection: a white cell is left as the paper is, a cell
+// coloured on screen is filled dark grey; the marks are drawn in black and
+// white, the rule below a white cell black.
+TEST_F(PrintTest, PrintedCellsAreWhiteOrDarkGreyWithDrawnMarksAndBlackRules) {
     std::unique_ptr<cuiSheet> sheet = BuildForPrinter("GI_Sheet_TPrintMarks");
     ASSERT_NE(sheet->Images(), nullptr);
     const int32_t warned = sheet->GetCell(0, 0).cellId;
@@ -194,8 +194,8 @@ TEST_F(PrintTest, PrintedCellsLeaveThePaperWhiteWithDrawnMarksAndBlackRules) {
     EXPECT_GT(mark0.white, 0) << "the warning's white triangle";
     EXPECT_GT(mark0.black, 0) << "its outline and exclamation mark";
     const Count top1 = count(w0, w0 + w1, 0, h / 3);
-    EXPECT_GT(top1.paper, 0) << "a coloured cell is not filled either";
-    EXPECT_EQ(top1.grey, 0);
+    EXPECT_EQ(top1.paper, 0) << "a coloured cell is filled";
+    EXPECT_GT(top1.grey, 0) << "dark grey";
     EXPECT_EQ(top1.black, 0);
     const Count mark1 = count(w0, w0 + w1, h / 2 - 2, h - 1);
     EXPECT_GT(mark1.black, 0) << "the error's cross";
