@@ -116,22 +116,14 @@ bool RadioSim::Open() {
         return false;
     }
     slavePath_ = name;
-    // Raw until the program sets its own line: no echo, no translation. In
-    // packet mode with external processing the kernel tells this side, between
-    // the bytes, each time the program sets its line: the radio then knows
-    // which bytes were sent before a speed switch and which after it.
+    // Raw until the program sets its own line: no echo, no translation.
     termios t{};
-    int packet = 1;
-    if (tcgetattr(master_, &t) != 0 || ioctl(master_, TIOCPKT, &packet) != 0) {
-        Disappear();
-        return false;
+    if (tcgetattr(master_, &t) == 0) {
+        cfmakeraw(&t);
+        cfsetispeed(&t, B9600);
+        cfsetospeed(&t, B9600);
+        tcsetattr(master_, TCSANOW, &t);
     }
-    cfmakeraw(&t);
-    t.c_lflag |= EXTPROC;
-    cfsetispeed(&t, B9600);
-    cfsetospeed(&t, B9600);
-    tcsetattr(master_, TCSANOW, &t);
-    lineSpeed_ = 9600;
     return true;
 }
 
@@ -281,51 +273,13 @@ bool RadioSim::Pump() {
 
 bool RadioSim::ReadInput(bool paced) {
     if (master_ < 0) return false;
+    int heldSpeed = 0;
     size_t limit = 4096;
-    if (faults_.lateReadMs > 0 && HoldLate(limit)) return false;
-    // One byte of packet header in front of the data.
-    uint8_t buf[4097];
-    ssize_t got = ::read(master_, buf, std::min(limit, sizeof buf - 1) + 1);
-    if (got <= 0) return false; // nothing, or no program on the slave side (EIO)
-    if (buf[0] != TIOCPKT_DATA) {
-        if (buf[0] & TIOCPKT_IOCTL) LineSet();
-        // The bytes behind the news, if any, in the same call: held ones are let go now.
-        got = ::read(master_, buf, std::min(limit, sizeof buf - 1) + 1);
-        if (got <= 0 || buf[0] != TIOCPKT_DATA) return true;
-    }
-    const uint8_t* data = buf + 1;
-    size_t n = static_cast<size_t>(got - 1);
-    while (n > 0) {
-        // The bytes up to the next speed switch, and the speed they were sent at.
-        size_t piece = n;
-        int programSpeed = lineSpeed_;
-        if (!sentBefore_.empty()) {
-            piece = std::min(n, sentBefore_.front().count);
-            programSpeed = sentBefore_.front().speed;
-            if ((sentBefore_.front().count -= piece) == 0) sentBefore_.pop_front();
-        }
-        TakeInput(data, piece, programSpeed, paced);
-        data += piece;
-        n -= piece;
-    }
-    return true;
-}
-
-void RadioSim::LineSet() {
-    // Everything waiting now was sent before the program set its line; what
-    // it sends from now on goes at the speed it set.
-    int waiting = 0;
-    if (ioctl(master_, FIONREAD, &waiting) != 0) waiting = 0;
-    size_t before = 0;
-    for (const SentAt& s : sentBefore_)
-        before += s.count;
-    if (static_cast<size_t>(waiting) > before)
-        sentBefore_.push_back(SentAt{static_cast<size_t>(waiting) - before, lineSpeed_});
-    const int now = ProgramSpeed();
-    if (now != 0) lineSpeed_ = now;
-}
-
-void RadioSim::TakeInput(const uint8_t* data, size_t n, int programSpeed, bool paced) {
+    if (faults_.lateReadMs > 0 && HoldLate(heldSpeed, limit)) return false;
+    uint8_t buf[4096];
+    const ssize_t n = ::read(master_, buf, std::min(limit, sizeof buf));
+    if (n <= 0) return false; // nothing, or no program on the slave side (EIO)
+    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
     if (paced) {
         // The bytes are on the line for their time before the radio has them all.
         const auto now = Clock::now();
@@ -336,14 +290,15 @@ void RadioSim::TakeInput(const uint8_t* data, size_t n, int programSpeed, bool p
     }
     if (programSpeed != speed_) {
         // Another speed: the radio's receiver sees only garbage.
-        AddLog(false, programSpeed, std::vector<uint8_t>(data, data + n), "noise");
+        AddLog(false, programSpeed, std::vector<uint8_t>(buf, buf + n), "noise");
         raw_.clear();
-        return;
+        return true;
     }
-    Receive(data, n);
+    Receive(buf, static_cast<size_t>(n));
+    return true;
 }
 
-bool RadioSim::HoldLate(size_t& count) {
+bool RadioSim::HoldLate(int& speed, size_t& count) {
     int waiting = 0;
     if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting <= 0) {
         late_.held = false;
@@ -363,9 +318,10 @@ bool RadioSim::HoldLate(size_t& count) {
             return true;
         }
     }
-    // Let go, or the program switched: what waited was sent before the
-    // switch, and what came after is the next hold's.
+    // The program switched: what waited was sent before the switch, at the old
+    // speed, and what came after is the next hold's.
     late_.held = false;
+    speed = late_.speed;
     count = static_cast<size_t>(late_.waiting);
     return false;
 }

@@ -198,12 +198,8 @@ private:
     int ProgramSpeed() const;
     bool ReadInput(bool paced);
     // The late-read fault: true while the waiting bytes are held; when they
-    // are let go, how many of them there were.
-    bool HoldLate(size_t& count);
-    // The program set its line: the bytes waiting now went at the speed before.
-    void LineSet();
-    // Bytes the program sent at programSpeed, as the radio's receiver takes them.
-    void TakeInput(const uint8_t* data, size_t n, int programSpeed, bool paced);
+    // are let go, the speed they were sent at and how many of them there were.
+    bool HoldLate(int& speed, size_t& count);
     bool WriteOutput(bool paced);
     void Receive(const uint8_t* data, size_t n);
     void HandleFrame(const std::vector<uint8_t>& raw);
@@ -240,14 +236,6 @@ private:
     std::optional<int32_t> fixedEnd_;
     int speed_ = 9600;
     bool writeFlag_ = false;
-    // The program's line speed for the bytes it sends from now on, and before
-    // them, oldest first, the bytes still unread that it sent at an earlier speed.
-    int lineSpeed_ = 9600;
-    struct SentAt {
-        size_t count;
-        int speed;
-    };
-    std::deque<SentAt> sentBefore_;
     std::vector<uint8_t> raw_;
     std::deque<Chunk> out_;
     size_t outDone_ = 0; // bytes of out_.front() already written
