@@ -388,6 +388,8 @@ TEST_F(ComLinkTest, OpensAPseudoTerminalThroughTheLinkFolderRawAtTheSpeed) {
     const std::vector<uint8_t> request = {0xFE, 0xFE, 0xEE, 0xEF, 0xE2, 0x44, 0x10, 0x00, 0x00, 0xFD};
     EXPECT_FALSE(comm.Open(7, "38400,N,8,1")); // still open
     comm.Close();
+    // The radio finds the port closed: the next opening's line goes with what is sent on it.
+    sim.Pump();
     ASSERT_TRUE(comm.Open(7, "9600,N,8,1"));
     comm.Write(request.data(), static_cast<int>(request.size()));
     sim.Pump();

@@ -116,14 +116,26 @@ bool RadioSim::Open() {
         return false;
     }
     slavePath_ = name;
-    // Raw until the program sets its own line: no echo, no translation.
+    // Raw until the program sets its own line: no echo, no translation. With
+    // external processing on the program's side and packet mode on this one,
+    // the kernel tells this side each time the program sets its line. Packet
+    // mode comes on last, so that setting the line here tells nothing.
     termios t{};
-    if (tcgetattr(master_, &t) == 0) {
-        cfmakeraw(&t);
-        cfsetispeed(&t, B9600);
-        cfsetospeed(&t, B9600);
-        tcsetattr(master_, TCSANOW, &t);
+    int packet = 1;
+    if (tcgetattr(master_, &t) != 0) {
+        Disappear();
+        return false;
     }
+    cfmakeraw(&t);
+    t.c_lflag |= EXTPROC;
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    if (tcsetattr(master_, TCSANOW, &t) != 0 || ioctl(master_, TIOCPKT, &packet) != 0) {
+        Disappear();
+        return false;
+    }
+    lineSpeed_ = 9600;
+    programClosed_ = true;
     return true;
 }
 
@@ -273,13 +285,52 @@ bool RadioSim::Pump() {
 
 bool RadioSim::ReadInput(bool paced) {
     if (master_ < 0) return false;
-    int heldSpeed = 0;
     size_t limit = 4096;
-    if (faults_.lateReadMs > 0 && HoldLate(heldSpeed, limit)) return false;
-    uint8_t buf[4096];
-    const ssize_t n = ::read(master_, buf, std::min(limit, sizeof buf));
-    if (n <= 0) return false; // nothing, or no program on the slave side (EIO)
-    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
+    if (faults_.lateReadMs > 0 && HoldLate(limit)) return false;
+    // One byte of packet header in front of the data.
+    uint8_t buf[4097];
+    const ssize_t got = ReadLine(buf, std::min(limit, sizeof buf - 1) + 1);
+    if (got <= 0) return false;
+    if (buf[0] != TIOCPKT_DATA) {
+        if (buf[0] & TIOCPKT_IOCTL) LineSet(paced);
+        return true;
+    }
+    TakeInput(buf + 1, static_cast<size_t>(got - 1), lineSpeed_, paced);
+    return true;
+}
+
+ssize_t RadioSim::ReadLine(uint8_t* buf, size_t n) {
+    const ssize_t got = ::read(master_, buf, n);
+    // The program's side is closed, and every byte it sent was read: the
+    // kernel says so only once none is left on its way to this side either.
+    if (got < 0 && errno == EIO) programClosed_ = true;
+    return got;
+}
+
+void RadioSim::LineSet(bool paced) {
+    // The program sets its line before it sends anything on a port it opened,
+    // and once it has set it, it waits and drops what came in before it sends
+    // again. So, unless its port was closed with every byte read since it last
+    // set the line, the bytes here now, and those the kernel still carries
+    // here, were sent before the change, at the speed before: reading until
+    // nothing is left takes them all (a read that finds nothing waits for the
+    // ones on their way). They are all read before any is taken, so that the
+    // time they take on the line lets in none sent after.
+    const bool opened = programClosed_;
+    programClosed_ = false;
+    if (!opened) {
+        std::vector<uint8_t> before;
+        uint8_t buf[4097];
+        ssize_t got;
+        while ((got = ReadLine(buf, sizeof buf)) > 0)
+            if (buf[0] == TIOCPKT_DATA) before.insert(before.end(), buf + 1, buf + got);
+        if (!before.empty()) TakeInput(before.data(), before.size(), lineSpeed_, paced);
+    }
+    const int now = ProgramSpeed();
+    if (now != 0) lineSpeed_ = now;
+}
+
+void RadioSim::TakeInput(const uint8_t* data, size_t n, int programSpeed, bool paced) {
     if (paced) {
         // The bytes are on the line for their time before the radio has them all.
         const auto now = Clock::now();
@@ -290,39 +341,38 @@ bool RadioSim::ReadInput(bool paced) {
     }
     if (programSpeed != speed_) {
         // Another speed: the radio's receiver sees only garbage.
-        AddLog(false, programSpeed, std::vector<uint8_t>(buf, buf + n), "noise");
+        AddLog(false, programSpeed, std::vector<uint8_t>(data, data + n), "noise");
         raw_.clear();
-        return true;
+        return;
     }
-    Receive(buf, static_cast<size_t>(n));
-    return true;
+    Receive(data, n);
 }
 
-bool RadioSim::HoldLate(int& speed, size_t& count) {
+bool RadioSim::HoldLate(size_t& count) {
     int waiting = 0;
     if (ioctl(master_, FIONREAD, &waiting) != 0 || waiting <= 0) {
         late_.held = false;
         return false;
     }
-    const int now = ProgramSpeed();
+    // News of the program's line lets the held bytes go: the read that
+    // follows takes the news first, and with it what was sent before.
+    pollfd news{master_, POLLPRI, 0};
+    if (poll(&news, 1, 0) > 0 && (news.revents & POLLPRI)) {
+        late_.held = false;
+        return false;
+    }
     if (!late_.held) {
         late_.held = true;
         late_.since = Clock::now();
         late_.length = std::chrono::milliseconds(++late_.count * 37 % (faults_.lateReadMs + 1));
-        late_.speed = now;
     }
-    if (now == late_.speed) {
-        late_.waiting = waiting;
-        if (Clock::now() - late_.since < late_.length) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        }
+    if (Clock::now() - late_.since < late_.length) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
     }
-    // The program switched: what waited was sent before the switch, at the old
-    // speed, and what came after is the next hold's.
+    // Let go: the bytes that waited, and what came after them is the next hold's.
     late_.held = false;
-    speed = late_.speed;
-    count = static_cast<size_t>(late_.waiting);
+    count = static_cast<size_t>(waiting);
     return false;
 }
 
@@ -692,7 +742,8 @@ void RadioSim::Run() {
         if (!out_.empty() && !any) p.events |= POLLOUT;
         const int wait = out_.empty() ? 5 : (any ? 0 : 2);
         if (poll(&p, 1, wait) > 0) {
-            if (p.revents & POLLIN) any = ReadInput(pacing_) || any;
+            // A hang-up is read too: the read notes that the program's side is closed.
+            if (p.revents & (POLLIN | POLLHUP)) any = ReadInput(pacing_) || any;
             // With no program on the slave side the master reports a hang-up without end.
             if ((p.revents & POLLHUP) && !(p.revents & POLLIN))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));

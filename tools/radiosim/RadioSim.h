@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -197,9 +198,15 @@ private:
 
     int ProgramSpeed() const;
     bool ReadInput(bool paced);
+    // A read of the master side; notes when the program's side is closed.
+    ssize_t ReadLine(uint8_t* buf, size_t n);
+    // The program set its line: what it sent before goes at the speed before.
+    void LineSet(bool paced);
+    // Bytes the program sent at programSpeed, as the radio's receiver takes them.
+    void TakeInput(const uint8_t* data, size_t n, int programSpeed, bool paced);
     // The late-read fault: true while the waiting bytes are held; when they
-    // are let go, the speed they were sent at and how many of them there were.
-    bool HoldLate(int& speed, size_t& count);
+    // are let go, how many of them there were.
+    bool HoldLate(size_t& count);
     bool WriteOutput(bool paced);
     void Receive(const uint8_t* data, size_t n);
     void HandleFrame(const std::vector<uint8_t>& raw);
@@ -236,6 +243,11 @@ private:
     std::optional<int32_t> fixedEnd_;
     int speed_ = 9600;
     bool writeFlag_ = false;
+    // The speed of the bytes the program sends, as it last set its line, and
+    // whether its side was closed (or never opened) with every byte it sent
+    // read since: the setting that comes next is made before it sends any.
+    int lineSpeed_ = 9600;
+    bool programClosed_ = true;
     std::vector<uint8_t> raw_;
     std::deque<Chunk> out_;
     size_t outDone_ = 0; // bytes of out_.front() already written
@@ -248,8 +260,6 @@ private:
         bool held = false;
         Clock::time_point since{};
         std::chrono::milliseconds length{0};
-        int speed = 0;
-        int waiting = 0;
         int count = 0;
     } late_;
     mutable std::mutex logMutex_;
