@@ -276,10 +276,14 @@ bool RadioSim::ReadInput(bool paced) {
     int heldSpeed = 0;
     size_t limit = 4096;
     if (faults_.lateReadMs > 0 && HoldLate(heldSpeed, limit)) return false;
+    // The speed the bytes were sent at: the program's line as it is before
+    // they are taken, since the program switches only once what it sent has
+    // left its side. Asked after the pacing below, a switch that comes as the
+    // radio takes the bytes' last would turn them into noise.
+    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
     uint8_t buf[4096];
     const ssize_t n = ::read(master_, buf, std::min(limit, sizeof buf));
     if (n <= 0) return false; // nothing, or no program on the slave side (EIO)
-    const int programSpeed = heldSpeed != 0 ? heldSpeed : ProgramSpeed();
     if (paced) {
         // The bytes are on the line for their time before the radio has them all.
         const auto now = Clock::now();
