@@ -21,13 +21,16 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace pacedlink {
 
@@ -104,6 +107,13 @@ inline Result Run(Program& program, const radiosim::Adjustment& adjustment, bool
     if (!sim.Open() || sim.LinkAs(program.Dir(), 5).empty()) std::abort();
     sim.SetAdjustment(adjustment);
     sim.SetPacing(true);
+    // When each log entry was made, to tell a late radio from a hasty link.
+    std::mutex logTimesMutex;
+    std::vector<std::chrono::steady_clock::time_point> logTimes;
+    sim.onLog = [&](const radiosim::LogEntry&) {
+        const std::lock_guard<std::mutex> lock(logTimesMutex);
+        logTimes.push_back(std::chrono::steady_clock::now());
+    };
     sim.Start();
 
     plat::ManualScheduler sched;
@@ -112,6 +122,7 @@ inline Result Run(Program& program, const radiosim::Adjustment& adjustment, bool
     cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
     Result result;
     double waits = 0;
+    std::chrono::steady_clock::time_point begin;
     {
         BenchWorkspace ws;
         ws.adWindowOpen = adWindowOpen;
@@ -129,17 +140,24 @@ inline Result Run(Program& program, const radiosim::Adjustment& adjustment, bool
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         });
         program.boxes.shown.clear();
-        const auto begin = std::chrono::steady_clock::now();
+        begin = std::chrono::steady_clock::now();
         start(automation);
         int lastState = -1;
-        // Virtual time follows the wall clock: the link's timers as in the program.
+        // Virtual time follows the wall clock: the link's timers as in the program. When this
+        // thread was kept from running (a loaded machine), the time it lost stands still like the
+        // settle waits: the program's timers do not fire the ticks they missed either, and
+        // catching up tick after tick would let the link's clock run ahead of the line, so that it
+        // took the bytes it had just written for gone and switched the line's speed under them.
+        int64_t heldMs = 0;
         while (running(automation) || ws.man.IsBusy()) {
             const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - begin);
-            if (static_cast<uint64_t>(elapsed.count() - settledMs) < sched.Now() + 1) {
+            const int64_t due = elapsed.count() - settledMs - heldMs;
+            if (due < static_cast<int64_t>(sched.Now()) + 1) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 continue;
             }
+            heldMs += due - static_cast<int64_t>(sched.Now()) - 1;
             const int period = ws.man.Link().Mode() == adj::imcCloneDrv::kModeList ? 10 : 4;
             sched.Advance(1);
             const int now = ws.man.Link().StateNow();
@@ -152,6 +170,17 @@ inline Result Run(Program& program, const radiosim::Adjustment& adjustment, bool
     }
     gEvMan = oldBus;
     sim.Stop();
+    if (!result.error.empty()) {
+        // What went over the line last, to tell a fault of the link from one of the radio.
+        const std::vector<radiosim::LogEntry> log = sim.Log();
+        for (size_t i = log.size() > 12 ? log.size() - 12 : 0; i < log.size(); ++i)
+            std::fprintf(stderr, "%.3f s %s %d %s %s\n",
+                         i < logTimes.size() ? std::chrono::duration<double>(logTimes[i] - begin).count()
+                                             : -1.0,
+                         log[i].fromRadio ? "<radio" : ">radio", log[i].baud, log[i].what.c_str(),
+                         radiosim::RadioSim::Hex(log[i].bytes).c_str());
+        std::fprintf(stderr, "%.3f s the link ended\n", result.seconds);
+    }
     result.wire = sim.WireSeconds();
     result.bound = result.wire + waits;
     return result;

@@ -6,6 +6,7 @@
 // (scripts/run-benches reads it). A header, not a bench: every .cpp here is one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -72,5 +73,43 @@ inline void Meets(benchmark::State& state, const std::string& what, double figur
     if (figure > goal) line += ", BEHIND by " + Fixed(figure - goal) + " " + unit;
     Summary::Get().Set(what, line);
 }
+
+// The program's work and its baseline's, timed in turn in every iteration so
+// that both meet the machine as it is at that moment; Report compares their
+// means. What is not timed (setting up, checking, tidying) may run between.
+class Paired {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    template <class Work> void Program(Work&& work) {
+        program_ += Time(work);
+        ++runs_;
+    }
+    template <class Work> void Baseline(Work&& work) { baseline_ += Time(work); }
+
+    // The mean of each per run, in the unit given (scale: units a second),
+    // divided by the runs' items where each run does several.
+    void Report(benchmark::State& state, const std::string& what, const std::string& unit, double scale,
+                double goal, const std::string& beside, double items = 1) const {
+        if (runs_ == 0) return;
+        const double per = scale / (static_cast<double>(runs_) * items);
+        const double program = std::chrono::duration<double>(program_).count() * per;
+        const double baseline = std::chrono::duration<double>(baseline_).count() * per;
+        state.counters["program_" + unit] = program;
+        state.counters["baseline_" + unit] = baseline;
+        Compare(state, what, program, baseline, unit, goal, beside);
+    }
+
+private:
+    template <class Work> static Clock::duration Time(Work& work) {
+        const Clock::time_point start = Clock::now();
+        work();
+        return Clock::now() - start;
+    }
+
+    Clock::duration program_{};
+    Clock::duration baseline_{};
+    int64_t runs_ = 0;
+};
 
 } // namespace bench

@@ -1,9 +1,10 @@
 // Opening a bank sheet of 512 channels (parameters, building with the row
 // stock and the hidden columns, first paint) beside a plain sheet of the
-// same cell lines whose loop is counted to the same rows. Goal: the kind
-// adds at most 20% to the plain sheet, in one run.
+// same cell lines whose loop is counted to the same rows, the two opened in
+// turn in every iteration. Goal: the kind adds at most 20% to the plain sheet.
 #include "BenchPrograms.h"
 #include "QtBench.h"
+#include "Summary.h"
 #include "app/Document.h"
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
@@ -110,46 +111,55 @@ QWidget& Host() {
     return gProgram->Host();
 }
 
-template <class Sheet> void Open(benchmark::State& state, const char* name, const std::string& params) {
-    QWidget& host = Host();
-    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        auto sheet = std::make_unique<Sheet>(gProgram->Engine(), &host, nullptr, 0, 0, *gGTex, name);
-        sheet->SetParams(params);
-        sheet->Build();
-        host.layout()->activate();
-        sheet->Grid()->viewport()->render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-        state.PauseTiming();
-        if (sheet->RowCount() != gProgram->Rows()) {
-            const std::string error = "the sheet shows " + std::to_string(sheet->RowCount()) +
-                                      " rows, not the " + std::to_string(gProgram->Rows()) +
-                                      " of a full bank";
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        sheet.reset();
-        QApplication::processEvents();
-        gProgram->Tick();
-        state.ResumeTiming();
-    }
-}
-
 // The plain sheet's cells are told of bank 0 as the bank sheet tells its
 // own, so that both show the same channels.
 void AnswerBankZero(void*, const cmcEvent& ev) {
     if (ev.type == evQueryBank && ev.mode == evModeSentWithAnswer) gEvMan->Answer(0, 0);
 }
 
-void BM_PlainSheetOpen(benchmark::State& state) {
-    gEvMan->AddListener(&AnswerBankZero, nullptr);
-    Open<cuiSheet>(state, kPlainSheet, "");
-    gEvMan->RemoveListener(&AnswerBankZero, nullptr);
+// Opens the sheet (built, laid out and painted) in the timed part; an empty
+// text when it shows the rows of a full bank, else what it shows.
+template <class Sheet>
+std::string Open(bench::Paired& times, bool program, const char* name, const std::string& params) {
+    QWidget& host = Host();
+    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+    std::unique_ptr<Sheet> sheet;
+    const auto open = [&] {
+        sheet = std::make_unique<Sheet>(gProgram->Engine(), &host, nullptr, 0, 0, *gGTex, name);
+        sheet->SetParams(params);
+        sheet->Build();
+        host.layout()->activate();
+        sheet->Grid()->viewport()->render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    };
+    if (program) {
+        times.Program(open);
+    } else {
+        gEvMan->AddListener(&AnswerBankZero, nullptr);
+        times.Baseline(open);
+        gEvMan->RemoveListener(&AnswerBankZero, nullptr);
+    }
+    const int32_t rows = sheet->RowCount();
+    sheet.reset();
+    QApplication::processEvents();
+    gProgram->Tick();
+    if (rows == gProgram->Rows()) return std::string();
+    return std::string(name) + " shows " + std::to_string(rows) + " rows, not the " +
+           std::to_string(gProgram->Rows()) + " of a full bank";
 }
-BENCHMARK(BM_PlainSheetOpen)->Unit(benchmark::kMillisecond);
 
 void BM_BankSheetOpen(benchmark::State& state) {
-    Open<iuiSh_ChBank>(state, kBankSheet, "Bank 0");
+    bench::Paired times;
+    for (auto _ : state) {
+        std::string error = Open<iuiSh_ChBank>(times, true, kBankSheet, "Bank 0");
+        if (error.empty()) error = Open<cuiSheet>(times, false, kPlainSheet, "");
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    times.Report(state, "bank sheet of 512 channels opened", "ms", 1e3, 1.2,
+                 "baseline: a plain sheet of the same cell lines and rows");
 }
 BENCHMARK(BM_BankSheetOpen)->Unit(benchmark::kMillisecond);
 

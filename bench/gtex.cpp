@@ -1,4 +1,10 @@
-// Looking up a key in a text table against a plain scan of the same overlay.
+// Looking up keys in a text table, each beside a baseline doing the same
+// work with plain code in the same run:
+//  - a table opened cold on an overlay of 5000 keys and asked for its last
+//    key, beside a getline scan of the same file for it (goal: at most 1.5x);
+//  - a warm table asked for keys all over it, beside a hash map of the same
+//    keys and texts (goal: at most 2x).
+#include "Summary.h"
 #include "foundation/cmcGTex.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +14,8 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -49,81 +57,69 @@ const Overlay& TheOverlay() {
     return overlay;
 }
 
-const std::string kFirst = KeyName(0);
 const std::string kLast = KeyName(kKeys - 1);
 
-void Cold(benchmark::State& state, const std::string& key) {
+// The first text line of the key, by reading the file line by line.
+std::string ScanFor(const std::string& path, const std::string& key) {
+    const std::string keyLine = "#" + key;
+    std::ifstream in(path, std::ios::binary);
+    std::string line, text;
+    while (std::getline(in, line))
+        if (line == keyLine) {
+            std::getline(in, text);
+            break;
+        }
+    return text;
+}
+
+void BM_ColdLookup(benchmark::State& state) {
     const std::string& path = TheOverlay().Path();
-    for (auto _ : state) {
+    {
         cmcGTex table;
         table.SetFile(path);
-        benchmark::DoNotOptimize(table.GetText(key));
+        if (table.GetText(kLast) != ScanFor(path, kLast)) return state.SkipWithError("the texts differ");
     }
+    bench::Paired times;
+    for (auto _ : state) {
+        times.Program([&] {
+            cmcGTex table;
+            table.SetFile(path);
+            benchmark::DoNotOptimize(table.GetText(kLast));
+        });
+        times.Baseline([&] { benchmark::DoNotOptimize(ScanFor(path, kLast)); });
+    }
+    times.Report(state, "cold table, last of 5000 keys", "us", 1e6, 1.5,
+                 "baseline: a getline scan of the file");
 }
+BENCHMARK(BM_ColdLookup)->Unit(benchmark::kMicrosecond);
 
-void Warm(benchmark::State& state, const std::string& key) {
+// Every key once, in a spread order, so the key list walk and the cache misses show.
+void BM_WarmLookups(benchmark::State& state) {
+    const std::string& path = TheOverlay().Path();
     cmcGTex table;
-    table.SetFile(TheOverlay().Path());
-    table.GetText(key);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(table.GetText(key));
-}
-
-// A warm table whose every key has been indexed, asked for keys all over it,
-// so the key list walk and the cache misses show.
-void WarmSpread(benchmark::State& state) {
-    cmcGTex table;
-    table.SetFile(TheOverlay().Path());
+    table.SetFile(path);
     table.GetText(kLast);
-    int i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(table.GetText(KeyName(i)));
-        i = (i + 397) % kKeys;
+    std::vector<std::string> keys;
+    std::unordered_map<std::string, std::string> plain;
+    for (int i = 0, k = 0; i < kKeys; ++i, k = (k + 397) % kKeys) {
+        keys.push_back(KeyName(k));
+        plain.emplace(keys.back(), ScanFor(path, keys.back()));
+        if (plain[keys.back()] != table.GetText(keys.back())) return state.SkipWithError("the texts differ");
     }
-}
-
-void GetlineScan(benchmark::State& state, const std::string& key) {
-    const std::string& path = TheOverlay().Path();
-    const std::string keyLine = "#" + key;
+    bench::Paired times;
     for (auto _ : state) {
-        std::ifstream in(path, std::ios::binary);
-        std::string line, text;
-        while (std::getline(in, line)) {
-            if (line == keyLine) {
-                std::getline(in, text);
-                break;
-            }
-        }
-        benchmark::DoNotOptimize(text);
+        times.Program([&] {
+            for (const std::string& key : keys)
+                benchmark::DoNotOptimize(table.GetText(key));
+        });
+        times.Baseline([&] {
+            for (const std::string& key : keys)
+                benchmark::DoNotOptimize(std::string(plain.find(key)->second));
+        });
     }
+    state.SetItemsProcessed(state.iterations() * kKeys);
+    times.Report(state, "warm table, a key", "ns", 1e9, 2, "baseline: a hash map of the same texts", kKeys);
 }
-
-void FgetsScan(benchmark::State& state, const std::string& key) {
-    const std::string& path = TheOverlay().Path();
-    const std::string keyLine = "#" + key + "\n";
-    for (auto _ : state) {
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        char buf[8193];
-        std::string text;
-        while (std::fgets(buf, sizeof buf, f)) {
-            if (keyLine == buf) {
-                if (std::fgets(buf, sizeof buf, f)) text = buf;
-                break;
-            }
-        }
-        std::fclose(f);
-        benchmark::DoNotOptimize(text);
-    }
-}
+BENCHMARK(BM_WarmLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_CAPTURE(Cold, FirstKey, kFirst);
-BENCHMARK_CAPTURE(Cold, LastKey, kLast);
-BENCHMARK_CAPTURE(Warm, FirstKey, kFirst);
-BENCHMARK_CAPTURE(Warm, LastKey, kLast);
-BENCHMARK(WarmSpread);
-BENCHMARK_CAPTURE(GetlineScan, FirstKey, kFirst);
-BENCHMARK_CAPTURE(GetlineScan, LastKey, kLast);
-BENCHMARK_CAPTURE(FgetsScan, FirstKey, kFirst);
-BENCHMARK_CAPTURE(FgetsScan, LastKey, kLast);

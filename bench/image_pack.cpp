@@ -1,12 +1,19 @@
 // Packing a full image's static tables into the dynamic area, and unpacking
-// that area again: every row edit and every load pays for one of them.
+// that area again: every row edit and every load pays for one of them. Each
+// beside a plain memcpy of the same bytes, from the one area to the other of
+// a copy of the image, in the same run. Goal: at most 10 times the memcpy
+// (the tables go record by record, with their counts and headers).
 #include "image/ImageLayout.h"
 #include "image/ImagePacking.h"
 #include "image/ImageUnpacking.h"
 #include "image/cmcEeprom.h"
 
+#include "Summary.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -32,23 +39,47 @@ cmcEeprom FullImage() {
     return image;
 }
 
+// The bytes a pack fills: the dynamic area up to the end the header gives.
+size_t PackedBytes(const cmcEeprom& image) {
+    return static_cast<size_t>(image.GetWord(layout::kHdrEndAddress) - layout::kDynamicStart);
+}
+
 void BM_Pack(benchmark::State& state) {
     cmcEeprom image = FullImage();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Static2DynamicInit(image, kLtr));
-    state.SetBytesProcessed(state.iterations() * image.GetWord(layout::kHdrEndAddress));
+    std::vector<uint8_t> plain(image.Data(), image.Data() + image.GetSize());
+    const size_t bytes = PackedBytes(image);
+    bench::Paired times;
+    for (auto _ : state) {
+        times.Program([&] { benchmark::DoNotOptimize(Static2DynamicInit(image, kLtr)); });
+        times.Baseline([&] {
+            std::memcpy(plain.data() + layout::kDynamicStart, plain.data() + layout::kStaticStart, bytes);
+            benchmark::ClobberMemory();
+        });
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    times.Report(state, "pack", "us", 1e6, 10, "baseline: memcpy of the packed bytes");
 }
 BENCHMARK(BM_Pack);
 
 void BM_Unpack(benchmark::State& state) {
     const cmcEeprom full = FullImage();
     cmcEeprom image = full;
+    std::vector<uint8_t> plain(full.Data(), full.Data() + full.GetSize());
+    const size_t bytes = PackedBytes(full);
     const ImagePacking repack = PackingFor(kLtr);
+    bench::Paired times;
     for (auto _ : state) {
-        UnpackImage(image, kLtr, repack);
-        benchmark::ClobberMemory();
+        times.Program([&] {
+            UnpackImage(image, kLtr, repack);
+            benchmark::ClobberMemory();
+        });
+        times.Baseline([&] {
+            std::memcpy(plain.data() + layout::kStaticStart, plain.data() + layout::kDynamicStart, bytes);
+            benchmark::ClobberMemory();
+        });
     }
-    state.SetBytesProcessed(state.iterations() * full.GetWord(layout::kHdrEndAddress));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+    times.Report(state, "unpack", "us", 1e6, 10, "baseline: memcpy of the packed bytes");
 }
 BENCHMARK(BM_Unpack);
 

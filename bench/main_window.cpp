@@ -7,8 +7,10 @@
 //    at most 1.5x);
 //  - one Down-arrow step in that sheet with the menus refreshing on event 9,
 //    beside a QTableView's cursor step (goal: at most 3x).
+// The two of a pair run in turn in every iteration.
 #include "BenchPrograms.h"
 #include "QtBench.h"
+#include "Summary.h"
 #include "cells/CellEngine.h"
 #include "cells/cmcCellCapsule.h"
 #include "cells/cmcCellObj.h"
@@ -104,80 +106,75 @@ QImage ImageOf(const QWidget* widget) {
 void BM_TreeClickToPaintedSheet(benchmark::State& state) {
     Program& p = *gProgram;
     QImage image = ImageOf(p.Window().SheetPanel());
-    for (auto _ : state) {
-        state.PauseTiming();
-        p.Click(1);
-        // A node's cell runs as input, which puts the warning check 250 ms
-        // off: the checks the clicks cause run outside the timed part, as
-        // they run after the sheet is on screen for the user.
-        p.Run(cuiMain::kWarningDelayMs + cuiMain::kTaskIntervalMs);
-        state.ResumeTiming();
-        p.Click(0);
-        cuiSheet* sheet = p.Window().Sheet();
-        if (!sheet) {
-            state.SkipWithError("no sheet opened");
-            break;
-        }
-        Paint(sheet->Grid()->viewport(), image);
-    }
-}
-BENCHMARK(BM_TreeClickToPaintedSheet)->Unit(benchmark::kMillisecond);
-
-// Baseline: the sheet bank 0's node opens, built from its definition in a
-// panel of the same size and painted.
-void BM_SheetBuiltDirectly(benchmark::State& state) {
-    Program& p = *gProgram;
+    // The baseline's panel, and the definition of the sheet bank 0's node opens.
     p.Click(0);
     const std::string definition = p.Window().Sheet()->GetDefinition();
     QWidget host;
     host.resize(p.Window().SheetPanel()->size());
     host.show();
     QApplication::processEvents();
-    QImage image = ImageOf(&host);
+    bench::Paired times;
     for (auto _ : state) {
-        auto sheet = p.Window().CreateSheet(&host, definition);
-        sheet->Build();
-        host.layout()->activate();
-        QApplication::processEvents();
-        Paint(sheet->Grid()->viewport(), image);
-        state.PauseTiming();
-        sheet.reset();
-        p.Run(10);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_SheetBuiltDirectly)->Unit(benchmark::kMillisecond);
-
-void BM_DelayedWarningCheck(benchmark::State& state) {
-    Program& p = *gProgram;
-    for (auto _ : state) {
-        p.Window().ScheduleWarningCheck();
+        p.Click(1);
+        // A node's cell runs as input, which puts the warning check 250 ms
+        // off: the checks the clicks cause run outside the timed part, as
+        // they run after the sheet is on screen for the user.
         p.Run(cuiMain::kWarningDelayMs + cuiMain::kTaskIntervalMs);
+        cuiSheet* sheet = nullptr;
+        times.Program([&] {
+            p.Click(0);
+            sheet = p.Window().Sheet();
+            if (sheet) Paint(sheet->Grid()->viewport(), image);
+        });
+        if (!sheet) {
+            state.SkipWithError("no sheet opened");
+            break;
+        }
+        std::unique_ptr<cuiSheet> direct;
+        times.Baseline([&] {
+            direct = p.Window().CreateSheet(&host, definition);
+            direct->Build();
+            host.layout()->activate();
+            QApplication::processEvents();
+            Paint(direct->Grid()->viewport(), image);
+        });
+        if (direct->RowCount() != sheet->RowCount()) {
+            state.SkipWithError("the sheets differ");
+            break;
+        }
+        direct.reset();
+        p.Run(10);
     }
+    times.Report(state, "tree click to painted sheet of 512 channels", "ms", 1e3, 1.25,
+                 "baseline: the same sheet built and painted directly");
 }
-BENCHMARK(BM_DelayedWarningCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TreeClickToPaintedSheet)->Unit(benchmark::kMillisecond);
 
-// Baseline: the cells the check evaluates (its list's checks and one channel
-// check for each bank), shown once each through Execute.
-void BM_CheckCellsDisplayed(benchmark::State& state) {
+// The baseline's cells: those the check evaluates (its list's checks and one
+// channel check for each bank), each with its bank.
+struct CheckCells {
     std::vector<cmcCellObj> cells;
     std::vector<int32_t> banks;
-    for (int line = 0;; ++line) {
-        const std::optional<std::string> text = gGTex->TryGetTextLine("GI_WarningCheckList", line);
-        if (!text || text->starts_with('#')) break;
-        cells.emplace_back(CloningCellVocabulary()).Parse(CloningCellVocabulary(), *text, nullptr, nullptr);
-        banks.push_back(0);
+
+    CheckCells() {
+        for (int line = 0;; ++line) {
+            const std::optional<std::string> text = gGTex->TryGetTextLine("GI_WarningCheckList", line);
+            if (!text || text->starts_with('#')) break;
+            cells.emplace_back(CloningCellVocabulary())
+                .Parse(CloningCellVocabulary(), *text, nullptr, nullptr);
+            banks.push_back(0);
+        }
+        for (int32_t bank = 0; bank < kBanks; ++bank) {
+            cells.emplace_back(CloningCellVocabulary())
+                .Parse(CloningCellVocabulary(),
+                       "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_" + ModelKeySuffix() + ",Bank " +
+                           std::to_string(bank) + ")}",
+                       nullptr, nullptr);
+            banks.push_back(bank);
+        }
     }
-    for (int32_t bank = 0; bank < kBanks; ++bank) {
-        cells.emplace_back(CloningCellVocabulary())
-            .Parse(CloningCellVocabulary(),
-                   "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_" + ModelKeySuffix() + ",Bank " +
-                       std::to_string(bank) + ")}",
-                   nullptr, nullptr);
-        banks.push_back(bank);
-    }
-    const CellEngine& engine = gProgram->Engine();
-    for (auto _ : state) {
+    // Each shown once through Execute.
+    void Display(const CellEngine& engine) {
         for (size_t i = 0; i < cells.size(); ++i) {
             cmcCellCapsule request;
             request.cell = &cells[i];
@@ -187,39 +184,33 @@ void BM_CheckCellsDisplayed(benchmark::State& state) {
             benchmark::DoNotOptimize(request.markFlags);
         }
     }
+};
+
+void BM_DelayedWarningCheck(benchmark::State& state) {
+    Program& p = *gProgram;
+    CheckCells check;
+    bench::Paired times;
+    for (auto _ : state) {
+        times.Program([&] {
+            p.Window().ScheduleWarningCheck();
+            p.Run(cuiMain::kWarningDelayMs + cuiMain::kTaskIntervalMs);
+        });
+        times.Baseline([&] { check.Display(gProgram->Engine()); });
+    }
+    times.Report(state, "delayed warning check, full PMR-Z image", "ms", 1e3, 1.5,
+                 "baseline: its check cells shown once through Execute");
 }
-BENCHMARK(BM_CheckCellsDisplayed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelayedWarningCheck)->Unit(benchmark::kMillisecond);
 
 // One step down the bank's channels (back to the top at the end), the menus
-// refreshing on the events the step sends, and the paint.
+// refreshing on the events the step sends, and the paint; beside a table
+// view of as many rows and columns, its cursor one row down.
 void BM_SheetDownStep(benchmark::State& state) {
     Program& p = *gProgram;
     p.Click(0);
     cuiSheet* sheet = p.Window().Sheet();
     cuiGrid* grid = sheet->Grid();
-    grid->setFocus();
-    sheet->MoveCurrent(sheet->FirstSelectableCol(), sheet->FirstSelectableRow());
-    p.Run(10);
-    for (auto _ : state) {
-        if (sheet->CurrentRow() >= sheet->RowCount() - 1) {
-            state.PauseTiming();
-            sheet->ScrollHome();
-            sheet->MoveCurrent(sheet->FirstSelectableCol(), sheet->FirstSelectableRow());
-            p.Run(10);
-            state.ResumeTiming();
-        }
-        QTest::keyClick(grid, Qt::Key_Down);
-        p.Run(10);
-    }
-}
-BENCHMARK(BM_SheetDownStep)->Unit(benchmark::kMicrosecond);
-
-// Baseline: a table view of as many rows and columns, its cursor one row down.
-void BM_TableViewDownStep(benchmark::State& state) {
-    Program& p = *gProgram;
-    p.Click(0);
-    const cuiSheet& sheet = *p.Window().Sheet();
-    QStandardItemModel model(sheet.RowCount(), sheet.ColCount());
+    QStandardItemModel model(sheet->RowCount(), sheet->ColCount());
     for (int r = 0; r < model.rowCount(); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
             model.setItem(r, c, new QStandardItem(QStringLiteral("136.012500")));
@@ -227,21 +218,33 @@ void BM_TableViewDownStep(benchmark::State& state) {
     view.setModel(&model);
     view.resize(p.Window().SheetPanel()->size());
     view.show();
-    view.setFocus();
     view.setCurrentIndex(model.index(0, 1));
-    QApplication::processEvents();
+    grid->setFocus();
+    sheet->MoveCurrent(sheet->FirstSelectableCol(), sheet->FirstSelectableRow());
+    p.Run(10);
+    bench::Paired times;
     for (auto _ : state) {
+        if (sheet->CurrentRow() >= sheet->RowCount() - 1) {
+            sheet->ScrollHome();
+            sheet->MoveCurrent(sheet->FirstSelectableCol(), sheet->FirstSelectableRow());
+            p.Run(10);
+        }
         if (view.currentIndex().row() >= model.rowCount() - 1) {
-            state.PauseTiming();
             view.setCurrentIndex(model.index(0, 1));
             QApplication::processEvents();
-            state.ResumeTiming();
         }
-        QTest::keyClick(&view, Qt::Key_Down);
-        QApplication::processEvents();
+        times.Program([&] {
+            QTest::keyClick(grid, Qt::Key_Down);
+            p.Run(10);
+        });
+        times.Baseline([&] {
+            QTest::keyClick(&view, Qt::Key_Down);
+            QApplication::processEvents();
+        });
     }
+    times.Report(state, "Down step in the sheet", "us", 1e6, 3, "baseline: a QTableView's cursor step");
 }
-BENCHMARK(BM_TableViewDownStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SheetDownStep)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -12,13 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -69,11 +76,41 @@ std::map<std::string, std::string> Environment() {
     return vars;
 }
 
+// The processes whose parent is this one and that still run, by id, with
+// their names. Ended ones that nobody waited for are waited for here.
+std::map<pid_t, std::string> Children() {
+    std::map<pid_t, std::string> children;
+    const pid_t self = ::getpid();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::stringstream text;
+        text << in.rdbuf();
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const std::string stat = text.str();
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (!(rest >> state >> parent) || parent != self) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (state == "Z")
+            ::waitpid(pid, nullptr, WNOHANG);
+        else
+            children[pid] = stat.substr(open + 1, close - open - 1);
+    }
+    return children;
+}
+
 struct ProcessState {
     std::vector<const void*> services;
     plat::FatalHandler fatal = nullptr;
     std::map<std::string, std::string> environment;
     std::filesystem::path directory;
+    std::map<pid_t, std::string> children;
 
     static ProcessState Now() {
         ProcessState s;
@@ -83,6 +120,7 @@ struct ProcessState {
         s.environment = Environment();
         std::error_code ec;
         s.directory = std::filesystem::current_path(ec);
+        s.children = Children();
         return s;
     }
 
@@ -121,6 +159,14 @@ public:
                 ADD_FAILURE() << "The test left the environment variable " << name << " unset.";
         if (after.directory != before_.directory)
             ADD_FAILURE() << "The test left the working directory at " << after.directory;
+        // A simulator or program the test started ends with it, whatever path the test took.
+        for (const auto& [pid, name] : after.children) {
+            if (before_.children.count(pid)) continue;
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            ADD_FAILURE() << "The test left its child process " << name << " (" << pid
+                          << ") behind; it has been ended.";
+        }
         before_.Restore();
     }
 

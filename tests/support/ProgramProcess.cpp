@@ -1,5 +1,6 @@
 #include "tests/support/ProgramProcess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
-#include <spawn.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -62,69 +63,122 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 } // namespace
 
+namespace {
+
+// What a child is started with; empty paths leave the stream as the test's.
+struct Start {
+    std::string program;
+    std::vector<std::string> args; // after the program's path
+    std::vector<std::string> environment;
+    std::string outPath;
+    std::string errPath;
+    std::string cwd;
+    bool terminalSignals = false; // SIGINT and SIGHUP at their defaults
+    bool asUser = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// Starts the child, which the kernel ends with SIGKILL should the test's
+// process die first (a crash, an abort, a time-out's kill), so that no
+// simulator or program outlives the run that started it. -1 when the
+// program could not be started.
+pid_t StartChild(Start s) {
+    std::vector<std::string> words = {s.program};
+    words.insert(words.end(), s.args.begin(), s.args.end());
+    std::vector<char*> argv = Pointers(words);
+    std::vector<char*> envp = Pointers(s.environment);
+    const int flags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+    const int out = s.outPath.empty() ? -1 : ::open(s.outPath.c_str(), flags, 0644);
+    // Made by the test's user, written by the program's.
+    const int err = s.errPath.empty() ? -1 : ::open(s.errPath.c_str(), flags, s.asUser ? 0666 : 0644);
+    if (err >= 0 && s.asUser) (void)!::fchown(err, s.uid, s.gid);
+    // The exec's failure comes back through the pipe; its success closes it.
+    int status[2] = {-1, -1};
+    const pid_t parent = ::getpid();
+    pid_t pid = -1;
+    if ((s.outPath.empty() || out >= 0) && (s.errPath.empty() || err >= 0) && ::pipe2(status, O_CLOEXEC) == 0)
+        pid = ::fork();
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec from here.
+        const auto fail = [&status] {
+            const int code = errno;
+            (void)!::write(status[1], &code, sizeof code);
+            ::_exit(127);
+        };
+        if (out >= 0 && ::dup2(out, 1) < 0) fail();
+        if (err >= 0 && ::dup2(err, 2) < 0) fail();
+        if (!s.cwd.empty() && ::chdir(s.cwd.c_str()) != 0) fail();
+        if (s.terminalSignals) {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+        }
+        if (s.asUser && (::setgroups(0, nullptr) != 0 || ::setgid(s.gid) != 0 || ::setuid(s.uid) != 0))
+            fail();
+        // Set after the change of user, which clears it; a parent already gone leaves the child to end now.
+        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(126);
+        ::execve(s.program.c_str(), argv.data(), envp.data());
+        fail();
+    }
+    for (int fd : {out, err, status[1]})
+        if (fd >= 0) ::close(fd);
+    if (pid > 0) {
+        int code = 0;
+        ssize_t n;
+        while ((n = ::read(status[0], &code, sizeof code)) < 0 && errno == EINTR) {
+        }
+        if (n > 0) {
+            ::waitpid(pid, nullptr, 0);
+            pid = -1;
+        }
+    }
+    if (status[0] >= 0) ::close(status[0]);
+    return pid;
+}
+
+std::vector<std::string> TestEnvironment() {
+    std::vector<std::string> texts;
+    for (char** e = environ; *e; ++e)
+        texts.emplace_back(*e);
+    return texts;
+}
+
+} // namespace
+
 pid_t LaunchProgram(const std::string& name, const std::map<std::string, std::string>& environment,
                     const std::string& errPath) {
-    std::vector<std::string> texts = Environment(environment);
-    std::vector<char*> envp = Pointers(texts);
-    std::string program = ProgramPath(name);
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errPath.empty())
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Start s;
+    s.program = ProgramPath(name);
+    s.environment = Environment(environment);
+    s.errPath = errPath;
     // As from a terminal, whatever started the tests: a run in the
     // background of a script would ignore Ctrl+C and hang-up.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGHUP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data()) != 0) pid = -1;
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    s.terminalSignals = true;
+    return StartChild(std::move(s));
 }
 
 pid_t LaunchProgramAs(uid_t uid, gid_t gid, const std::string& name,
                       const std::map<std::string, std::string>& environment, const std::string& errPath) {
-    std::vector<std::string> texts = Environment(environment);
-    std::vector<char*> envp = Pointers(texts);
-    std::string program = ProgramPath(name);
-    char* argv[] = {program.data(), nullptr};
-    // Made by the test's user, written by the program's.
-    const int err =
-        errPath.empty() ? -1 : ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (err >= 0) ::fchown(err, uid, gid);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (err >= 0) ::dup2(err, 2);
-        ::signal(SIGINT, SIG_DFL);
-        ::signal(SIGHUP, SIG_DFL);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
-        ::execve(program.c_str(), argv, envp.data());
-        ::_exit(127);
-    }
-    if (err >= 0) ::close(err);
-    return pid;
+    Start s;
+    s.program = ProgramPath(name);
+    s.environment = Environment(environment);
+    s.errPath = errPath;
+    s.terminalSignals = true;
+    s.asUser = true;
+    s.uid = uid;
+    s.gid = gid;
+    return StartChild(std::move(s));
 }
 
 pid_t SpawnCommand(std::vector<std::string> words, const std::string& outPath, const std::string& cwd) {
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    if (words.empty()) return -1;
+    Start s;
+    s.program = words.front();
+    s.args.assign(words.begin() + 1, words.end());
+    s.environment = TestEnvironment();
+    s.outPath = outPath;
+    s.cwd = cwd;
+    return StartChild(std::move(s));
 }
 
 bool WaitForOutput(pid_t pid, const std::string& path, const std::string& text) {
