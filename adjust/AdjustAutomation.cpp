@@ -22,7 +22,7 @@ namespace {
 
 constexpr int32_t kReferenceFrequency = 176; // 16-bit, big-endian
 
-// The six swept items, by peak state.
+// The six swept items, by peak state: items 19, 20, 88, 90, 89, 91.
 struct Peak {
     int code;     // direct code, or the item code 64 selects
     int32_t byte; // its image byte
@@ -54,9 +54,24 @@ constexpr SearchItem SearchOf(const char* cell, const char* target) {
     return IsSelectedItem(byte) ? SearchItem{kCodeSetSelected, byte, ByteOfCell(target), true}
                                 : SearchItem{CodeOfByte(byte), byte, ByteOfCell(target), false};
 }
+// By search state: AUTO04, AUTO05, AUTO06.
 constexpr SearchItem kSearches[3] = {SearchOf("CL_Adjust_AUTO04", "CL_Adjust_AUTO07"),
                                      SearchOf("CL_Adjust_AUTO05", "CL_Adjust_AUTO08"),
                                      SearchOf("CL_Adjust_AUTO06", "CL_Adjust_AUTO09")};
+
+// A level procedure's group and kind, as the procedures' table gives them: group * 3 + kind.
+constexpr int kLevelKinds = 3;
+constexpr int LevelOf(Sweep sweep) {
+    for (int group = 0; group < static_cast<int>(std::size(kLevelItems)); ++group)
+        for (int kind = 0; kind < kLevelKinds; ++kind)
+            if (kLevelItems[group].kinds[kind].sweep == sweep) return group * kLevelKinds + kind;
+    throw "no level procedure";
+}
+
+// The AdjustPhase value of a level procedure.
+constexpr AdjustPhaseCode LevelPhase(int group, int kind) {
+    return kLevelItems[group].kinds[kind].phase;
+}
 
 int32_t Slope(int levelDifference, int32_t frequencyDifference) {
     if (frequencyDifference <= 0) return 0;
@@ -66,6 +81,8 @@ int32_t Slope(int levelDifference, int32_t frequencyDifference) {
 } // namespace
 
 AdjustAutomation::AdjustAutomation(AdjustWorkspace& workspace) : ws_(workspace) {
+    static_assert(std::size(kPeaks) == kPeakCount && std::size(kSearches) == kSearchCount,
+                  "a row for each peak state and each search");
     ws_.CloneMan().SetHost(this);
 }
 
@@ -88,77 +105,76 @@ cmcEeprom& AdjustAutomation::RadioCopy() {
 }
 
 int32_t AdjustAutomation::SendAdjustCommand(int32_t item) {
+    // The items that code 64 selects go out through their item value senders.
     for (int sender = 0; sender < 5; ++sender)
-        if (kSenderItems[sender] == item) return SendCommandList(item);
+        if (kSenderItems[sender] == item)
+            return SendItemValue(sender, ws_.WorkingImage().GetByte(item)) ? 0 : 1;
     // The cells send by their own code only; the selected items go through the senders.
     if (const AdjustItem* c = ItemOfByte(item); c && c->code >= 0)
         return Send(c->code, ws_.WorkingImage().GetByte(item), nullptr, Store{-1, item, nullptr}) ? 0 : 1;
     return 1;
 }
 
-int32_t AdjustAutomation::SendCommandList(int32_t list) {
-    for (int sender = 0; sender < 5; ++sender)
-        if (kSenderItems[sender] == list)
-            return SendItemValue(sender, ws_.WorkingImage().GetByte(list)) ? 0 : 1;
-    return 1;
+// clang-format off
+constexpr AdjustAutomation::Procedure AdjustAutomation::kProcedures[] = {
+    {Sweep::BpfAll,        &AdjustAutomation::StartBandPassAll,   kPeakBpfT1,             "GI_AppInd_Procedure_BpfAll"},
+    {Sweep::BpfT1,         &AdjustAutomation::StartPeak,          kPeakBpfT1,             "GI_AppInd_Procedure_BpfT1"},
+    {Sweep::BpfT2,         &AdjustAutomation::StartPeak,          kPeakBpfT2,             "GI_AppInd_Procedure_BpfT2"},
+    {Sweep::BpfT3,         &AdjustAutomation::StartPeak,          kPeakBpfT3,             "GI_AppInd_Procedure_BpfT3"},
+    {Sweep::BpfT4,         &AdjustAutomation::StartPeak,          kPeakBpfT4,             "GI_AppInd_Procedure_BpfT4"},
+    {Sweep::Auto02,        &AdjustAutomation::StartPeak,          kPeakAuto02,            "GI_AppInd_Procedure_Auto02"},
+    {Sweep::Auto03,        &AdjustAutomation::StartPeak,          kPeakAuto03,            "GI_AppInd_Procedure_Auto03"},
+    {Sweep::Auto04,        &AdjustAutomation::StartSearch,        kSearchAuto04,          "GI_AppInd_Procedure_Auto04"},
+    {Sweep::Auto05,        &AdjustAutomation::StartSearch,        kSearchAuto05,          "GI_AppInd_Procedure_Auto05"},
+    {Sweep::Auto06,        &AdjustAutomation::StartSearch,        kSearchAuto06,          "GI_AppInd_Procedure_Auto06"},
+    {Sweep::Auto10,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto10), "GI_AppInd_Procedure_Auto10"},
+    {Sweep::Auto11,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto11), "GI_AppInd_Procedure_Auto11"},
+    {Sweep::Auto12,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto12), "GI_AppInd_Procedure_Auto12"},
+    {Sweep::Auto13,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto13), "GI_AppInd_Procedure_Auto13"},
+    {Sweep::Auto14,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto14), "GI_AppInd_Procedure_Auto14"},
+    {Sweep::Auto15,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto15), "GI_AppInd_Procedure_Auto15"},
+    {Sweep::Auto16,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto16), "GI_AppInd_Procedure_Auto16"},
+    {Sweep::Auto17,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto17), "GI_AppInd_Procedure_Auto17"},
+    {Sweep::Auto18,        &AdjustAutomation::StartLevel,         LevelOf(Sweep::Auto18), "GI_AppInd_Procedure_Auto18"},
+    {Sweep::ModMC,         &AdjustAutomation::StartLevel,         LevelOf(Sweep::ModMC),  "GI_AppInd_Procedure_ModMC"},
+    {Sweep::ModML,         &AdjustAutomation::StartLevel,         LevelOf(Sweep::ModML),  "GI_AppInd_Procedure_ModML"},
+    {Sweep::ModMH,         &AdjustAutomation::StartLevel,         LevelOf(Sweep::ModMH),  "GI_AppInd_Procedure_ModMH"},
+    {Sweep::ChannelScan,   &AdjustAutomation::StartEntry,         0,                      "GI_AppInd_Procedure_ChannelScan"},
+    {Sweep::Auto19,        &AdjustAutomation::StartChain,         kPeakBpfT3,             "GI_AppInd_Procedure_Auto19"},
+    {Sweep::Auto20,        &AdjustAutomation::StartChain,         kPeakAuto02,            "GI_AppInd_Procedure_Auto20"},
+    {Sweep::SignalCapture, &AdjustAutomation::StartSignalCapture, 0,                      "GI_AppInd_Procedure_SignalCapture"},
+};
+// clang-format on
+
+namespace {
+
+constexpr bool ProceduresInOrder(const auto& procedures) {
+    for (size_t i = 0; i < std::size(procedures); ++i)
+        if (static_cast<size_t>(procedures[i].sweep) != i) return false;
+    return std::size(procedures) == static_cast<size_t>(Sweep::Count);
 }
 
+} // namespace
+
 void AdjustAutomation::StartSweep(Sweep sweep, int32_t) {
-    struct Start {
-        Sweep sweep;
-        void (AdjustAutomation::*start)();
-    };
-    // Keyed by the procedure, so that the order of Sweep is free to change.
-    static constexpr Start kStarts[] = {
-        {Sweep::BpfAll, &AdjustAutomation::StartSweepBpfAll},
-        {Sweep::BpfT1, &AdjustAutomation::StartSweepBpfT1},
-        {Sweep::BpfT2, &AdjustAutomation::StartSweepBpfT2},
-        {Sweep::BpfT3, &AdjustAutomation::StartSweepBpfT3},
-        {Sweep::BpfT4, &AdjustAutomation::StartSweepBpfT4},
-        {Sweep::Auto02, &AdjustAutomation::StartSweepAuto02},
-        {Sweep::Auto03, &AdjustAutomation::StartSweepAuto03},
-        {Sweep::Auto04, &AdjustAutomation::StartSweepAuto04},
-        {Sweep::Auto05, &AdjustAutomation::StartSweepAuto05},
-        {Sweep::Auto06, &AdjustAutomation::StartSweepAuto06},
-        {Sweep::Auto10, &AdjustAutomation::StartSweepAuto10},
-        {Sweep::Auto11, &AdjustAutomation::StartSweepAuto11},
-        {Sweep::Auto12, &AdjustAutomation::StartSweepAuto12},
-        {Sweep::Auto13, &AdjustAutomation::StartSweepAuto13},
-        {Sweep::Auto14, &AdjustAutomation::StartSweepAuto14},
-        {Sweep::Auto15, &AdjustAutomation::StartSweepAuto15},
-        {Sweep::Auto16, &AdjustAutomation::StartSweepAuto16},
-        {Sweep::Auto17, &AdjustAutomation::StartSweepAuto17},
-        {Sweep::Auto18, &AdjustAutomation::StartSweepAuto18},
-        {Sweep::ModMC, &AdjustAutomation::StartSweepModMC},
-        {Sweep::ModML, &AdjustAutomation::StartSweepModML},
-        {Sweep::ModMH, &AdjustAutomation::StartSweepModMH},
-        {Sweep::ChannelScan, &AdjustAutomation::EnterAdjustment},
-        {Sweep::Auto19, &AdjustAutomation::StartSweepAuto19},
-        {Sweep::Auto20, &AdjustAutomation::StartSweepAuto20},
-        {Sweep::SignalCapture, &AdjustAutomation::StartSignalCapture},
-    };
-    static_assert(
-        [] {
-            for (const Start& a : kStarts)
-                for (const Start& b : kStarts)
-                    if (&a != &b && a.sweep == b.sweep) return false;
-            return true;
-        }(),
-        "a procedure started twice over");
-    for (const Start& s : kStarts)
-        if (s.sweep == sweep) return (this->*s.start)();
+    static_assert(ProceduresInOrder(kProcedures),
+                  "kProcedures holds every Sweep once, in the order of the enumeration");
+    const auto at = static_cast<size_t>(sweep);
+    if (at >= std::size(kProcedures)) return;
+    const Procedure& p = kProcedures[at];
+    (this->*p.start)(p);
 }
 
 namespace {
 
 // The edited level of the level procedure of phase among the groups; null for any other phase.
-template <class Group>
-auto EditedIn(Group (&levels)[4], AdjustPhaseCode phase) -> decltype(&levels[0].editedCentre) {
-    for (int group = 0; group < 4; ++group) {
+template <class Group, size_t kGroups>
+auto EditedIn(Group (&levels)[kGroups], AdjustPhaseCode phase) -> decltype(&levels[0].editedCentre) {
+    for (int group = 0; group < static_cast<int>(kGroups); ++group) {
         Group& g = levels[group];
-        if (AdjustAutomation::LevelPhase(group, kCentre) == phase) return &g.editedCentre;
-        if (AdjustAutomation::LevelPhase(group, kLow) == phase) return &g.editedLow;
-        if (AdjustAutomation::LevelPhase(group, kHigh) == phase) return &g.editedHigh;
+        if (LevelPhase(group, kCentre) == phase) return &g.editedCentre;
+        if (LevelPhase(group, kLow) == phase) return &g.editedLow;
+        if (LevelPhase(group, kHigh) == phase) return &g.editedHigh;
     }
     return nullptr;
 }
@@ -271,7 +287,7 @@ bool AdjustAutomation::SendItem(int32_t address, int value) {
     return false;
 }
 
-bool AdjustAutomation::SendAdReadList() {
+void AdjustAutomation::ReadAdValues() {
     ItemEntry list[kAdReadings + 1];
     const uint8_t* selectors[kAdReadings] = {
         &adSelectors_[0],   &adSelectors_[1],    &adSelectors_[2],   &adSelectors_[3],   &adSelectorRow_[0],
@@ -280,11 +296,7 @@ bool AdjustAutomation::SendAdReadList() {
     for (int i = 0; i < kAdReadings; ++i)
         list[i] = {kCodeRead, selectors[i], &adReadings_[i]};
     list[kAdReadings] = ItemEntry{};
-    return SendList(list);
-}
-
-RangeList AdjustAutomation::GetCloneArea(int kind) const {
-    return {{kind == 0 ? 256 : 0, cmcCloneDrv::kRadioLast}, kRangeListEnd};
+    SendList(list);
 }
 
 void AdjustAutomation::OnAdjustCommandDone(void* user, dst_CDrv_Result* result) {
@@ -406,8 +418,9 @@ AdjustAutomation::InputUse AdjustAutomation::ProcedureInput() const {
 }
 
 std::string AdjustAutomation::ProcedureName(Sweep sweep) {
-    if (!gGTex) return {};
-    return gGTex->TryGetTextLine(kProcedureNamesKey, static_cast<int>(sweep)).value_or(std::string());
+    const auto at = static_cast<size_t>(sweep);
+    if (!gGTex || at >= std::size(kProcedures)) return {};
+    return gGTex->TryGetTextLine(kProcedures[at].name, 0).value_or(std::string());
 }
 
 std::string AdjustAutomation::RefusalText() const {
@@ -516,13 +529,13 @@ void AdjustAutomation::ForgetEnded() {
     procedure_.reset();
 }
 
-void AdjustAutomation::StartSignalCapture() {
+void AdjustAutomation::StartSignalCapture(const Procedure& p) {
     // The cell runs the steps; what its readings overwrite goes back should it fail.
     BeginProcedure();
     Journal(kCaptureFirst);
     Journal(kCaptureSecond);
     // The cell tells the user what each Enter keeps.
-    Began(Sweep::SignalCapture, false);
+    Began(p.sweep, false);
 }
 
 void AdjustAutomation::Journal(int32_t address) {
@@ -572,16 +585,12 @@ void AdjustAutomation::StepPass() {
     ForgetEnded();
     if (closing_ || IsItemPending() || IsDriverBusy()) return;
     StepChannelScan();
-    StepSweepBpfT2();
-    StepSweepBpfT1();
-    StepSweepBpfT4();
-    StepSweepBpfT3();
-    StepSweepAuto03();
-    StepSweepAuto02();
-    StepSweepAuto04();
-    StepSweepAuto05();
-    StepSweepAuto06();
-    for (int group = 0; group < 4; ++group)
+    // A chain's second item steps before its first, so that no chain takes two steps in one pass.
+    for (int state : {kPeakBpfT2, kPeakBpfT1, kPeakBpfT4, kPeakBpfT3, kPeakAuto03, kPeakAuto02})
+        StepPeak(state);
+    for (int search : {kSearchAuto04, kSearchAuto05, kSearchAuto06})
+        StepSearch(search);
+    for (int group = 0; group < kLevelGroups; ++group)
         for (int kind : {kCentre, kLow, kHigh})
             StepLevel(group, kind);
 }
@@ -598,54 +607,51 @@ void AdjustAutomation::EnterAdjustment() {
     Began(Sweep::ChannelScan, false);
 }
 
+void AdjustAutomation::StartEntry(const Procedure&) {
+    EnterAdjustment();
+}
+
 // ---------------------------------------------------------------- peak sweeps
 
-void AdjustAutomation::StartPeak(int state, bool chain) {
-    if (!CanStart()) return;
+bool AdjustAutomation::BeginPeak(int state, bool chain) {
+    if (!CanStart()) return false;
     BeginProcedure();
     const Peak& p = kPeaks[state];
     // A chain selects its second item first, for the preset of its first step.
     const int select = chain ? kPeaks[state + 1].code : p.code;
     const bool sent =
         p.selected ? Send(kCodeSelect, select, nullptr, {}) : Send(p.code, 0, nullptr, {p.byte});
-    if (!sent) return;
+    if (!sent) return false;
     state_.ValueCounter = 0;
     ranges_[state] = {};
     state_.PeakSearch = static_cast<uint8_t>(state);
     if (chain) chained_ = 1;
     toggle_ = 1;
-    static constexpr Sweep kSingles[6] = {Sweep::BpfT1, Sweep::BpfT2,  Sweep::BpfT3,
-                                          Sweep::BpfT4, Sweep::Auto02, Sweep::Auto03};
-    Began(!chain ? kSingles[state] : state == 2 ? Sweep::Auto19 : Sweep::Auto20);
+    return true;
 }
 
-void AdjustAutomation::StartSweepBpfAll() {
+void AdjustAutomation::StartPeak(const Procedure& p) {
+    if (BeginPeak(p.drives, false)) Began(p.sweep);
+}
+
+void AdjustAutomation::StartChain(const Procedure& p) {
+    if (!BeginPeak(p.drives, true)) return;
+    Began(p.sweep);
+    state_.PreviousValue = 64;
+    ranges_[p.drives + 1] = {};
+}
+
+void AdjustAutomation::StartBandPassAll(const Procedure& p) {
     if (!CanStart()) return;
     BeginProcedure();
     // The second filter stands in the middle while the first is swept.
-    if (!Send(kPeaks[1].code, 64, nullptr, {kPeaks[1].byte})) return;
+    if (!Send(kPeaks[kPeakBpfT2].code, 64, nullptr, {kPeaks[kPeakBpfT2].byte})) return;
     state_.ValueCounter = 0;
-    ranges_[0] = ranges_[1] = {};
-    state_.PeakSearch = 0;
+    ranges_[kPeakBpfT1] = ranges_[kPeakBpfT2] = {};
+    state_.PeakSearch = kPeakBpfT1;
     chained_ = 1;
     toggle_ = 1;
-    Began(Sweep::BpfAll);
-}
-
-void AdjustAutomation::StartSweepAuto19() {
-    StartPeak(2, true);
-    if (state_.PeakSearch == 2) {
-        state_.PreviousValue = 64;
-        ranges_[3] = {};
-    }
-}
-
-void AdjustAutomation::StartSweepAuto20() {
-    StartPeak(4, true);
-    if (state_.PeakSearch == 4) {
-        state_.PreviousValue = 64;
-        ranges_[5] = {};
-    }
+    Began(p.sweep);
 }
 
 void AdjustAutomation::JudgeList() {
@@ -705,7 +711,7 @@ bool AdjustAutomation::FinishPeak(int state) {
     }
     // The band-pass pass "all" tunes filters 1 and 2: the user learns that
     // filters 3 and 4 were left as they were.
-    if (state == 1 && chained_ && gGTex)
+    if (state == kPeakBpfT2 && chained_ && gGTex)
         Status(gGTex->GetText(kBpfAllDoneKey));
     else if (chained_ && gGTex)
         Status(FormatOneNumber(
@@ -717,9 +723,10 @@ bool AdjustAutomation::FinishPeak(int state) {
     return true;
 }
 
-// ---------------------------------------------------------------- target searches_
+// ---------------------------------------------------------------- target searches
 
-void AdjustAutomation::StartSearch(int search) {
+void AdjustAutomation::StartSearch(const Procedure& p) {
+    const int search = p.drives;
     if (!CanStart()) return;
     BeginProcedure();
     const SearchItem& s = kSearches[search];
@@ -738,7 +745,7 @@ void AdjustAutomation::StartSearch(int search) {
     state_.PreviousValue = 257;
     state_.TargetSearch = static_cast<uint8_t>(search);
     toggle_ = 1;
-    Began(static_cast<Sweep>(static_cast<int>(Sweep::Auto04) + search));
+    Began(p.sweep);
 }
 
 bool AdjustAutomation::StepSearch(int search) {
@@ -817,15 +824,13 @@ void AdjustAutomation::SearchEvaluate(int search) {
 
 // ---------------------------------------------------------------- level procedures
 
-AdjustPhaseCode AdjustAutomation::LevelPhase(int group, int kind) {
-    return kLevelItems[group].kinds[kind].phase;
-}
-
 int32_t AdjustAutomation::SelectedFrequency() {
     return static_cast<int32_t>(ReadTestChannel(ws_.WorkingImage(), state_.WorkBytes[0]).frequency);
 }
 
-void AdjustAutomation::StartLevel(int group, int kind) {
+void AdjustAutomation::StartLevel(const Procedure& p) {
+    const int group = p.drives / kLevelKinds;
+    const int kind = p.drives % kLevelKinds;
     const AdjustPhaseCode phase = LevelPhase(group, kind);
     // A cell may have marked its procedure already; any other procedure bars the start.
     const bool free = state_.AdjustPhase == AdjustPhaseCode::None ||
@@ -857,7 +862,7 @@ void AdjustAutomation::StartLevel(int group, int kind) {
     }
     state_.AdjustPhase = phase;
     // A low or high level waits on the user at once, and the status line says what for.
-    Began(kLevelItems[group].kinds[kind].sweep, kind == kCentre);
+    Began(p.sweep, kind == kCentre);
     if (kind != kCentre) Status(LevelWaitText());
 }
 

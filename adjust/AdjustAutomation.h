@@ -5,10 +5,10 @@
 #include "adjust/AdjustWorkspace.h"
 #include "adjust/imcCloneDrv.h"
 #include "clone/dst_CDrv_Result.h"
-#include "image/RangeList.h"
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,9 +49,7 @@ public:
     static constexpr const char* kLevelWaitKey = "GI_AppInd_Status_Level_Wait";
     static constexpr const char* kLevelDoneKey = "GI_AppInd_Status_Level_Done";
     static constexpr const char* kSlopeDoneKey = "GI_AppInd_Status_Slope_Done";
-    // The procedures' names, a line each in the order of Sweep; the items a
-    // procedure may put back, a line each: the image byte, a space, the name.
-    static constexpr const char* kProcedureNamesKey = "GI_AppInd_Procedure_Names";
+    // The items a procedure may put back, a line each: the image byte, a space, the name.
     static constexpr const char* kItemNamesKey = "GI_AppInd_Item_Names";
     // The status line while a procedure runs, once it failed (line 0: what it
     // put back, line 1: it had changed nothing, line 2: one item and its
@@ -62,9 +60,8 @@ public:
     static constexpr const char* kFailedKey = "GI_AppInd_Status_Failed";
     static constexpr const char* kRefusedKey = "GI_AppInd_Status_Refused";
     static constexpr const char* kStatusKeys[] = {
-        kBpfAllDoneKey, kSweepDoneKey, kChainDoneKey, kSearchDoneKey,     kSearchMissedKey,
-        kLevelWaitKey,  kLevelDoneKey, kSlopeDoneKey, kProcedureNamesKey, kItemNamesKey,
-        kRunningKey,    kFailedKey,    kRefusedKey};
+        kBpfAllDoneKey, kSweepDoneKey, kChainDoneKey, kSearchDoneKey, kSearchMissedKey, kLevelWaitKey,
+        kLevelDoneKey,  kSlopeDoneKey, kItemNamesKey, kRunningKey,    kFailedKey,       kRefusedKey};
     // What the running procedure takes of the user's keys and clicks.
     enum class InputUse : uint8_t {
         All,       // none runs, or it waits on the user's edits: every key and click
@@ -81,26 +78,6 @@ public:
     AdjustAutomation(const AdjustAutomation&) = delete;
     AdjustAutomation& operator=(const AdjustAutomation&) = delete;
 
-    // --- Commands and lists
-    static void OnAdjustCommandDone(void* user, dst_CDrv_Result* result);
-    static void OnAdjustListDone(void* user, dst_CDrv_Result* result);
-    // Four values from value (step 2 when coarse), each followed by a read of
-    // the band-pass detector into readings[k]. False while the link is busy.
-    bool SendSweepList(int code, int value, uint8_t* readings, bool coarse);
-    bool SendSelectedSweepList(int item, int value, uint8_t* readings, bool coarse);
-    // Sets the item through code 64/65; the radio copy takes the value once sent.
-    bool SendBpfT3Value(int value) { return SendItemValue(0, value); }
-    bool SendBpfT4Value(int value) { return SendItemValue(1, value); }
-    bool SendAuto02Value(int value) { return SendItemValue(2, value); }
-    bool SendAuto03Value(int value) { return SendItemValue(3, value); }
-    bool SendAuto05Value(int value) { return SendItemValue(4, value); }
-    // The A/D monitor's 13 selectors into its 13 readings; false while the link is busy.
-    bool SendAdReadList();
-    bool IsItemPending() const override;
-    bool IsDriverBusy() const override;
-    // The image area the clone read, write and information query transfer.
-    RangeList GetCloneArea(int kind) const;
-
     // --- The event handler's first part and the entry into adjustment use
     // Every procedure's step once, in the fixed order, unless an item is pending or the link is busy.
     void StepPass();
@@ -108,69 +85,17 @@ public:
     // search marks, and put the radio into adjustment use.
     void EnterAdjustment();
 
-    // --- Peak sweeps and target searches
-    void StartSweepBpfAll();
-    void StartSweepBpfT1() { StartPeak(0, false); }
-    void StartSweepBpfT2() { StartPeak(1, false); }
-    void StartSweepAuto19();
-    void StartSweepBpfT3() { StartPeak(2, false); }
-    void StartSweepBpfT4() { StartPeak(3, false); }
-    void StartSweepAuto20();
-    void StartSweepAuto02() { StartPeak(4, false); }
-    void StartSweepAuto03() { StartPeak(5, false); }
-    void StartSweepAuto04() { StartSearch(0); }
-    void StartSweepAuto05() { StartSearch(1); }
-    void StartSweepAuto06() { StartSearch(2); }
-    bool StepSweepBpfT1() { return StepPeak(0); }
-    bool StepSweepBpfT2() { return StepPeak(1); }
-    bool StepSweepBpfT3() { return StepPeak(2); }
-    bool StepSweepBpfT4() { return StepPeak(3); }
-    bool StepSweepAuto02() { return StepPeak(4); }
-    bool StepSweepAuto03() { return StepPeak(5); }
-    bool StepSweepAuto04() { return StepSearch(0); }
-    bool StepSweepAuto05() { return StepSearch(1); }
-    bool StepSweepAuto06() { return StepSearch(2); }
-
-    // --- Level procedures (group 0..3, kind centre, low, high) and the channel scan
-    using enum adj::LevelKind;
-    void StartSweepAuto10() { StartLevel(0, kCentre); }
-    void StartSweepAuto11() { StartLevel(0, kLow); }
-    void StartSweepAuto12() { StartLevel(0, kHigh); }
-    void StartSweepModMC() { StartLevel(1, kCentre); }
-    void StartSweepModML() { StartLevel(1, kLow); }
-    void StartSweepModMH() { StartLevel(1, kHigh); }
-    void StartSweepAuto13() { StartLevel(2, kCentre); }
-    void StartSweepAuto14() { StartLevel(2, kLow); }
-    void StartSweepAuto15() { StartLevel(2, kHigh); }
-    void StartSweepAuto16() { StartLevel(3, kCentre); }
-    void StartSweepAuto17() { StartLevel(3, kLow); }
-    void StartSweepAuto18() { StartLevel(3, kHigh); }
-    bool StepSweepAuto10() { return StepLevel(0, kCentre); }
-    bool StepSweepAuto11() { return StepLevel(0, kLow); }
-    bool StepSweepAuto12() { return StepLevel(0, kHigh); }
-    bool StepSweepModMC() { return StepLevel(1, kCentre); }
-    bool StepSweepModML() { return StepLevel(1, kLow); }
-    bool StepSweepModMH() { return StepLevel(1, kHigh); }
-    bool StepSweepAuto13() { return StepLevel(2, kCentre); }
-    bool StepSweepAuto14() { return StepLevel(2, kLow); }
-    bool StepSweepAuto15() { return StepLevel(2, kHigh); }
-    bool StepSweepAuto16() { return StepLevel(3, kCentre); }
-    bool StepSweepAuto17() { return StepLevel(3, kLow); }
-    bool StepSweepAuto18() { return StepLevel(3, kHigh); }
-    void StepChannelScan();
-    // The AdjustPhase value of a level procedure.
-    static AdjustPhaseCode LevelPhase(int group, int kind);
-
     // --- AdjustManager: what the cells call
     cmcEeprom& RadioCopy() override;
     AdjustState& State() override { return state_; }
     const AdjustState& State() const { return state_; }
     // The item named by its image byte, with the value the working image holds.
     int32_t SendAdjustCommand(int32_t item) override;
-    // The item value list of a list item (88, 89, 90, 91, 186), by its image byte.
-    int32_t SendCommandList(int32_t list) override;
     void StartSweep(Sweep sweep, int32_t item) override;
-    void ReadAdValues() override { SendAdReadList(); }
+    bool IsItemPending() const override;
+    bool IsDriverBusy() const override;
+    // The A/D monitor's 13 selectors into its 13 readings; nothing while the link is busy.
+    void ReadAdValues() override;
     // Nothing of these goes out while the link is busy or the main form is disabled.
     void SendItemCode(int32_t item, int32_t value) override;
     void ReadInto(uint8_t channel, int32_t item) override;
@@ -184,8 +109,6 @@ public:
 
     // --- The user's input while a procedure runs
     InputUse ProcedureInput() const;
-    // The procedure's name, as the status line gives it.
-    static std::string ProcedureName(Sweep sweep);
     // What the status line says of a key or click the running procedure does not take.
     std::string RefusalText() const;
     // What the status line keeps saying while the running procedure waits on
@@ -203,14 +126,40 @@ public:
     bool StopForClose(std::function<void()> closed);
     // The read that leads into adjustment use ends as a read alone.
     void ForgoEntry();
-    bool Closing() const { return closing_; }
 
     // --- AdjustLinkHost
     int32_t& LastLinkSpeed() override { return state_.LastLinkSpeed; }
     bool PeakSweepRunning() const override { return state_.PeakSearch != kPeakIdle; }
     bool EnteringAdjustment() const override { return state_.AdjustPhase == AdjustPhaseCode::Entry; }
 
-    // --- What the procedures keep besides State()
+private:
+    // The swept items, by peak state (State().PeakSearch).
+    enum PeakState : uint8_t {
+        kPeakBpfT1,
+        kPeakBpfT2,
+        kPeakBpfT3,
+        kPeakBpfT4,
+        kPeakAuto02,
+        kPeakAuto03,
+        kPeakCount
+    };
+    // The target searches, by search state (State().TargetSearch, the index of TargetNotReached).
+    enum SearchState : uint8_t { kSearchAuto04, kSearchAuto05, kSearchAuto06, kSearchCount };
+    static constexpr int kLevelGroups = static_cast<int>(std::size(kLevelItems));
+
+    // An automatic procedure, a row for each Sweep in its order: how it
+    // starts, what it drives (the peak state of its first item, its search,
+    // or its level item's group * 3 + its kind), and the overlay key of its name.
+    struct Procedure {
+        Sweep sweep;
+        void (AdjustAutomation::*start)(const Procedure&);
+        int drives;
+        const char* name;
+    };
+    static const Procedure kProcedures[];
+    // The procedure's name, as the status line gives it.
+    static std::string ProcedureName(Sweep sweep);
+
     // A level item's procedures: the levels each kind took and sent, the
     // levels the user edits, the frequencies they were taken at, and the
     // slopes worked out from them.
@@ -220,13 +169,6 @@ public:
         int32_t centreFrequency = 0, lowFrequency = 0, highFrequency = 0, referenceFrequency = 0;
         int32_t lowSlope = 0, highSlope = 0;
     };
-    const LevelGroup& LevelResults(int group) const { return levels_[group]; }
-    // A chain of two items runs: its sweeps step by two.
-    bool Chaining() const { return chained_ != 0; }
-    // The running target search has asked for a reading and judges it at its next step.
-    bool SearchAwaitsReading() const { return toggle_ == 0; }
-
-private:
     struct BestRange {
         uint8_t low = 0;
         uint8_t high = 0;
@@ -247,9 +189,17 @@ private:
         int32_t radio = -1;
         uint8_t* other = nullptr;
     };
+    static void OnAdjustCommandDone(void* user, dst_CDrv_Result* result);
+    static void OnAdjustListDone(void* user, dst_CDrv_Result* result);
     bool Send(int code, int value, uint8_t* readBack, Store store);
     bool SendList(const ItemEntry* list) { return SendList(list, Store(), 0); }
     bool SendList(const ItemEntry* list, Store store, int value);
+    // Four values from value (step 2 when coarse), each followed by a read of
+    // the band-pass detector into readings[k]. False while the link is busy.
+    bool SendSweepList(int code, int value, uint8_t* readings, bool coarse);
+    bool SendSelectedSweepList(int item, int value, uint8_t* readings, bool coarse);
+    // Sets the item of item value sender `sender` through code 64/65; the radio copy takes the value once
+    // sent.
     bool SendItemValue(int sender, int value);
     // Sets an item that code 64 selects; the radio copy follows once it went out.
     bool SendSelectedValue(int32_t item, int value);
@@ -273,7 +223,6 @@ private:
     // The procedure ended by a failed transfer: what it put back, told apart by
     // whether the radio holds it or it is marked to go out.
     void Failed(Sweep sweep, const std::vector<std::pair<int32_t, uint8_t>>& putBack);
-    void StartSignalCapture();
     // Forgets what an ended procedure changed, so no later failure puts it back.
     void ForgetEnded();
     // Puts back the running procedure's image bytes and ends it; returns the
@@ -283,29 +232,36 @@ private:
     void Journal(int32_t address);
     void SetImage(int32_t address, int value);
     uint8_t ImageByte(int32_t address);
-    void StartPeak(int state, bool chain);
+    // The starts, each given its procedure's row.
+    void StartBandPassAll(const Procedure& p);
+    void StartPeak(const Procedure& p);
+    // A chain of two items: the peak state of its first, the second next to it.
+    void StartChain(const Procedure& p);
+    void StartSearch(const Procedure& p);
+    void StartLevel(const Procedure& p);
+    void StartEntry(const Procedure& p);
+    void StartSignalCapture(const Procedure& p);
+    // A single sweep, or the first item of a chain.
+    bool BeginPeak(int state, bool chain);
     bool StepPeak(int state);
     void JudgeList();
     bool FinishPeak(int state);
-    void StartSearch(int search);
     bool StepSearch(int search);
     bool SearchSend(int search);
     void SearchEvaluate(int search);
-    void StartLevel(int group, int kind);
     bool StepLevel(int group, int kind);
-    bool SendLevel(int group, uint8_t& level, uint8_t edited);
+    void StepChannelScan();
     int32_t SelectedFrequency();
 
     AdjustWorkspace& ws_;
     AdjustState state_;
-    BestRange ranges_[6]; // items 19, 20, 88, 90, 89, 91
+    BestRange ranges_[kPeakCount];
     uint8_t chained_ = 0;
     uint8_t replies_[4] = {};
     uint8_t toggle_ = 0;
-    Search searches_[3]; // AUTO04, AUTO05, AUTO06
-    LevelGroup levels_[4];
+    Search searches_[kSearchCount];
+    LevelGroup levels_[kLevelGroups];
     uint8_t listValues_[12] = {};
-    uint8_t listCodes_[4] = {};
     uint8_t itemValues_[5][2] = {};
     ItemEntry list_[50];
     int32_t listOut_ = -1; // first value of the sweep list whose readings are still to judge

@@ -116,13 +116,13 @@ enum class Sweep : uint8_t {
     ModMC,
     ModML,
     ModMH,
-    Level,
     ChannelScan,
     Auto19,
     Auto20,
     // The two-step signal-strength capture: its cell runs the steps, the
     // manager keeps what the capture may have to put back.
     SignalCapture,
+    Count
 };
 
 // What the adjustment program's cells need of the manager's adjustment
@@ -141,8 +141,6 @@ public:
     // Sends adjustment item `item` with its value from the working image;
     // 0 when the command went out, else the link's refusal.
     virtual int32_t SendAdjustCommand(int32_t item) = 0;
-    // Sends a command list (the A/D reads, the level steps...).
-    virtual int32_t SendCommandList(int32_t list) = 0;
     virtual void StartSweep(Sweep sweep, int32_t item) = 0;
 
     // An adjustment item waits for its reply; the clone driver is at work.

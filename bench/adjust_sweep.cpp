@@ -14,7 +14,7 @@ void BM_PeakSweepBpfT1(benchmark::State& state) {
     for (auto _ : state) {
         radiosim::Adjustment plateau;
         const pacedlink::Result r = pacedlink::Run(
-            program, plateau, false, [](adj::AdjustAutomation& a) { a.StartSweepBpfT1(); },
+            program, plateau, false, [](adj::AdjustAutomation& a) { a.StartSweep(adj::Sweep::BpfT1, 0); },
             [](adj::AdjustAutomation& a) { return a.State().PeakSearch != adj::AdjustAutomation::kPeakIdle; },
             [&plateau](adj::AdjustAutomation&, pacedlink::BenchWorkspace& ws) {
                 return ws.work.GetByte(84) == (plateau.plateauLow + plateau.plateauHigh) / 2

@@ -246,7 +246,7 @@ TEST_P(AFailedRead, ShowsOneBoxChangesNothingAndLocksNothingOut) {
     EXPECT_EQ(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
     EXPECT_TRUE(Items().empty());
     // The level procedures start again.
-    automation->StartSweepAuto10();
+    automation->StartSweep(adj::Sweep::Auto10, 0);
     EXPECT_NE(automation->State().AdjustPhase, adj::AdjustPhaseCode::None);
 }
 

@@ -1,12 +1,12 @@
 // Adjustment commands and lists as the application manager sends them: where
-// the value lands and when, the completions' events, the A/D read list and the
-// clone area.
+// the value lands and when, the completions' events and the A/D read list.
 #include "tests/adjust/AdjustLinkFixture.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
 
 using namespace adjtest;
+using Automation = adj::AdjustAutomation;
 
 // An item the radio takes by its own code 33.
 constexpr int32_t kVox = 175;
@@ -141,11 +141,13 @@ TEST_F(AdjustCommandsTest, WithReadBackTheTargetTakesTheAnswerWhenItArrives) {
 }
 
 TEST_F(AdjustCommandsTest, NothingGoesOutWhileTheLinkIsBusyOrTheMainFormDisabled) {
-    ASSERT_TRUE(automation.SendAdReadList());
+    automation.ReadAdValues();
+    ASSERT_TRUE(man.IsBusy());
     automation.SendItemCode(84, 7);
     EXPECT_EQ(workspace.work.GetByte(84), 0);
-    EXPECT_FALSE(automation.SendAdReadList());
+    automation.ReadAdValues();
     Run();
+    EXPECT_EQ(ItemsSent().size(), static_cast<size_t>(Automation::kAdReadings)); // the first list alone
     progress->mainEnabled = false;
     automation.SendItemCode(84, 7);
     EXPECT_FALSE(man.IsBusy());
@@ -156,7 +158,8 @@ TEST_F(AdjustCommandsTest, NothingGoesOutWhileTheLinkIsBusyOrTheMainFormDisabled
 
 TEST_F(AdjustCommandsTest, TheAdListReadsThirteenSelectorsAndItsCompletionTellsTheOpenWindowFirst) {
     workspace.adWindowOpen = true;
-    ASSERT_TRUE(automation.SendAdReadList());
+    automation.ReadAdValues();
+    ASSERT_TRUE(man.IsBusy());
     Run();
     const std::vector<int> selectors = {1, 2, 3, 4, 32, 33, 34, 35, 39, 40, 41, 42, 43};
     std::vector<Item> expected;
@@ -169,7 +172,8 @@ TEST_F(AdjustCommandsTest, TheAdListReadsThirteenSelectorsAndItsCompletionTellsT
 }
 
 TEST_F(AdjustCommandsTest, AListCompletionWithTheWindowClosedOnlyRedraws) {
-    ASSERT_TRUE(automation.SendAdReadList());
+    automation.ReadAdValues();
+    ASSERT_TRUE(man.IsBusy());
     Run();
     EXPECT_EQ(events, std::vector<int>{13});
 }
@@ -189,21 +193,6 @@ TEST_F(AdjustCommandsTest, TheCommandThatEntersAdjustmentGoesAtAQuarterSecondASt
     EXPECT_LT(single, 100u);
     EXPECT_GE(entry, 4 * 250u);
     EXPECT_EQ(ItemsSent(), (std::vector<Item>{{33, 1}, {2, 1}}));
-}
-
-TEST_F(AdjustCommandsTest, TheCloneAreaSkipsTheFirstPageOnlyForKindZero) {
-    struct Case {
-        int kind;
-        int32_t first;
-    };
-    for (const Case& c : {Case{0, 256}, Case{1, 0}, Case{5, 0}}) {
-        const RangeList area = automation.GetCloneArea(c.kind);
-        ASSERT_EQ(area.size(), 2u) << "kind " << c.kind;
-        EXPECT_EQ(area[0].first, c.first) << "kind " << c.kind;
-        EXPECT_EQ(area[0].last, 0xFF7F) << "kind " << c.kind;
-        EXPECT_EQ(area[1].first, 1);
-        EXPECT_EQ(area[1].last, 0);
-    }
 }
 
 TEST_F(AdjustCommandsTest, TheCellsSendAnItemByItsImageByteWithTheWorkingValue) {

@@ -2,6 +2,7 @@
 // procedure: one box, nothing running, the image as it was, and not one frame
 // more. And one procedure at a time.
 #include "tests/adjust/AdjustLinkFixture.h"
+#include "tests/adjust/ProcedureNames.h"
 #include "tests/support/ParamNames.h"
 
 #include "foundation/TextUtil.h"
@@ -20,8 +21,9 @@ struct FailureCase {
     const char* name;
     std::function<void(Automation&)> start;
     int silentFromRead; // -1: the radio answers
-    // The port goes away once this holds of the running procedure and the image; none: it stays.
-    std::function<bool(const Automation&, const cmcEeprom&)> goneWhen;
+    // The port goes away once this holds of the running procedure and the
+    // number of transfers ended so far; none: it stays.
+    std::function<bool(const Automation&, int ended)> goneWhen;
     std::vector<int32_t> bytes; // image bytes the procedure changes
     // The procedure the status line names as failed; none: nothing ran by then.
     std::optional<adj::Sweep> named;
@@ -65,7 +67,7 @@ TEST_P(AdjustFailureTest, OneBoxNothingRunningTheBytesBackNoFurtherFrame) {
     boxes.Expect("", plat::IDOK);
     c.start(automation);
     if (c.goneWhen) {
-        while (man.IsBusy() && !c.goneWhen(automation, workspace.work)) {
+        while (man.IsBusy() && !c.goneWhen(automation, CountEvents(evRedrawSheet))) {
             sim.Pump();
             sched.Advance(2);
         }
@@ -104,7 +106,7 @@ TEST_P(AdjustFailureTest, OneBoxNothingRunningTheBytesBackNoFurtherFrame) {
     if (!c.named) return;
     ASSERT_FALSE(shown.empty());
     const std::string& status = shown.back();
-    const std::string name = Automation::ProcedureName(*c.named);
+    const std::string name = ProcedureName(*c.named);
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(status.starts_with(name)) << status;
     if (c.bytes.empty()) {
@@ -120,67 +122,67 @@ TEST_P(AdjustFailureTest, OneBoxNothingRunningTheBytesBackNoFurtherFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, AdjustFailureTest,
-    ::testing::Values(
-        FailureCase{"SilentInASweep",
-                    [](Automation& m) { m.StartSweepBpfT1(); },
-                    10,
-                    nullptr,
-                    {84},
-                    adj::Sweep::BpfT1},
-        FailureCase{"SilentInAChain",
-                    [](Automation& m) { m.StartSweepAuto19(); },
-                    32 * 4 + 9,
-                    nullptr,
-                    {88, 90},
-                    adj::Sweep::Auto19},
-        // The target 0 lies below the line: the read at 255 is the search's last.
-        FailureCase{"SilentInASearch",
-                    [](Automation& m) { m.StartSweepAuto05(); },
-                    2,
-                    nullptr,
-                    {186},
-                    adj::Sweep::Auto05},
-        FailureCase{"PortGoneInASweep",
-                    [](Automation& m) { m.StartSweepBpfAll(); },
-                    -1,
-                    [](const Automation& m, const cmcEeprom&) { return m.State().ValueCounter >= 40; },
-                    {84, 85},
-                    adj::Sweep::BpfAll},
-        FailureCase{"PortGoneInALevelProcedure",
-                    // The live step sends the image's level, which differs from the none sent yet.
-                    [](Automation& m) { m.StartSweepAuto10(); },
-                    -1,
-                    [](const Automation& m, const cmcEeprom&) { return m.LevelResults(0).centreLevel == 40; },
-                    {108},
-                    adj::Sweep::Auto10},
-        FailureCase{"PortGoneAtTheEntry",
-                    [](Automation& m) { m.EnterAdjustment(); },
-                    -1,
-                    [](const Automation&, const cmcEeprom&) { return true; },
-                    {},
-                    adj::Sweep::ChannelScan},
-        FailureCase{"PortGoneInTheScan",
-                    [](Automation& m) { m.EnterAdjustment(); },
-                    -1,
-                    [](const Automation& m, const cmcEeprom&) {
-                        return m.State().AdjustPhase == adj::AdjustPhaseCode::None;
-                    },
-                    {},
-                    std::nullopt}),
+    ::testing::Values(FailureCase{"SilentInASweep",
+                                  [](Automation& m) { m.StartSweep(adj::Sweep::BpfT1, 0); },
+                                  10,
+                                  nullptr,
+                                  {84},
+                                  adj::Sweep::BpfT1},
+                      FailureCase{"SilentInAChain",
+                                  [](Automation& m) { m.StartSweep(adj::Sweep::Auto19, 0); },
+                                  32 * 4 + 9,
+                                  nullptr,
+                                  {88, 90},
+                                  adj::Sweep::Auto19},
+                      // The target 0 lies below the line: the read at 255 is the search's last.
+                      FailureCase{"SilentInASearch",
+                                  [](Automation& m) { m.StartSweep(adj::Sweep::Auto05, 0); },
+                                  2,
+                                  nullptr,
+                                  {186},
+                                  adj::Sweep::Auto05},
+                      FailureCase{"PortGoneInASweep",
+                                  [](Automation& m) { m.StartSweep(adj::Sweep::BpfAll, 0); },
+                                  -1,
+                                  [](const Automation& m, int) { return m.State().ValueCounter >= 40; },
+                                  {84, 85},
+                                  adj::Sweep::BpfAll},
+                      FailureCase{"PortGoneInALevelProcedure",
+                                  // The live step sends the image's level, which differs from the none sent
+                                  // yet: it goes once the four frames that clear the slopes have ended.
+                                  [](Automation& m) { m.StartSweep(adj::Sweep::Auto10, 0); },
+                                  -1,
+                                  [](const Automation&, int ended) { return ended == 4; },
+                                  {108},
+                                  adj::Sweep::Auto10},
+                      FailureCase{"PortGoneAtTheEntry",
+                                  [](Automation& m) { m.EnterAdjustment(); },
+                                  -1,
+                                  [](const Automation&, int) { return true; },
+                                  {},
+                                  adj::Sweep::ChannelScan},
+                      FailureCase{"PortGoneInTheScan",
+                                  [](Automation& m) { m.EnterAdjustment(); },
+                                  -1,
+                                  [](const Automation& m, int) {
+                                      return m.State().AdjustPhase == adj::AdjustPhaseCode::None;
+                                  },
+                                  {},
+                                  std::nullopt}),
     testsupport::CaseName());
 
 class OneAtATimeTest : public AdjustLinkFixture {};
 
 TEST_F(OneAtATimeTest, ASecondStartDuringARunChangesAndSendsNothing) {
-    automation.StartSweepBpfT1();
+    automation.StartSweep(adj::Sweep::BpfT1, 0);
     for (int t = 0; t < 500; t += 2) {
         sim.Pump();
         sched.Advance(2);
     }
     workspace.work.SetByte(97, 33);
-    automation.StartSweepAuto04();
-    automation.StartSweepBpfAll();
-    automation.StartSweepAuto10();
+    automation.StartSweep(adj::Sweep::Auto04, 0);
+    automation.StartSweep(adj::Sweep::BpfAll, 0);
+    automation.StartSweep(adj::Sweep::Auto10, 0);
     automation.EnterAdjustment();
     EXPECT_EQ(automation.State().PeakSearch, 0);
     EXPECT_EQ(automation.State().TargetSearch, Automation::kSearchIdle);
@@ -192,7 +194,7 @@ TEST_F(OneAtATimeTest, ASecondStartDuringARunChangesAndSendsNothing) {
 }
 
 TEST_F(OneAtATimeTest, EventsWhileTheLinkIsBusyStepNothing) {
-    automation.StartSweepBpfT1();
+    automation.StartSweep(adj::Sweep::BpfT1, 0);
     while (automation.State().ValueCounter < 4) {
         sim.Pump();
         sched.Advance(2);
@@ -208,9 +210,9 @@ TEST_F(OneAtATimeTest, EventsWhileTheLinkIsBusyStepNothing) {
 
 TEST_F(OneAtATimeTest, AStartOnABusyLinkChangesAndSendsNothing) {
     automation.SendItemCode(175, 5); // the Vox item, by its code 33
-    automation.StartSweepBpfT2();
-    automation.StartSweepAuto13();
-    automation.StartSweepAuto06();
+    automation.StartSweep(adj::Sweep::BpfT2, 0);
+    automation.StartSweep(adj::Sweep::Auto13, 0);
+    automation.StartSweep(adj::Sweep::Auto06, 0);
     EXPECT_EQ(automation.State().PeakSearch, Automation::kPeakIdle);
     EXPECT_EQ(automation.State().TargetSearch, Automation::kSearchIdle);
     EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);

@@ -28,12 +28,11 @@ protected:
         automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
         Pass();
     }
-    const adj::AdjustAutomation::LevelGroup& Group() const { return automation.LevelResults(0); }
     // The centre procedure run to its end at the level and frequency given (in the procedures' units).
     void Centre(uint8_t level, int32_t frequency) {
         SetChannel(1, static_cast<uint32_t>(frequency) * 100000);
         workspace.work.SetByte(kLevelByte, level);
-        automation.StartSweepAuto10();
+        automation.StartSweep(adj::Sweep::Auto10, 0);
         Run();
         Confirm();
         ASSERT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::None);
@@ -44,7 +43,7 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
     SetChannel(1, 450000000); // 4500 in the procedures' units
     workspace.work.SetWord(176, 4600);
     workspace.work.SetByte(kLevelByte, 100);
-    automation.StartSweepAuto10();
+    automation.StartSweep(adj::Sweep::Auto10, 0);
     EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto10);
     Run();
     EXPECT_EQ(automation.State().LevelStep, adj::AdjustStep::LevelLive);
@@ -55,19 +54,17 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
     const size_t low = LogSize();
     SetChannel(1, 440000000);
     workspace.work.SetByte(kLevelByte, 80);
-    automation.StartSweepAuto11();
+    automation.StartSweep(adj::Sweep::Auto11, 0);
     EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto11);
     Run();
     Confirm();
     EXPECT_EQ(ItemsSent(low), (std::vector<Item>{{13, 80}, {13, 80}, {64, 180}, {65, 51}, {13, 100}}));
-    EXPECT_EQ(Group().lowSlope, 51);
-    EXPECT_EQ(Group().extrapolated, 100 + (100 * 51 >> 8));
     EXPECT_EQ(workspace.work.GetByte(180), 51);
 
     const size_t high = LogSize();
     SetChannel(1, 460000000);
     workspace.work.SetByte(kLevelByte, 130);
-    automation.StartSweepAuto12();
+    automation.StartSweep(adj::Sweep::Auto12, 0);
     EXPECT_EQ(automation.State().AdjustPhase, adj::AdjustPhaseCode::Auto12);
     Run();
     Confirm();
@@ -84,7 +81,7 @@ TEST_F(AdjustLevelsTest, CentreLowAndHighLeaveTheSlopesAndTheRadioAtTheCentreLev
 TEST_F(AdjustLevelsTest, AnEditedLevelGoesOutOnceHoweverOftenItIsRepeated) {
     SetChannel(1, 440000000);
     workspace.work.SetByte(kLevelByte, 80);
-    automation.StartSweepAuto11();
+    automation.StartSweep(adj::Sweep::Auto11, 0);
     Run();
     const size_t from = LogSize();
     for (int i = 0; i < 3; ++i) {
@@ -113,19 +110,17 @@ class SlopeTest : public AdjustLevelsTest, public ::testing::WithParamInterface<
 TEST_P(SlopeTest, IsTheLevelStepPer256FrequencyUnitsHeldToASignedByte) {
     const SlopeCase& c = GetParam();
     Centre(c.centreLevel, c.centreFrequency);
-    ASSERT_EQ(Group().centreLevel, c.centreLevel);
-    ASSERT_EQ(Group().centreFrequency, c.centreFrequency);
+    ASSERT_EQ(sim.ItemValue(kLevelCode), c.centreLevel);
     SetChannel(1, c.hertz);
     workspace.work.SetByte(kLevelByte, c.level);
     if (c.low)
-        automation.StartSweepAuto11();
+        automation.StartSweep(adj::Sweep::Auto11, 0);
     else
-        automation.StartSweepAuto12();
+        automation.StartSweep(adj::Sweep::Auto12, 0);
     Run();
     Confirm();
     const int32_t item = c.low ? 180 : 181;
-    EXPECT_EQ(c.low ? Group().lowSlope : Group().highSlope, c.slope);
-    EXPECT_EQ(workspace.work.GetByte(item), static_cast<uint8_t>(c.slope));
+    EXPECT_EQ(static_cast<int8_t>(workspace.work.GetByte(item)), c.slope);
     EXPECT_EQ(sim.ItemValue(item, true), static_cast<uint8_t>(c.slope));
 }
 
@@ -142,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Slopes, SlopeTest,
 TEST_F(AdjustLevelsTest, AStepTheLinkRefusedKeepsItsPlaceAndGoesOnAtTheNextPass) {
     SetChannel(1, 440000000);
     workspace.work.SetByte(kLevelByte, 80);
-    automation.StartSweepAuto11();
+    automation.StartSweep(adj::Sweep::Auto11, 0);
     Run();
     const size_t from = LogSize();
     progress->mainEnabled = false;

@@ -49,17 +49,12 @@ TEST(AdjustOverlayTest, HoldsEveryKeyTheCellsRead) {
     EXPECT_TRUE(overlay.TryGetTextLine("GI_AppInd_Model", 9).has_value());
 }
 
-// The status line names every procedure and every item a failed procedure
-// puts back, and each text has the conversions its use fills in.
-TEST(AdjustOverlayTest, NamesEveryProcedureAndWhatItPutsBack) {
+// The status line names every item a failed procedure puts back (and every
+// procedure: AdjustStatusTest), and each text has the conversions its use fills in.
+TEST(AdjustOverlayTest, NamesWhatAFailedProcedurePutsBack) {
     cmcGTex overlay;
     overlay.SetFile(TOLVANE_BIN_DIR "/QT4411R.OVL");
     using Automation = adj::AdjustAutomation;
-    for (int sweep = 0; sweep <= static_cast<int>(adj::Sweep::SignalCapture); ++sweep) {
-        const std::optional<std::string> name = overlay.TryGetTextLine(Automation::kProcedureNamesKey, sweep);
-        ASSERT_TRUE(name.has_value()) << "procedure " << sweep;
-        EXPECT_FALSE(name->empty() || name->starts_with('#')) << "procedure " << sweep;
-    }
     // Every item a procedure sets: the swept and searched ones, the levels, the slopes and the references.
     for (const adj::AdjustItem& item : adj::kAdjustItems) {
         if (item.kind == adj::ItemKind::Manual && !IsLevelByte(item.byte)) continue;

@@ -26,7 +26,7 @@ struct SweptItem {
 
 struct PeakCase {
     const char* name;
-    void (Automation::*start)();
+    adj::Sweep sweep;
     std::vector<SweptItem> items; // in the order they are swept
     int result;
 };
@@ -39,11 +39,10 @@ TEST_P(PeakSweepTest, WritesTheMiddleOfThePlateau) {
     a.plateauLow = kPlateauLow;
     a.plateauHigh = kPlateauHigh;
     sim.SetAdjustment(a);
-    (automation.*c.start)();
+    automation.StartSweep(c.sweep, 0);
     EXPECT_NE(automation.State().PeakSearch, Automation::kPeakIdle);
     Run();
     EXPECT_EQ(automation.State().PeakSearch, Automation::kPeakIdle);
-    EXPECT_FALSE(automation.Chaining());
     for (const SweptItem& i : c.items) {
         EXPECT_EQ(workspace.work.GetByte(i.byte), c.result) << "image byte " << i.byte;
         EXPECT_EQ(sim.ItemValue(i.code, i.selected), c.result) << "item " << i.code;
@@ -55,24 +54,36 @@ TEST_P(PeakSweepTest, WritesTheMiddleOfThePlateau) {
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), (Item{c.items.back().selected ? 65 : c.items.back().code, c.result}));
     EXPECT_TRUE(boxes.Log().empty());
+
+    // Nothing is left chained: a single sweep started next steps by one.
+    stepOnEvents = false;
+    const size_t next = LogSize();
+    automation.StartSweep(adj::Sweep::BpfT1, 0);
+    Run();
+    automation.StepPass();
+    Run();
+    std::vector<int> values;
+    for (const Item& i : ItemsSent(next))
+        if (i.code == 19) values.push_back(i.value);
+    EXPECT_EQ(values, (std::vector<int>{0, 0, 1, 2, 3})); // the start, then the first list
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sweeps, PeakSweepTest,
     ::testing::Values(
-        PeakCase{"BpfT1", &Automation::StartSweepBpfT1, {{84, 19, false}}, kFineResult},
-        PeakCase{"BpfT2", &Automation::StartSweepBpfT2, {{85, 20, false}}, kFineResult},
-        PeakCase{"BpfT3", &Automation::StartSweepBpfT3, {{88, 88, true}}, kFineResult},
-        PeakCase{"BpfT4", &Automation::StartSweepBpfT4, {{90, 90, true}}, kFineResult},
-        PeakCase{"AUTO02", &Automation::StartSweepAuto02, {{89, 89, true}}, kFineResult},
-        PeakCase{"AUTO03", &Automation::StartSweepAuto03, {{91, 91, true}}, kFineResult},
-        PeakCase{"BpfAll", &Automation::StartSweepBpfAll, {{84, 19, false}, {85, 20, false}}, kCoarseResult},
-        PeakCase{"AUTO19", &Automation::StartSweepAuto19, {{88, 88, true}, {90, 90, true}}, kCoarseResult},
-        PeakCase{"AUTO20", &Automation::StartSweepAuto20, {{89, 89, true}, {91, 91, true}}, kCoarseResult}),
+        PeakCase{"BpfT1", adj::Sweep::BpfT1, {{84, 19, false}}, kFineResult},
+        PeakCase{"BpfT2", adj::Sweep::BpfT2, {{85, 20, false}}, kFineResult},
+        PeakCase{"BpfT3", adj::Sweep::BpfT3, {{88, 88, true}}, kFineResult},
+        PeakCase{"BpfT4", adj::Sweep::BpfT4, {{90, 90, true}}, kFineResult},
+        PeakCase{"AUTO02", adj::Sweep::Auto02, {{89, 89, true}}, kFineResult},
+        PeakCase{"AUTO03", adj::Sweep::Auto03, {{91, 91, true}}, kFineResult},
+        PeakCase{"BpfAll", adj::Sweep::BpfAll, {{84, 19, false}, {85, 20, false}}, kCoarseResult},
+        PeakCase{"AUTO19", adj::Sweep::Auto19, {{88, 88, true}, {90, 90, true}}, kCoarseResult},
+        PeakCase{"AUTO20", adj::Sweep::Auto20, {{89, 89, true}, {91, 91, true}}, kCoarseResult}),
     testsupport::CaseName());
 
 TEST_F(AdjustLinkFixture, AChainPresetsItsSecondItemThenSweepsBothCoarsely) {
-    automation.StartSweepAuto19();
+    automation.StartSweep(adj::Sweep::Auto19, 0);
     Run();
     const std::vector<Item> sent = ItemsSent();
     ASSERT_GE(sent.size(), 5u);
@@ -90,14 +101,14 @@ TEST_F(AdjustLinkFixture, AFlatDetectorGivesHalfTheLastValue) {
     radiosim::Adjustment a;
     a.plateauLow = 300; // never: every reading is the floor
     sim.SetAdjustment(a);
-    automation.StartSweepBpfT1();
+    automation.StartSweep(adj::Sweep::BpfT1, 0);
     Run();
     EXPECT_EQ(workspace.work.GetByte(84), 255 / 2);
 }
 
 struct SearchCase {
     const char* name;
-    void (Automation::*start)();
+    adj::Sweep sweep;
     int search;   // 0 AUTO04, 1 AUTO05, 2 AUTO06
     int32_t byte; // the searched item's image byte
     int32_t target;
@@ -120,7 +131,7 @@ TEST_P(SearchTest, EndsAtTheTargetOrPutsTheStartValueBack) {
     workspace.work.SetByte(c.byte, 77);
     workspace.work.SetByte(c.target, c.aim);
     automation.State().TargetNotReached[c.search] = 0;
-    (automation.*c.start)();
+    automation.StartSweep(c.sweep, 0);
     EXPECT_EQ(automation.State().TargetSearch, c.search);
     Run();
     EXPECT_EQ(automation.State().TargetSearch, Automation::kSearchIdle);
@@ -134,30 +145,23 @@ TEST_P(SearchTest, EndsAtTheTargetOrPutsTheStartValueBack) {
 // Rising 0..255 and aim 100: probes 127, 63, 95, 111, 103, 99, 101, 100.
 // Falling 255..0 and aim 100: probes 127, 191, 159, 143, 151, 155 (reads 100).
 // A line 40..200 holds no 250 and no 30: the start value 77 goes back.
-INSTANTIATE_TEST_SUITE_P(Searches, SearchTest,
-                         ::testing::Values(SearchCase{"AUTO04Rising", &Automation::StartSweepAuto04, 0, 97,
-                                                      170, 6, false, 0, 255, 100, 100, false},
-                                           SearchCase{"AUTO04Falling", &Automation::StartSweepAuto04, 0, 97,
-                                                      170, 6, false, 255, 0, 100, 155, false},
-                                           SearchCase{"AUTO04Above", &Automation::StartSweepAuto04, 0, 97,
-                                                      170, 6, false, 40, 200, 250, 77, true},
-                                           SearchCase{"AUTO05Rising", &Automation::StartSweepAuto05, 1, 186,
-                                                      187, 186, true, 0, 255, 100, 100, false},
-                                           SearchCase{"AUTO05Falling", &Automation::StartSweepAuto05, 1, 186,
-                                                      187, 186, true, 255, 0, 100, 155, false},
-                                           SearchCase{"AUTO05Below", &Automation::StartSweepAuto05, 1, 186,
-                                                      187, 186, true, 40, 200, 30, 77, true},
-                                           SearchCase{"AUTO06Rising", &Automation::StartSweepAuto06, 2, 98,
-                                                      171, 7, false, 0, 255, 100, 100, false},
-                                           SearchCase{"AUTO06Falling", &Automation::StartSweepAuto06, 2, 98,
-                                                      171, 7, false, 255, 0, 100, 155, false},
-                                           SearchCase{"AUTO06Above", &Automation::StartSweepAuto06, 2, 98,
-                                                      171, 7, false, 40, 200, 250, 77, true}),
-                         testsupport::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Searches, SearchTest,
+    ::testing::Values(
+        SearchCase{"AUTO04Rising", adj::Sweep::Auto04, 0, 97, 170, 6, false, 0, 255, 100, 100, false},
+        SearchCase{"AUTO04Falling", adj::Sweep::Auto04, 0, 97, 170, 6, false, 255, 0, 100, 155, false},
+        SearchCase{"AUTO04Above", adj::Sweep::Auto04, 0, 97, 170, 6, false, 40, 200, 250, 77, true},
+        SearchCase{"AUTO05Rising", adj::Sweep::Auto05, 1, 186, 187, 186, true, 0, 255, 100, 100, false},
+        SearchCase{"AUTO05Falling", adj::Sweep::Auto05, 1, 186, 187, 186, true, 255, 0, 100, 155, false},
+        SearchCase{"AUTO05Below", adj::Sweep::Auto05, 1, 186, 187, 186, true, 40, 200, 30, 77, true},
+        SearchCase{"AUTO06Rising", adj::Sweep::Auto06, 2, 98, 171, 7, false, 0, 255, 100, 100, false},
+        SearchCase{"AUTO06Falling", adj::Sweep::Auto06, 2, 98, 171, 7, false, 255, 0, 100, 155, false},
+        SearchCase{"AUTO06Above", adj::Sweep::Auto06, 2, 98, 171, 7, false, 40, 200, 250, 77, true}),
+    testsupport::CaseName());
 
 TEST_F(AdjustLinkFixture, EachProbeIsSetThenReadThenJudged) {
     workspace.work.SetByte(170, 100);
-    automation.StartSweepAuto04();
+    automation.StartSweep(adj::Sweep::Auto04, 0);
     Run();
     const std::vector<Item> sent = ItemsSent();
     std::vector<int> probes;

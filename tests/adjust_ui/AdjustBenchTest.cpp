@@ -390,8 +390,7 @@ TEST_F(AdjustBenchTest, ALevelRefusedWhileAnotherProcedureRunsStartsLater) {
     const size_t from = sim_.Log().size();
     Key(Qt::Key_Return);
     RunLink();
-    EXPECT_EQ(app.Automation().State().AdjustPhase,
-              adj::AdjustAutomation::LevelPhase(0, adj::AdjustAutomation::kCentre));
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::kLevelItems[0].kinds[adj::kCentre].phase);
     EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive)
         << "it waits for the user's level";
     EXPECT_EQ(ValuesOf(ItemsSent(from), kSelect), (std::vector<int>{180, 181}));
@@ -408,7 +407,7 @@ TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
     Click(levels, "CL_Adjust_AUTO13");
     const auto [c, r] = Find(levels, "CL_Adjust_AUTO13");
 
-    ASSERT_TRUE(app.Automation().SendAdReadList());
+    app.Automation().ReadAdValues();
     ASSERT_TRUE(Doc().CloneManager().IsBusy());
     levels.SendEdit(c, r, 13, 0);
     EXPECT_EQ(app.Automation().State().AdjustPhase, adj::AdjustPhaseCode::None);
@@ -417,8 +416,7 @@ TEST_F(AdjustBenchTest, ALevelStartTheBusyLinkRefusedLeavesThePhaseFree) {
 
     Key(Qt::Key_Return);
     RunLink();
-    EXPECT_EQ(app.Automation().State().AdjustPhase,
-              adj::AdjustAutomation::LevelPhase(2, adj::AdjustAutomation::kCentre));
+    EXPECT_EQ(app.Automation().State().AdjustPhase, adj::kLevelItems[2].kinds[adj::kCentre].phase);
     EXPECT_EQ(app.Automation().State().LevelStep, adj::AdjustStep::LevelLive);
     EXPECT_TRUE(boxes_.Log().empty());
 }

@@ -18,6 +18,7 @@
 #include "foundation/indEnviron.h"
 #include "image/cmcEeprom.h"
 #include "platform/QtServices.h"
+#include "tests/adjust/ProcedureNames.h"
 #include "tests/adjust_ui/BenchHelpers.h"
 #include "tests/adjust_ui/LiveBenchFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -326,7 +327,7 @@ TEST_F(AdjustLiveBenchTest, OnScreenTheReceiverSheetDuringASweepAndAfterItFailed
     StartOnBench();
     cuiSheet& rx = OpenByTree("GI_Sheet_Adj_Rx");
     const int before = Doc().WorkingImage().GetByte(84);
-    const std::string name = adj::AdjustAutomation::ProcedureName(adj::Sweep::BpfT1);
+    const std::string name = adjtest::ProcedureName(adj::Sweep::BpfT1);
     const auto status = [this] {
         return form_->statusBar()->findChild<QLabel*>("MessagePanel")->text().toStdString();
     };
@@ -383,7 +384,7 @@ TEST_F(AdjustLiveBenchTest, OnScreenAFailedSweepSaysWhatTheRadioHolds) {
     ASSERT_TRUE(RunUntil([this] { return boxes_.Done() && !ProcedureRunning() && LinkIdle(); }, 20000));
     RunFor(200);
     EXPECT_NE(sim_.ItemValue(19), before) << "the radio holds the sweep's last value";
-    EXPECT_EQ(Status(), FailedText(adj::AdjustAutomation::ProcedureName(adj::Sweep::BpfT1), 4, before));
+    EXPECT_EQ(Status(), FailedText(adjtest::ProcedureName(adj::Sweep::BpfT1), 4, before));
     EXPECT_TRUE(Drawn(rx, "CL_Adjust_BpfT1").markFlags.warning) << "the value is marked";
     EXPECT_TRUE(
         uitest::SavePicture(uitest::GrabOnScreen(*form_, "adjust-sweep-silent"), "adjust-sweep-silent"));
@@ -410,8 +411,7 @@ TEST_F(AdjustLiveBenchTest, OnScreenAWaitingLevelKeepsItsWordOnTheStatusLine) {
         10000));
     RunFor(100);
     const std::string waiting = Status();
-    EXPECT_NE(waiting.find(adj::AdjustAutomation::ProcedureName(adj::Sweep::Auto10)), std::string::npos)
-        << waiting;
+    EXPECT_NE(waiting.find(adjtest::ProcedureName(adj::Sweep::Auto10)), std::string::npos) << waiting;
     EXPECT_EQ(waiting, Automation().StandingStatus());
     const size_t from = sim_.Log().size();
     PostKey(Qt::Key_Down);

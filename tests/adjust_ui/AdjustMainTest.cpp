@@ -349,15 +349,15 @@ TEST_F(AdjustMainLinkTest, DuringATransferNoStepRunsButDataReloadedAndTheAdWindo
     iuiTree& tree = *app.Tree();
     tree.View()->setCurrentItem(tree.FindNode("Fx_F1"));
 
-    app.Automation().StartSweepAuto04();
+    app.Automation().StartSweep(adj::Sweep::Auto04, 0);
     ASSERT_TRUE(Doc().CloneManager().IsBusy());
-    const bool awaitsReading = app.Automation().SearchAwaitsReading();
+    const int32_t previous = app.Automation().State().PreviousValue;
     const int32_t value = app.Automation().State().ValueCounter;
     const int frames = FramesSent();
     gEvMan->Send(evDataReloaded);
     gEvMan->Send(evOpenAdWindow);
     gEvMan->Send(evRedrawSheet);
-    EXPECT_EQ(app.Automation().SearchAwaitsReading(), awaitsReading);
+    EXPECT_EQ(app.Automation().State().PreviousValue, previous); // no probe was set
     EXPECT_EQ(app.Automation().State().ValueCounter, value);
     EXPECT_EQ(app.Automation().State().TargetSearch, 0);
     EXPECT_EQ(FramesSent(), frames);

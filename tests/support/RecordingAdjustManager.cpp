@@ -26,11 +26,6 @@ int32_t RecordingAdjustManager::SendAdjustCommand(int32_t item) {
     return sendAnswer;
 }
 
-int32_t RecordingAdjustManager::SendCommandList(int32_t list) {
-    calls.push_back({"SendCommandList", list, Sent(workingImage, radioCopy_, list, sendAnswer)});
-    return sendAnswer;
-}
-
 void RecordingAdjustManager::Record(int32_t code, int32_t value, uint8_t* target, bool readBack) {
     calls.push_back({"SendCode", code, value});
     if (sendAnswer != 0 || !target) return;

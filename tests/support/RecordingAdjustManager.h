@@ -27,7 +27,6 @@ public:
     cmcEeprom& RadioCopy() override { return radioCopy_; }
     AdjustState& State() override { return state_; }
     int32_t SendAdjustCommand(int32_t item) override;
-    int32_t SendCommandList(int32_t list) override;
     void StartSweep(Sweep sweep, int32_t item) override;
     bool IsItemPending() const override { return itemPending; }
     bool IsDriverBusy() const override { return driverBusy; }
