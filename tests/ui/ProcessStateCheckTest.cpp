@@ -1,4 +1,5 @@
 #include "tests/support/ProcessStateCheck.h"
+#include "clone/SerialPort.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
@@ -9,12 +10,12 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingSleep.h"
 #include "tests/support/ScriptedMessageBox.h"
-#include "tests/support/ScriptedSerialPorts.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,17 @@ namespace {
 
 using testsupport::ProcessState;
 
+struct NoPorts : plat::SerialService {
+    std::unique_ptr<plat::SerialPort> CreatePort() override { return nullptr; }
+};
+
 // Every seam a test can leave changed is named when it is, and put back.
 TEST(ProcessStateCheck, NamesEverySeamLeftChangedAndPutsItBack) {
     testsupport::TempDir dir;
     plat::ManualScheduler sched;
     sched.Install();
     testimage::ScopedModel model{0};
-    plat::ScriptedSerialPorts ports;
+    NoPorts ports;
     plat::PdfPrinter printer(dir.File("out.pdf"), 300);
     plat::RecordingSleep sleep;
     datClipCh clipboard;
