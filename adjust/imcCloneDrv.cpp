@@ -1,21 +1,11 @@
 #include "adjust/imcCloneDrv.h"
 
+#include "platform/HexCodec.h"
+
+#include <optional>
+#include <string_view>
+
 namespace adj {
-
-namespace {
-
-// A value digit as the radio takes it: ASCII, upper-case.
-unsigned Digit(unsigned nibble) {
-    return nibble < 10 ? 0x30 + nibble : 0x37 + nibble;
-}
-
-int DigitValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 imcCloneDrv::imcCloneDrv() = default;
 
@@ -88,8 +78,10 @@ int imcCloneDrv::SendItem() {
     AppendWord(bytes, ModelA());
     AppendWord(bytes, ModelB());
     bytes.Add(static_cast<uint8_t>(code_ & 0xFF));
-    bytes.Add(static_cast<uint8_t>(Digit(value >> 4)));
-    bytes.Add(static_cast<uint8_t>(Digit(value & 0x0F)));
+    // The value as the radio takes it: two upper-case ASCII digits.
+    uint8_t digits[2];
+    plat::WriteHex(digits, value, 2);
+    bytes.Append(digits, 2);
     bytes.Add(kFrameEnd);
     Send(bytes);
     FrameBuffer().SetSize(0);
@@ -105,18 +97,20 @@ int imcCloneDrv::AwaitReply(bool& progress) {
     cmcBuff frame;
     if (!ExtractFrame(frame)) return kAwaitReply;
     const uint8_t* f = frame.Data();
-    const int hi = frame.Size() >= 11 ? DigitValue(f[9]) : -1;
-    const int lo = frame.Size() >= 11 ? DigitValue(f[10]) : -1;
+    const std::optional<uint32_t> value =
+        frame.Size() >= 11 ? plat::ParseHex(std::string_view(reinterpret_cast<const char*>(f) + 9, 2),
+                                            plat::HexLetters::kUpperOnly)
+                           : std::nullopt;
     // The echo of our own frame reads FE EE EF... and fails here; so does an
     // answer to an earlier item, which must not land in this item's byte.
     const bool accepted = frame.Size() >= 11 && f[0] == kFrameLead && f[1] == kAddrProgram &&
                           f[2] == kAddrRadio && f[3] == kCmdItem && f[4] == (ModelA() >> 8 & 0xFF) &&
-                          f[5] == (ModelA() & 0xFF) && f[8] == (code_ & 0xFF) && hi >= 0 && lo >= 0;
+                          f[5] == (ModelA() & 0xFF) && f[8] == (code_ & 0xFF) && value.has_value();
     if (!accepted) {
         Result()->result = kCloneBadFrame;
         return kAwaitReply;
     }
-    *readBack_++ = static_cast<uint8_t>(hi * 16 + lo);
+    *readBack_++ = static_cast<uint8_t>(*value);
     if (Mode() == kModeList) return kListEntry;
     Result()->result = kCloneOk;
     progress = true;

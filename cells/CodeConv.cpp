@@ -12,9 +12,11 @@
 #include "foundation/ModelClass.h"
 #include "image/cmcEeprom.h"
 #include "image/datCh.h"
+#include "platform/HexCodec.h"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 using conv::HasKey;
 using conv::kKeyBackspace;
@@ -22,14 +24,8 @@ using conv::kKeySpace;
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+using plat::HexDigit;
+using plat::HexDigitValue;
 
 // Keeps digits and the characters of extra.
 std::string Reduced(const std::string& text, std::string_view extra) {
@@ -59,7 +55,7 @@ int ConvDtmfCodeCell(cmcCellCapsule& request, std::span<uint8_t> digits, uint8_t
         std::fill_n(digits.begin(), maxDigits, uint8_t(0));
         for (size_t i = 0; i < typed.size(); ++i) {
             const char c = typed[i];
-            digits[i] = static_cast<uint8_t>(c == '*' ? 14 : c == '#' ? 15 : HexValue(c));
+            digits[i] = static_cast<uint8_t>(c == '*' ? 14 : c == '#' ? 15 : HexDigitValue(c));
         }
         count = static_cast<uint8_t>(typed.size());
         changed = 1;
@@ -93,7 +89,7 @@ int ConvToneCode(cmcCellCapsule& request, std::span<uint8_t, 4> code, uint8_t* m
         uint8_t marks = 0;
         int32_t n = 0;
         for (char c : typed) {
-            int digit = HexValue(c);
+            int digit = HexDigitValue(c);
             if (c == '+') {
                 digit = 0;
                 marks |= static_cast<uint8_t>(0x80 >> n);
@@ -144,15 +140,13 @@ int ConvHexNibblesCell(cmcCellCapsule& request, int32_t& value, int32_t digits, 
     digits = std::clamp<int32_t>(digits, 1, 8);
     int changed = 0;
     if (request.mode == cmcCellCapsule::kModeCommit) {
-        uint32_t v = 0;
-        for (char c : HexDigitsOf(request.editText, digits, allowLetters))
-            v = v << 4 | static_cast<uint32_t>(HexValue(c));
-        value = static_cast<int32_t>(v);
+        // Only digits are left, so the text always reads.
+        value = static_cast<int32_t>(
+            plat::ParseHex(HexDigitsOf(request.editText, digits, allowLetters)).value_or(0));
         changed = 1;
     }
     std::string text;
-    for (int32_t i = digits - 1; i >= 0; --i)
-        text += kHexDigits[(static_cast<uint32_t>(value) >> (4 * i)) & 15];
+    plat::WriteHex(std::back_inserter(text), static_cast<uint32_t>(value), digits);
     conv::Show(request, text);
     if (HasKey(request)) {
         const int32_t key = request.key;
@@ -171,12 +165,12 @@ int ConvHexStringCell(cmcCellCapsule& request, std::span<int32_t> digits, int32_
     if (request.mode == cmcCellCapsule::kModeCommit) {
         const std::string typed = HexDigitsOf(request.editText, length, allowLetters);
         for (int32_t i = 0; i < length; ++i)
-            digits[static_cast<size_t>(i)] = HexValue(typed[static_cast<size_t>(i)]);
+            digits[static_cast<size_t>(i)] = HexDigitValue(typed[static_cast<size_t>(i)]);
         changed = 1;
     }
     std::string text;
     for (int32_t i = 0; i < length; ++i)
-        text += kHexDigits[digits[static_cast<size_t>(i)] & 15];
+        text += HexDigit(static_cast<unsigned>(digits[static_cast<size_t>(i)]));
     conv::Show(request, text);
     if (HasKey(request)) {
         const int32_t key = request.key;
@@ -192,13 +186,13 @@ int ConvSingleDigitCell(cmcCellCapsule& request, int32_t& value, bool allowF, in
     if (request.mode == cmcCellCapsule::kModeCommit) {
         if (!request.editText.empty()) {
             const char c = conv::UpperCased(request.editText.substr(0, 1))[0];
-            const int digit = HexValue(c);
+            const int digit = HexDigitValue(c);
             if (digit >= 0 && (digit < 15 || allowF)) value = digit;
         }
         changed = 1;
     }
     std::string text;
-    if (value >= 0 && value <= 15) text = std::string(1, kHexDigits[value]);
+    if (value >= 0 && value <= 15) text = std::string(1, HexDigit(static_cast<unsigned>(value)));
     conv::Show(request, text);
     if (HasKey(request)) {
         const int32_t key = request.key;

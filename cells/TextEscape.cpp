@@ -1,7 +1,10 @@
 #include "cells/TextEscape.h"
 
+#include "platform/HexCodec.h"
+
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
+#include <optional>
 
 std::string EscapeText(const uint8_t* bytes, int32_t length) {
     std::string text;
@@ -13,26 +16,14 @@ std::string EscapeText(const uint8_t* bytes, int32_t length) {
         } else if (IsPrintable(c)) {
             text += static_cast<char>(c);
         } else if (IsEscapable(c)) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "%%%02X", c);
-            text += hex;
+            text += '%';
+            plat::WriteHex(std::back_inserter(text), c, 2);
         } else {
             break;
         }
     }
     return text;
 }
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::string UnescapeText(std::string_view text) {
     std::string bytes;
@@ -47,10 +38,9 @@ std::string UnescapeText(std::string_view text) {
                 continue;
             }
             if (i + 2 < n) {
-                const int hi = HexValue(text[i + 1]);
-                const int lo = HexValue(text[i + 2]);
-                if (hi >= 0 && lo >= 0 && !IsLowControl(hi * 16 + lo)) {
-                    bytes += static_cast<char>(hi * 16 + lo);
+                const std::optional<uint32_t> code = plat::ParseHex(text.substr(i + 1, 2));
+                if (code && !IsLowControl(static_cast<int>(*code))) {
+                    bytes += static_cast<char>(*code);
                     i += 3;
                     continue;
                 }

@@ -9,19 +9,14 @@
 #include "image/ImagePacking.h"
 #include "image/ModelPasses.h"
 #include "image/cmcEeprom.h"
+#include "platform/HexCodec.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
-
-int HexDigit(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
 
 CloneCommands* Self(void* user) {
     return static_cast<CloneCommands*>(user);
@@ -66,9 +61,11 @@ std::string CloneCommands::AppTitle() const {
 }
 
 int32_t CloneCommands::CloneAreaEnd(const CloneInfoBlock& block) {
-    int32_t value = 0;
-    for (int i = kInfoCloneEnd; i < kInfoCloneEnd + 4; ++i)
-        value = value * 16 + HexDigit(block[static_cast<size_t>(i)]);
+    std::string digits(reinterpret_cast<const char*>(block.data()) + kInfoCloneEnd, 4);
+    // A character that is no digit counts as 0.
+    for (char& c : digits)
+        if (plat::HexDigitValue(static_cast<unsigned char>(c)) < 0) c = '0';
+    const int32_t value = static_cast<int32_t>(*plat::ParseHex(digits));
     // The radio's memory ends at 0xFF7F; asking for more could only fail the read.
     return std::min<int32_t>((value & ~15) + 15, cmcCloneDrv::kRadioLast);
 }

@@ -1,13 +1,13 @@
 #include "clone/cmcCloneDrv.h"
 
-#include "foundation/TextUtil.h"
 #include "foundation/cmcTask.h"
 #include "image/cmcEeprom.h"
+#include "platform/HexCodec.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -18,19 +18,6 @@ constexpr char kMaker[] = "Morv Inc.";
 constexpr int kMakerLength = 9;
 // Result code of a data frame that was stored; the job goes on.
 constexpr int kAccepted = 1;
-
-// An upper-case hex digit's value, -1 for any other byte: looked up, since a
-// whole read is 130,000 of them.
-int HexValue(uint8_t c) {
-    static const auto kValues = [] {
-        std::array<int8_t, 256> v;
-        v.fill(-1);
-        for (int d = 0; d < 16; ++d)
-            v[static_cast<size_t>("0123456789ABCDEF"[d])] = static_cast<int8_t>(d);
-        return v;
-    }();
-    return kValues[c];
-}
 
 bool IsBcdByte(uint8_t b) {
     return (b >> 4) <= 9 && (b & 0x0F) <= 9;
@@ -403,7 +390,9 @@ bool cmcCloneDrv::RunScriptPiece(int& next) {
     const size_t open = script_.find('(');
     const std::string hex = script_.substr(0, open);
     script_.erase(0, open == std::string::npos ? script_.size() : open);
-    const cmcBuff bytes = HexToBytes(hex);
+    const std::vector<uint8_t> digits = plat::HexToBytes(hex);
+    cmcBuff bytes;
+    bytes.Append(digits.data(), static_cast<int32_t>(digits.size()));
     Send(bytes);
     return bytes.Size() > 0;
 }
@@ -461,13 +450,9 @@ void cmcCloneDrv::BuildDataFrame() {
     AppendFrameHead(frame_, kCmdData);
     // The text is put together here and appended in one piece: a whole write
     // is 4,000 frames of it.
-    static const char kDigits[] = "0123456789ABCDEF";
     uint8_t text[2 * (3 + 255 + 1) + 1];
-    int32_t at = 0;
-    const auto hex = [&](unsigned value) {
-        text[at++] = static_cast<uint8_t>(kDigits[value >> 4 & 0x0F]);
-        text[at++] = static_cast<uint8_t>(kDigits[value & 0x0F]);
-    };
+    uint8_t* at = text;
+    const auto hex = [&](unsigned value) { at = plat::WriteHex(at, value, 2); };
     unsigned sum =
         static_cast<unsigned>(address_ >> 8) + static_cast<unsigned>(address_) + static_cast<unsigned>(n);
     hex(static_cast<unsigned>(address_ >> 8));
@@ -479,8 +464,8 @@ void cmcCloneDrv::BuildDataFrame() {
         hex(data[i]);
     }
     hex((0x100 - (sum & 0xFF)) & 0xFF);
-    text[at++] = kFrameEnd;
-    frame_.Append(text, at);
+    *at++ = kFrameEnd;
+    frame_.Append(text, static_cast<int32_t>(at - text));
     ++frames_;
     address_ += n;
     dataBytes_ += n;
@@ -647,12 +632,11 @@ int cmcCloneDrv::CheckDataFrame(const cmcBuff& frame) {
     uint8_t bytes[(kFrameLimit + 1) / 2];
     const int count = chars / 2;
     if (count > static_cast<int>(sizeof bytes)) return kCloneBadFrame;
-    for (int i = 0; i < chars; i += 2) {
-        const int hi = HexValue(text[i]);
-        const int lo = HexValue(text[i + 1]);
-        if (hi < 0 || lo < 0) return kCloneBadFrame;
-        bytes[i / 2] = static_cast<uint8_t>(hi << 4 | lo);
-    }
+    // The radio sends its digits upper-case.
+    if (!plat::DecodeHexBytes(
+            std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(chars)), bytes,
+            plat::HexLetters::kUpperOnly))
+        return kCloneBadFrame;
     if (count < 4) return kCloneBadFrame;
     const int n = bytes[2];
     if (count != n + 4) return kCloneBadFrame;

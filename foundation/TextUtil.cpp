@@ -28,13 +28,6 @@ std::optional<std::string> FieldOf(const std::string& text, std::string_view sep
     return text.substr(begin, ends[size_t(n)] - begin);
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 std::optional<std::string> GetField(const std::string& text, char separator, int n) {
@@ -74,23 +67,6 @@ std::string& TrimBlanks(std::string& text) {
 std::string& RemoveBlanks(std::string& text) {
     std::erase_if(text, IsBlank);
     return text;
-}
-
-cmcBuff HexToBytes(std::string_view text) {
-    cmcBuff bytes;
-    int high = -1;
-    for (char c : text) {
-        int digit = HexValue(c);
-        if (digit < 0) continue;
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.Add(uint8_t(high << 4 | digit));
-            high = -1;
-        }
-    }
-    if (high >= 0) bytes.Add(uint8_t(high << 4));
-    return bytes;
 }
 
 std::string FormatOneText(std::string format, const std::string& argument) {

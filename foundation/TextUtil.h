@@ -1,5 +1,4 @@
 #pragma once
-#include "foundation/cmcBuff.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +24,6 @@ size_t SkipBlanks(std::string_view text);
 std::string& TrimBlanks(std::string& text);
 // Removes every blank and tab in place; returns the text.
 std::string& RemoveBlanks(std::string& text);
-
-// Hex digits paired in order into bytes, high nibble first; every other
-// character is skipped, and an odd last digit becomes a high nibble.
-cmcBuff HexToBytes(std::string_view text);
 
 // A text from the overlay used as a printf format with one integer argument.
 // The first integer conversion (d, i, u, x, X with flags, a width up to 64 and

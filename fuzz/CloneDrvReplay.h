@@ -33,16 +33,17 @@
 // what it was sent, and during a read it sends frame after frame.
 #include "clone/cmcCloneDrv.h"
 #include "image/cmcEeprom.h"
+#include "platform/HexCodec.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/ScriptedSerialPorts.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace clonereplay {
@@ -182,11 +183,7 @@ inline bool EndsWithEndFrame(const Bytes& written) {
 
 // Appends the data frame the radio sends of its memory at address.
 inline void AppendRadioFrame(const cmcEeprom& memory, int32_t address, Bytes& out) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    auto hex = [&](unsigned v) {
-        out.push_back(static_cast<uint8_t>(kDigits[v >> 4 & 0x0F]));
-        out.push_back(static_cast<uint8_t>(kDigits[v & 0x0F]));
-    };
+    auto hex = [&](unsigned v) { plat::WriteHex(std::back_inserter(out), v, 2); };
     out.insert(out.end(), {cmcCloneDrv::kFrameLead, cmcCloneDrv::kFrameLead, 0xEF, 0xEE, 0xE4});
     unsigned sum = static_cast<unsigned>(address >> 8) + static_cast<unsigned>(address & 0xFF) + kBlock;
     hex(static_cast<unsigned>(address >> 8));
@@ -228,16 +225,9 @@ struct WriteTaken {
     int endCount = -1;
 };
 
-// A whole write's frames are 190,000 digits: looked up, not compared.
+// A radio takes upper-case digits only.
 inline int HexDigit(uint8_t c) {
-    static const auto kValues = [] {
-        std::array<int8_t, 256> v;
-        v.fill(-1);
-        for (int d = 0; d < 16; ++d)
-            v[static_cast<size_t>("0123456789ABCDEF"[d])] = static_cast<int8_t>(d);
-        return v;
-    }();
-    return kValues[c];
+    return plat::HexDigitValue(c, plat::HexLetters::kUpperOnly);
 }
 
 // Takes the program's frames apart as a radio would; false for a frame a
@@ -261,13 +251,13 @@ inline bool TakeWrite(const Bytes& wire, WriteTaken& into) {
             const size_t digits = end - (i + 4);
             uint8_t b[cmcCloneDrv::kFrameLimit];
             if (digits % 2 != 0 || digits < 8 || digits / 2 > sizeof b) return false;
+            if (!plat::DecodeHexBytes(
+                    std::string_view(reinterpret_cast<const char*>(wire.data()) + i + 4, digits), b,
+                    plat::HexLetters::kUpperOnly))
+                return false;
             unsigned sum = 0;
-            for (size_t k = 0; k < digits / 2; ++k) {
-                const int hi = HexDigit(wire[i + 4 + 2 * k]), lo = HexDigit(wire[i + 5 + 2 * k]);
-                if (hi < 0 || lo < 0) return false;
-                b[k] = static_cast<uint8_t>(hi << 4 | lo);
+            for (size_t k = 0; k < digits / 2; ++k)
                 sum += b[k];
-            }
             if (sum % 256 != 0 || digits / 2 != size_t{b[2]} + 4u) return false;
             const int32_t address = b[0] << 8 | b[1];
             if (address + b[2] > kRadioSize) return false;
@@ -430,9 +420,7 @@ inline Outcome Run(const Job& job, const cmcEeprom& source, int32_t imageSize, R
                                  {cmcCloneDrv::kFrameLead, cmcCloneDrv::kFrameLead, 0xEF, 0xEE,
                                   cmcCloneDrv::kCmdEnd, 'M', 'o', 'r', 'v', ' ', 'I', 'n', 'c', '.'});
                     if ((job.settings & kNoEndCount) == 0) {
-                        static const char kDigits[] = "0123456789ABCDEF";
-                        bytes.push_back(static_cast<uint8_t>(kDigits[built >> 4 & 0x0F]));
-                        bytes.push_back(static_cast<uint8_t>(kDigits[built & 0x0F]));
+                        plat::WriteHex(std::back_inserter(bytes), static_cast<uint32_t>(built), 2);
                     }
                     bytes.push_back(cmcCloneDrv::kFrameEnd);
                 } else if (const Reply& r = job.replies[next]; r.frames == 0) {

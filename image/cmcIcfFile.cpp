@@ -6,14 +6,16 @@
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
 #include "platform/FileSystem.h"
+#include "platform/HexCodec.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,42 +23,6 @@ namespace {
 
 // The address field has four digits, so nothing above this can be read back.
 constexpr int32_t kLastFileAddress = 0xFFFF;
-
-// Digit values by character, -1 for a character that is no hex digit; the
-// reader looks up two of these per image byte.
-constexpr std::array<int8_t, 256> kHexValues = [] {
-    std::array<int8_t, 256> t{};
-    t.fill(-1);
-    for (int i = 0; i < 10; ++i)
-        t['0' + i] = static_cast<int8_t>(i);
-    for (int i = 0; i < 6; ++i)
-        t['A' + i] = t['a' + i] = static_cast<int8_t>(10 + i);
-    return t;
-}();
-
-int HexValue(char c) {
-    return kHexValues[static_cast<unsigned char>(c)];
-}
-
-bool AllHex(const std::string& text) {
-    for (char c : text)
-        if (HexValue(c) < 0) return false;
-    return true;
-}
-
-// Digits already known to be hexadecimal.
-int32_t HexField(const std::string& text, size_t pos, size_t digits) {
-    int32_t v = 0;
-    for (size_t i = 0; i < digits; ++i)
-        v = v << 4 | HexValue(text[pos + i]);
-    return v;
-}
-
-void AppendHex(std::string& out, uint32_t value, int digits) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        out += kDigits[(value >> shift) & 0xF];
-}
 
 int32_t ParseDecimal(const std::string& text, size_t pos) {
     return pos < text.size() ? ParseLeadingDecimal(std::string_view(text).substr(pos)) : 0;
@@ -180,8 +146,8 @@ void cmcIcfFile::ClearReadMap() {
 std::string cmcIcfFile::BuildText(const RangeList& ranges) const {
     std::string out;
     // Header words are 16 bits; masking keeps the header at its 8 characters.
-    AppendHex(out, static_cast<uint32_t>(code1) & 0xFFFF, 4);
-    AppendHex(out, static_cast<uint32_t>(code2) & 0xFFFF, 4);
+    plat::WriteHex(std::back_inserter(out), static_cast<uint32_t>(code1) & 0xFFFF, 4);
+    plat::WriteHex(std::back_inserter(out), static_cast<uint32_t>(code2) & 0xFFFF, 4);
     out += "\r\n" + CommentLine(comment) + "\r\n#MapRev=" + std::to_string(mapRev) + "\r\n";
     if (!image) return out;
     for (const AddressRange& r : RangesInUse(ranges, image->GetSize())) {
@@ -192,11 +158,11 @@ std::string cmcIcfFile::BuildText(const RangeList& ranges) const {
             // A line never crosses a 16-byte boundary and ends with its range.
             int32_t n = bytesPerLine - a % bytesPerLine;
             if (a + n - 1 > r.last) n = r.last - a + 1;
-            AppendHex(out, static_cast<uint32_t>(a), 4);
-            AppendHex(out, static_cast<uint32_t>(n), 2);
+            auto line = plat::WriteHex(std::back_inserter(out), static_cast<uint32_t>(a), 4);
+            line = plat::WriteHex(line, static_cast<uint32_t>(n), 2);
             const uint8_t* bytes = image->Data() + a;
             for (int32_t i = 0; i < n; ++i)
-                AppendHex(out, bytes[i], 2);
+                line = plat::WriteHex(line, bytes[i], 2);
             out += "\r\n";
             a += n;
         }
@@ -277,9 +243,10 @@ int cmcIcfFile::LoadFrom(LineReader& in, const RangeList* ranges) {
     default:
         return kFormat;
     }
-    if (line.size() != 8 || !AllHex(line)) return kFormat;
-    int32_t fileCode1 = HexField(line, 0, 4);
-    int32_t fileCode2 = HexField(line, 4, 4);
+    const std::optional<uint32_t> header = line.size() == 8 ? plat::ParseHex(line) : std::nullopt;
+    if (!header) return kFormat;
+    const int32_t fileCode1 = static_cast<int32_t>(*header >> 16);
+    const int32_t fileCode2 = static_cast<int32_t>(*header & 0xFFFF);
 
     if (onHeader) {
         int result = kFileOpen;
@@ -312,14 +279,14 @@ int cmcIcfFile::LoadFrom(LineReader& in, const RangeList* ranges) {
 int cmcIcfFile::ReadDataLine(const std::string& line) {
     const size_t length = line.size();
     if (length < 8 || length > kLongestDataLine) return kFormat;
-    if (!AllHex(line)) return kFormat;
-    int32_t address = HexField(line, 0, 4);
-    int32_t n = HexField(line, 4, 2);
+    // Address (two bytes), count, then the count's bytes; an odd length is no line.
+    uint8_t fields[kLongestDataLine / 2];
+    if (!plat::DecodeHexBytes(line, fields)) return kFormat;
+    const int32_t address = fields[0] << 8 | fields[1];
+    const int32_t n = fields[2];
     if (length != static_cast<size_t>(2 * n + 6)) return kFormat;
     if (!image || !image->IsValidRange(address, n)) return kData;
-    uint8_t* bytes = image->Data() + address;
-    for (int32_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(HexField(line, 6 + 2 * static_cast<size_t>(i), 2));
+    std::memcpy(image->Data() + address, fields + 3, static_cast<size_t>(n));
     SetMapBits(readMap, address, n, true);
     return kOk;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Fatal.h"
 
+#include <utility>
+
 namespace {
 datClipCh* gClipboard = nullptr;
 }
@@ -39,6 +41,6 @@ datClipCh& ProgramClipboard() {
     return *gClipboard;
 }
 
-void SetProgramClipboard(datClipCh* clipboard) {
-    gClipboard = clipboard;
+datClipCh* SetProgramClipboard(datClipCh* clipboard) {
+    return std::exchange(gClipboard, clipboard);
 }

@@ -31,4 +31,5 @@ private:
 // The one clipboard of the copy and paste commands, owned by the main window.
 // Asking for it before it is set is an internal inconsistency.
 datClipCh& ProgramClipboard();
-void SetProgramClipboard(datClipCh* clipboard);
+// Answers the one it replaces (null for none).
+datClipCh* SetProgramClipboard(datClipCh* clipboard);

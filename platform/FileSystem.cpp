@@ -191,6 +191,19 @@ void SetFileSystem(FileSystem* files) {
     gFiles = files ? files : &gPosix;
 }
 
+bool MakeFolders(const std::string& dir, mode_t mode) {
+    if (dir.empty()) return true;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    const size_t slash = dir.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(dir.substr(0, slash), mode)) return false;
+    return ::mkdir(dir.c_str(), mode) == 0 || errno == EEXIST;
+}
+
 int OpenRegularFile(const std::string& path, int& error, off_t* size) {
     auto notAFile = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : kNotARegularFile; };
     struct stat st {};

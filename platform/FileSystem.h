@@ -43,6 +43,11 @@ FileSystem& Files();
 // Null puts the POSIX one back.
 void SetFileSystem(FileSystem* files);
 
+// Makes the folder and the folders on the way that are not there yet, each
+// with the mode (less the umask). True when the folder is there at the end;
+// false with errno set when one could not be made or a file stands in the way.
+bool MakeFolders(const std::string& dir, mode_t mode);
+
 // In place of an error number: the path names a device, a pipe or a socket, not a file.
 constexpr int kNotARegularFile = -1;
 

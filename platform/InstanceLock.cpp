@@ -1,12 +1,13 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/FileSystem.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace plat {
@@ -70,11 +71,7 @@ InstanceLock::Outcome InstanceLock::TakeRuntime(const std::string& mutexName) {
 InstanceLock::Outcome InstanceLock::TakeBesideSettings(const std::string& settingsFile) {
     // The settings folder may not be there before the first run has saved;
     // one that cannot be made is found out by the lock's open below.
-    const std::filesystem::path folder = std::filesystem::path(settingsFile).parent_path();
-    if (!folder.empty()) {
-        std::error_code notMade;
-        std::filesystem::create_directories(folder, notMade);
-    }
+    MakeFolders(std::filesystem::path(settingsFile).parent_path().string(), 0777);
     return Take(SettingsLockFilePath(settingsFile), settingsFd_);
 }
 

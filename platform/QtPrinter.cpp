@@ -6,6 +6,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
+#include <utility>
 
 namespace plat {
 namespace {
@@ -19,8 +20,8 @@ Printer& Printers() {
     return *gPrinter;
 }
 
-void SetPrinter(Printer* printer) {
-    gPrinter = printer;
+Printer* SetPrinter(Printer* printer) {
+    return std::exchange(gPrinter, printer);
 }
 
 QPrinter& QtPrinterBase::Qp() const {

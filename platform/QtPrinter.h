@@ -93,6 +93,7 @@ private:
 
 // The installed printer; none installed is a fatal error.
 Printer& Printers();
-void SetPrinter(Printer* printer);
+// Answers the one it replaces (null for none).
+Printer* SetPrinter(Printer* printer);
 
 } // namespace plat

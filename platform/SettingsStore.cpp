@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/FileSystem.h"
+#include "platform/HexCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,13 +36,6 @@ bool ParseInteger(const std::string& raw, int32_t& out) {
     return true;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool ParseString(const std::string& raw, std::string& out) {
     if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') return false;
     out.clear();
@@ -54,18 +50,18 @@ bool ParseString(const std::string& raw, std::string& out) {
         char n = raw[++i];
         if (n == '\\' || n == '"') {
             out += n;
-        } else if (n == 'x' && i + 3 < raw.size() && HexDigit(raw[i + 1]) >= 0 && HexDigit(raw[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(raw[i + 1]) * 16 + HexDigit(raw[i + 2]));
-            i += 2;
-        } else {
-            return false;
+            continue;
         }
+        const std::optional<uint32_t> code =
+            n == 'x' && i + 3 < raw.size() ? ParseHex(std::string_view(raw).substr(i + 1, 2)) : std::nullopt;
+        if (!code) return false;
+        out += static_cast<char>(*code);
+        i += 2;
     }
     return true;
 }
 
 std::string QuoteString(const std::string& s) {
-    static const char hex[] = "0123456789ABCDEF";
     std::string out = "\"";
     for (unsigned char c : s) {
         if (c == '\\' || c == '"') {
@@ -73,26 +69,12 @@ std::string QuoteString(const std::string& s) {
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
             out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            WriteHex(std::back_inserter(out), c, 2);
         } else {
             out += static_cast<char>(c);
         }
     }
     return out + "\"";
-}
-
-bool MakeDirs(const std::string& dir) {
-    if (dir.empty()) return true;
-    struct stat st;
-    if (stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    size_t slash = dir.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirs(dir.substr(0, slash))) return false;
-    return mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 } // namespace
@@ -224,7 +206,7 @@ void IniSettingsStore::SetString(const std::string& group, const std::string& na
 
 bool IniSettingsStore::Flush() {
     size_t slash = path_.rfind('/');
-    if (slash != std::string::npos && !MakeDirs(path_.substr(0, slash))) {
+    if (slash != std::string::npos && !MakeFolders(path_.substr(0, slash), 0700)) {
         writeError_ = errno;
         return false;
     }

@@ -9,6 +9,7 @@
 #include "foundation/cmcEvMan.h"
 #include "foundation/cmcGTex.h"
 #include "image/ImageLayout.h"
+#include "platform/HexCodec.h"
 #include "platform/QtText.h"
 #include "ui/QtCellCanvas.h"
 #include "ui/QtConvert.h"
@@ -27,7 +28,6 @@
 #include <QValidator>
 #include <QWidget>
 
-#include <cctype>
 #include <string_view>
 
 namespace {
@@ -58,7 +58,8 @@ size_t TypedBytes(const std::string& text) {
     size_t cut = text.size();
     if (cut >= 1 && text[cut - 1] == '%' && (cut < 2 || text[cut - 2] != '%'))
         cut -= 1;
-    else if (cut >= 2 && text[cut - 2] == '%' && std::isxdigit(static_cast<unsigned char>(text[cut - 1])))
+    else if (cut >= 2 && text[cut - 2] == '%' &&
+             plat::HexDigitValue(static_cast<unsigned char>(text[cut - 1])) >= 0)
         cut -= 2;
     return UnescapeText(std::string_view(text).substr(0, cut)).size() + (cut < text.size() ? 1 : 0);
 }

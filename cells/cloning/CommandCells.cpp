@@ -27,13 +27,15 @@
 #include "image/datClipCh.h"
 #include "platform/Fatal.h"
 #include "platform/HelpViewer.h"
+#include "platform/HexCodec.h"
 #include "platform/MessageBox.h"
 
+#include <algorithm>
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -489,13 +491,8 @@ void RegisterCommandCells(CellCaseList& list) {
 }
 
 std::optional<uint32_t> InfoHexAt(const uint8_t* info, int32_t offset, int32_t n) {
-    uint32_t value = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const int c = info[offset + i];
-        if (!std::isxdigit(c)) return std::nullopt;
-        value = value << 4 | static_cast<uint32_t>(std::isdigit(c) ? c - '0' : std::toupper(c) - 'A' + 10);
-    }
-    return value;
+    return plat::ParseHex(
+        std::string_view(reinterpret_cast<const char*>(info) + offset, static_cast<size_t>(std::max(n, 0))));
 }
 
 std::string ComPortDeviceText(cmcGTex& texts, const ComPortDevice& device) {

@@ -15,6 +15,7 @@
 #include "tests/clone/CloneFixture.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tools/radiosim/RadioSim.h"
@@ -80,11 +81,7 @@ protected:
         man.SetModel(kModelWord, 0);
         bus.AddListener(&AdjustLinkFixture::OnEvent, this);
     }
-    ~AdjustLinkFixture() override {
-        bus.RemoveListener(&AdjustLinkFixture::OnEvent, this);
-        gGTex = oldTexts;
-        gEvMan = oldBus;
-    }
+    ~AdjustLinkFixture() override { bus.RemoveListener(&AdjustLinkFixture::OnEvent, this); }
 
     // The application manager's event handler: the step pass first, whatever the event.
     static void OnEvent(void* user, const cmcEvent& ev) {
@@ -148,9 +145,8 @@ protected:
     plat::ManualScheduler sched;
     bool installed = (sched.Install(), true);
     cmcGTex texts;
-    cmcGTex* oldTexts = gGTex;
     cmcEvMan bus;
-    cmcEvMan* oldBus = gEvMan;
+    testsupport::ScopedStartupObjects startup;
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};
     radiosim::RadioSim sim;

@@ -7,6 +7,7 @@
 #include "image/ImageLayout.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tools/initdata/StartupImage.h"
 
 #include <gtest/gtest.h>
@@ -377,7 +378,7 @@ TEST(AdjustRecordsTest, SiteCountAskingTheSheetFirst) {
     plat::ManualScheduler scheduler;
     scheduler.Install();
     cmcEvMan bus;
-    cmcEvMan* old = gEvMan;
+    testsupport::ScopedStartupObjects startup;
     gEvMan = &bus;
     int asked = 0;
     bus.AddListener(
@@ -389,7 +390,6 @@ TEST(AdjustRecordsTest, SiteCountAskingTheSheetFirst) {
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(adj::GetSiteChannelCountAt(image, 3, true), 9);
     EXPECT_EQ(asked, 1);
-    gEvMan = old;
 }
 
 } // namespace

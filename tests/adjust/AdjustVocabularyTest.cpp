@@ -9,6 +9,7 @@
 #include "platform/Fatal.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -329,7 +330,7 @@ TEST_F(AdjustVocabularyTest, SiteRanges) {
     plat::ManualScheduler scheduler;
     scheduler.Install();
     cmcEvMan bus;
-    cmcEvMan* old = gEvMan;
+    testsupport::ScopedStartupObjects startup;
     gEvMan = &bus;
     EXPECT_EQ(adj::GetCurrentSiteRange(image), adj::SiteRange{});
     bus.AddListener(
@@ -338,7 +339,6 @@ TEST_F(AdjustVocabularyTest, SiteRanges) {
         },
         nullptr);
     EXPECT_EQ(adj::GetCurrentSiteRange(image), (adj::SiteRange{5, 0, 19, 12}));
-    gEvMan = old;
 }
 
 } // namespace

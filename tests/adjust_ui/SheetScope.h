@@ -10,15 +10,13 @@
 #include "image/cmcEeprom.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/TestEngine.h"
-
-#include <utility>
 
 namespace adjtest {
 
 struct SheetScope {
     SheetScope() { image.SetSize(148298); }
-    ~SheetScope() { gEvMan = oldBus; }
     SheetScope(const SheetScope&) = delete;
     SheetScope& operator=(const SheetScope&) = delete;
 
@@ -26,7 +24,8 @@ struct SheetScope {
     plat::ManualScheduler sched;
     bool installed = (sched.Install(), true);
     cmcEvMan bus;
-    cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
+    testsupport::ScopedStartupObjects startup;
+    bool busInPlace = (gEvMan = &bus, true);
     cmcEeprom image;
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
     ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &image};

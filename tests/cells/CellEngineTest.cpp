@@ -11,6 +11,7 @@
 #include "foundation/cmcGTex.h"
 #include "image/BankSite.h"
 #include "image/datCh.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -327,19 +328,18 @@ TEST(CellEngine, TheUnitIdMaximumFollowsTheBoundTextTable) {
     EXPECT_EQ(shown(), shipped);
 
     // A new table in the place of one that is gone is another binding.
-    cmcGTex* const shippedTable = gGTex;
     const std::vector<std::string> first = UnitIdMaxOverlay("300");
     const std::vector<std::string> second = UnitIdMaxOverlay("400");
     const std::vector<const char*> firstLines = LinePointers(first);
     const std::vector<const char*> secondLines = LinePointers(second);
     std::optional<cmcGTex> table;
+    testsupport::ScopedStartupObjects startup;
     table.emplace().SetLines(firstLines.data());
     gGTex = &*table;
     EXPECT_EQ(shown(), "300");
     table.emplace().SetLines(secondLines.data());
     ASSERT_EQ(gGTex, &*table);
     EXPECT_EQ(shown(), "400");
-    gGTex = shippedTable;
 }
 
 } // namespace

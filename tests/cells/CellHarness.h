@@ -35,6 +35,7 @@
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingAppManager.h"
 #include "tests/support/RecordingPopupOpener.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TestEngine.h"
 
@@ -101,7 +102,6 @@ public:
                          testsupport::TestEngine::Maker makeEngine = MakeCloningCellEngine)
         : cells(makeEngine), state_(model) {
         overlay_.SetFile(overlay);
-        oldTexts_ = gGTex;
         gGTex = &overlay_;
         sched_.Install();
         bus_ = std::make_unique<cmcEvMan>();
@@ -119,11 +119,8 @@ public:
         plat::SetHelpViewer(nullptr);
         plat::SetMessageBoxes(nullptr);
         SetProgramClipboard(nullptr);
-        gEvMan->RemoveListener(&CellHarness::OnEvent, this);
-        gEvMan = nullptr;
-        bus_.reset();
+        bus_->RemoveListener(&CellHarness::OnEvent, this);
         sched_.Advance(1);
-        gGTex = oldTexts_;
     }
     CellHarness(const CellHarness&) = delete;
     CellHarness& operator=(const CellHarness&) = delete;
@@ -267,9 +264,9 @@ private:
     const CellEngine* runIn_ = &cells.engine;
     convtest::ProgramState state_;
     cmcGTex overlay_;
-    cmcGTex* oldTexts_ = nullptr;
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
+    testsupport::ScopedStartupObjects startup_;
     int32_t bank_ = -1;
     int32_t site_ = -1;
     cmcCellObj cell_{cells.engine.Vocabulary()};

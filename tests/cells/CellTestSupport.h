@@ -2,6 +2,7 @@
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
 #include "platform/Fatal.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <functional>
 #include <string>
@@ -22,14 +23,13 @@ inline std::string FatalText(const std::function<void()>& f) {
 // An overlay in memory, installed as the program's text table for the scope.
 class ScopedOverlay {
 public:
-    explicit ScopedOverlay(std::vector<std::string> lines) : lines_(std::move(lines)), old_(gGTex) {
+    explicit ScopedOverlay(std::vector<std::string> lines) : lines_(std::move(lines)) {
         for (const std::string& line : lines_)
             pointers_.push_back(line.c_str());
         pointers_.push_back(nullptr);
         table_.SetLines(pointers_.data());
         gGTex = &table_;
     }
-    ~ScopedOverlay() { gGTex = old_; }
     ScopedOverlay(const ScopedOverlay&) = delete;
     ScopedOverlay& operator=(const ScopedOverlay&) = delete;
 
@@ -39,7 +39,7 @@ private:
     std::vector<std::string> lines_;
     std::vector<const char*> pointers_;
     cmcGTex table_;
-    cmcGTex* old_;
+    testsupport::ScopedStartupObjects startup_;
 };
 
 } // namespace celltest

@@ -14,6 +14,7 @@
 #include "image/datCh.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingPopupOpener.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,8 @@ TEST_F(FrequencyCellTest, TypedFrequenciesAreStoredOrRefusedInWords) {
     plat::ManualScheduler sched;
     sched.Install();
     cmcEvMan bus;
-    struct BusInPlace {
-        cmcEvMan* old = gEvMan;
-        explicit BusInPlace(cmcEvMan& bus) { gEvMan = &bus; }
-        ~BusInPlace() { gEvMan = old; }
-    } inPlace(bus);
+    testsupport::ScopedStartupObjects startup;
+    gEvMan = &bus;
     std::vector<std::string> said;
     const auto hear = [](void* user, const cmcEvent& ev) {
         if (ev.type == evStatusText) static_cast<std::vector<std::string>*>(user)->push_back(ev.Text());

@@ -9,6 +9,7 @@
 #include "foundation/cmcEvMan.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/RecordingPopupOpener.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -269,6 +270,7 @@ TEST_F(ListConvTest, AttributePicksSetTheirMarksAndAnnounceTheChange) {
     plat::ManualScheduler sched;
     sched.Install();
     auto bus = std::make_unique<cmcEvMan>();
+    testsupport::ScopedStartupObjects startup;
     gEvMan = bus.get();
     EventLog log;
     bus->AddListener(&EventLog::Hear, &log);
@@ -292,9 +294,6 @@ TEST_F(ListConvTest, AttributePicksSetTheirMarksAndAnnounceTheChange) {
         sched.Advance(10);
         EXPECT_EQ(log.types, c.changed ? (std::vector<int32_t>{35, 31}) : std::vector<int32_t>{}) << c.item;
     }
-    gEvMan = nullptr;
-    bus.reset();
-    sched.Advance(1);
 }
 
 TEST_F(ListConvTest, AttributeCellsOpenTheirList) {

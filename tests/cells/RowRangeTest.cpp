@@ -4,6 +4,7 @@
 #include "image/BankSite.h"
 #include "image/cmcEeprom.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,12 @@ protected:
         image_.SetByte(kSiteCounts + 0, 4);
         image_.SetByte(kSiteCounts + 1, 2);
     }
-    ~RowRangeTest() override {
-        gEvMan = nullptr;
-        bus_.reset();
-        sched_.Advance(1);
-    }
+    ~RowRangeTest() override { sched_.Advance(1); }
 
     cmcEeprom image_;
     plat::ManualScheduler sched_;
     std::unique_ptr<cmcEvMan> bus_;
+    testsupport::ScopedStartupObjects startup_;
 };
 
 TEST_F(RowRangeTest, BankRanges) {

@@ -9,6 +9,7 @@
 #include "cells/cmcFCache.h"
 #include "foundation/Globals.h"
 #include "foundation/cmcGTex.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,8 @@ protected:
 
     ShippedOverlayFixture() {
         texts.SetFile(kOverlayPath);
-        old_ = gGTex;
         gGTex = &texts;
     }
-    ~ShippedOverlayFixture() override { gGTex = old_; }
 
     // The key's lines up to the next key (none when the key is missing).
     std::vector<std::string> Lines(const std::string& key) {
@@ -93,6 +92,7 @@ protected:
     }
 
     cmcGTex texts;
+    testsupport::ScopedStartupObjects startup;
     cmcFCache cache{CloningCellVocabulary()};
     testsupport::TestEngine cells;
     ScopedHostPart<cmcFCache> useCache{cells.host.layouts, &cache};
@@ -130,6 +130,4 @@ private:
         EXPECT_EQ(v, seen.begin()->first);
         return seen;
     }
-
-    cmcGTex* old_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "tests/clone/LinkWire.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tools/radiosim/RadioSim.h"
@@ -75,8 +76,6 @@ protected:
         man.SetProgressView(std::move(view));
         man.Driver().SetSettleWait([this](int) { sim.Pump(); });
     }
-    ~CloneFixture() override { gGTex = oldTexts; }
-
     // Runs the manager's jobs, one after the other, until none is left.
     void Run(uint64_t maxMs = 300000) {
         for (uint64_t t = 0; t < maxMs && man.IsBusy(); t += 10) {
@@ -103,7 +102,7 @@ protected:
     plat::ManualScheduler sched;
     bool installed = (sched.Install(), true);
     cmcGTex texts;
-    cmcGTex* oldTexts = gGTex;
+    testsupport::ScopedStartupObjects startup;
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};
     radiosim::RadioSim sim;

@@ -3,6 +3,7 @@
 #include "foundation/TextUtil.h"
 #include "tests/clone/CloneFixture.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedSerialPorts.h"
 
 #include <cerrno>
@@ -219,10 +220,10 @@ TEST_F(CloneManTest, PortLineIsNeverAFormatForMoreThanTheNumber) {
                                         "#End_Of_Ovl"};
     cmcGTex hostile;
     hostile.SetLines(lines);
+    testsupport::ScopedStartupObjects startup;
     gGTex = &hostile;
     gEnviron->ComPort = 12;
     EXPECT_EQ(indCloneMan::CloneErrorText(kClonePortNotOpened), "%s at %n COM012 %d% %x\n\na\nb\nc\nd");
-    gGTex = &texts;
 }
 
 struct CellsCase {

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const cmcBuff& b) {
-    return {b.Data(), b.Data() + b.Size()};
-}
-
 TEST(GetField, SplitsAtTheSeparator) {
     struct Case {
         const char* text;
@@ -79,21 +75,6 @@ TEST(Blanks, SkipTrimAndRemove) {
         text = c.text;
         EXPECT_EQ(RemoveBlanks(text), c.removed);
     }
-}
-
-TEST(HexToBytes, PairsDigitsAndSkipsTheRest) {
-    struct Case {
-        const char* text;
-        std::vector<uint8_t> bytes;
-    } cases[] = {
-        {"0A b-C", {0x0A, 0xBC}},
-        {"ABC", {0xAB, 0xC0}},
-        {"xyz -", {}},
-        {"", {}},
-        {"FEFE EE EF E0 3412 00FF FD", {0xFE, 0xFE, 0xEE, 0xEF, 0xE0, 0x34, 0x12, 0x00, 0xFF, 0xFD}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Bytes(HexToBytes(c.text)), c.bytes) << c.text;
 }
 
 TEST(CharacterTests, PrintableAndInRange) {

@@ -2,6 +2,7 @@
 #include "foundation/cmcEvMan.h"
 #include "image/BankSite.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,13 +30,11 @@ protected:
         bus = std::make_unique<cmcEvMan>();
         gEvMan = bus.get();
     }
-    ~CurrentSiteTest() override {
-        gEvMan = nullptr;
-        bus.reset();
-        sched.Advance(1);
-    }
+    ~CurrentSiteTest() override { sched.Advance(1); }
+
     plat::ManualScheduler sched;
     std::unique_ptr<cmcEvMan> bus;
+    testsupport::ScopedStartupObjects startup;
 };
 
 TEST_F(CurrentSiteTest, IsTheFirstAnswerToTheSiteQuery) {

@@ -4,6 +4,7 @@
 #include "image/cmcEeprom.h"
 #include "image/cmcIcfFile.h"
 #include "platform/Fatal.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -91,11 +92,10 @@ std::string BoxText(int code, const std::string& path, const std::string& why,
 
 class ScopedTextTable {
 public:
-    explicit ScopedTextTable(cmcGTex& table) : old_(gGTex) { gGTex = &table; }
-    ~ScopedTextTable() { gGTex = old_; }
+    explicit ScopedTextTable(cmcGTex& table) { gGTex = &table; }
 
 private:
-    cmcGTex* old_;
+    testsupport::ScopedStartupObjects startup_;
 };
 
 // A handler over a 256-byte image set up as the file-open command sets it up:
@@ -499,10 +499,9 @@ TEST(IcfFileShippedTexts, EveryFileMessageHasAText) {
 }
 
 TEST(IcfFileTexts, AMessageWithoutATextTableIsFatal) {
-    cmcGTex* old = gGTex;
+    testsupport::ScopedStartupObjects startup;
     gGTex = nullptr;
     EXPECT_THROW(ShowFileErrorMessage(1, "Title"), plat::FatalError);
-    gGTex = old;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/image/ScopedModel.h"
 #include "tests/image/StartupData.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,10 @@ std::vector<uint8_t> Bytes(const cmcEeprom& image, int32_t at, int32_t length) {
 // expanded as a model change expands it, the image starts as a copy of it.
 class ModelPassesTest : public ::testing::Test {
 protected:
-    ModelPassesTest() : oldTexts_(gGTex) {
+    ModelPassesTest() {
         texts_.SetFile(std::string(TOLVANE_BIN_DIR) + "/QT4410R.OVL");
         gGTex = &texts_;
     }
-    ~ModelPassesTest() override { gGTex = oldTexts_; }
 
     // The start-up file of a model as read, still packed.
     cmcEeprom StartupFile(int index) {
@@ -89,7 +89,7 @@ protected:
     void SetChannelFreq(int32_t row, uint32_t hz) { PutDword(image_, S(row, 0), hz); }
 
     cmcGTex texts_;
-    cmcGTex* oldTexts_;
+    testsupport::ScopedStartupObjects startup_;
     plat::ScriptedMessageBox noBoxes_;
     plat::ScopedMessageBoxes boxes_{&noBoxes_};
     std::optional<testimage::ScopedModel> model_;

@@ -15,6 +15,7 @@
 #include "tests/image/ScopedModel.h"
 #include "tests/image/StartupData.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +61,8 @@ protected:
     explicit RowEditFixture(int32_t modelIndex = 0) : kModel(modelIndex), kKind(ModelClassOf(modelIndex)) {
         sched.Install();
         bus = std::make_unique<cmcEvMan>();
-        oldBus = gEvMan;
         gEvMan = bus.get();
         texts.SetFile(std::string(TOLVANE_BIN_DIR) + "/QT4410R.OVL");
-        oldTexts = gGTex;
         gGTex = &texts;
         bus->AddListener(&OnEvent, this);
 
@@ -110,12 +109,7 @@ protected:
         heard.clear();
     }
 
-    ~RowEditFixture() override {
-        gGTex = oldTexts;
-        gEvMan = oldBus;
-        bus.reset();
-        sched.Advance(1);
-    }
+    ~RowEditFixture() override { sched.Advance(1); }
 
     static int32_t Freq(int32_t row) { return 150000000 + 12500 * row; }
 
@@ -194,9 +188,8 @@ protected:
     const int32_t kKind; // the model's channel rows
     plat::ManualScheduler sched;
     std::unique_ptr<cmcEvMan> bus;
-    cmcEvMan* oldBus = nullptr;
     cmcGTex texts;
-    cmcGTex* oldTexts = nullptr;
+    testsupport::ScopedStartupObjects startup;
     testimage::ScopedModel model{kModel};
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};

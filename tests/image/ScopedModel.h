@@ -2,6 +2,7 @@
 #include "foundation/Globals.h"
 #include "foundation/indEnviron.h"
 #include "platform/SettingsStore.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdint>
@@ -12,11 +13,10 @@ namespace testimage {
 // start-up would make them, kept in memory.
 class ScopedModel {
 public:
-    explicit ScopedModel(int32_t modelIndex) : old_(gEnviron) {
+    explicit ScopedModel(int32_t modelIndex) {
         env_.ModelType = modelIndex;
         gEnviron = &env_;
     }
-    ~ScopedModel() { gEnviron = old_; }
     ScopedModel(const ScopedModel&) = delete;
     ScopedModel& operator=(const ScopedModel&) = delete;
 
@@ -24,11 +24,11 @@ public:
     indEnviron& Env() { return env_; }
 
 private:
-    indEnviron* old_;
     testsupport::TempDir runtime_;
     testsupport::ScopedEnv runtimeEnv_{"XDG_RUNTIME_DIR", runtime_.Path()};
     plat::MemorySettingsStore store_;
     indEnviron env_{"Morv Tolvane APP Exclusive Mutex", "Software\\Morv\\Tolvane", store_};
+    testsupport::ScopedStartupObjects startup_;
 };
 
 } // namespace testimage

@@ -11,6 +11,7 @@
 #include "image/cmcIcfFile.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -29,11 +30,10 @@ const RangeList kWholeRadio{{0, 0xFF7F}, kRangeListEnd};
 // shipped overlay, loaded with the checks of the start-up load.
 class StartupDataTest : public ::testing::TestWithParam<int32_t> {
 protected:
-    StartupDataTest() : oldTexts_(gGTex) {
+    StartupDataTest() {
         texts_.SetFile(std::string(TOLVANE_BIN_DIR) + "/QT4410R.OVL");
         gGTex = &texts_;
     }
-    ~StartupDataTest() override { gGTex = oldTexts_; }
 
     std::string Path() { return testimage::StartupFilePath(texts_, GetParam()); }
 
@@ -68,7 +68,7 @@ protected:
     plat::ScriptedMessageBox noBoxes_;
     plat::ScopedMessageBoxes boxes_{&noBoxes_};
     cmcGTex texts_;
-    cmcGTex* oldTexts_;
+    testsupport::ScopedStartupObjects startup_;
 };
 
 bool AllBlank(const cmcEeprom& image, int32_t at, int32_t length) {

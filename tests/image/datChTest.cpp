@@ -4,6 +4,7 @@
 #include "tests/image/RecordFixture.h"
 #include "tests/image/ScopedModel.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/ScopedStartupObjects.h"
 
 #include <cmath>
 #include <cstring>
@@ -472,11 +473,7 @@ protected:
         gEvMan = bus.get();
         bus->AddListener(&Answer, this);
     }
-    ~datChSiteTest() override {
-        gEvMan = nullptr;
-        bus.reset();
-        sched.Advance(1);
-    }
+    ~datChSiteTest() override { sched.Advance(1); }
     static void Answer(void* user, const cmcEvent& ev) {
         if (ev.type == evQuerySite) gEvMan->Answer(static_cast<datChSiteTest*>(user)->site, 0);
     }
@@ -485,6 +482,7 @@ protected:
     intptr_t site = 1;
     plat::ManualScheduler sched;
     std::unique_ptr<cmcEvMan> bus;
+    testsupport::ScopedStartupObjects startup;
 };
 
 TEST_F(datChSiteTest, TheMarkedEntryIsKnownByItsPositionInTheOpenSite) {

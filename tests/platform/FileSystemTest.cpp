@@ -324,4 +324,40 @@ TEST(ReplaceFileCrash, AProgramThatDiesHalfWayLeavesTheOldFileAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Ways, ReplaceFileTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "unnamed" : "named"); });
 
+TEST(MakeFolders, MakesWhatIsMissingWithTheModeAndRefusesAFileInTheWay) {
+    TempDir dir;
+    TempDir::WriteFile(dir.File("file"), "x");
+    const mode_t mask = ::umask(0022);
+    struct Case {
+        std::string folder;
+        mode_t mode;
+        bool made;
+        int error;
+    } cases[] = {
+        {dir.File("a/b/c"), 0700, true, 0},
+        {dir.File("a/b"), 0755, true, 0}, // already there: its mode stays
+        {dir.File("d"), 0777, true, 0},
+        {"", 0700, true, 0},
+        {dir.File("file"), 0700, false, ENOTDIR},
+        {dir.File("file/e"), 0700, false, ENOTDIR},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        const bool made = plat::MakeFolders(c.folder, c.mode);
+        const int error = made ? 0 : errno;
+        EXPECT_EQ(made, c.made) << c.folder;
+        EXPECT_EQ(error, c.error) << c.folder;
+    }
+    ::umask(mask);
+    const auto mode = [](const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(dir.File("a")), 0700u);
+    EXPECT_EQ(mode(dir.File("a/b")), 0700u);
+    EXPECT_EQ(mode(dir.File("a/b/c")), 0700u);
+    EXPECT_EQ(mode(dir.File("d")), 0755u);
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/ProcessStateCheck.h"
 
+#include "clone/SerialPort.h"
+#include "foundation/Globals.h"
+#include "image/datClipCh.h"
 #include "platform/CodePage.h"
 #include "platform/Fatal.h"
 #include "platform/FileDialog.h"
@@ -8,6 +11,7 @@
 #include "platform/KeyState.h"
 #include "platform/MessageBox.h"
 #include "platform/Screen.h"
+#include "platform/Sleep.h"
 #include "platform/Timer.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
-#include <set>
 #include <sstream>
-#include <string>
 #include <system_error>
-#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,20 +31,18 @@ extern char** environ;
 namespace testsupport {
 namespace {
 
-// One process-wide service pointer: how to read it and how to put it back.
-struct ServiceSlot {
-    const char* what;
-    std::function<const void*()> get;
-    std::function<void(const void*)> set;
-};
-
-template <typename T> ServiceSlot Slot(const char* what, T& (*get)(), void (*set)(T*)) {
+template <typename T> WatchedSlot Slot(const char* what, T& (*get)(), void (*set)(T*)) {
     return {what, [get] { return static_cast<const void*>(&get()); },
             [set](const void* p) { set(const_cast<T*>(static_cast<const T*>(p))); }};
 }
 
-const std::vector<ServiceSlot>& Services() {
-    static const std::vector<ServiceSlot> slots = {
+template <typename T> WatchedSlot Global(const char* what, T*& global) {
+    return {what, [&global] { return static_cast<const void*>(global); },
+            [&global](const void* p) { global = const_cast<T*>(static_cast<const T*>(p)); }};
+}
+
+std::vector<WatchedSlot>& Slots() {
+    static std::vector<WatchedSlot> slots = {
         Slot("the message box service", &plat::MessageBoxes, &plat::SetMessageBoxes),
         Slot("the file dialog service", &plat::FileDialogs, &plat::SetFileDialogs),
         Slot("the help viewer", &plat::Help, &plat::SetHelpViewer),
@@ -56,6 +53,13 @@ const std::vector<ServiceSlot>& Services() {
         Slot("the code page", &plat::CurrentCodePage, &plat::SetCodePage),
         Slot("the file system", &plat::Files, &plat::SetFileSystem),
         Slot("the keyboard state", &plat::KeyState, &plat::SetKeyState),
+        Slot("the sleeper", &plat::Sleeper, &plat::SetSleeper),
+        Slot("the serial port service", &plat::SerialPorts, &plat::SetSerialPorts),
+        ExchangedSlot("the channel clipboard", &SetProgramClipboard),
+        Global("the settings (gEnviron)", gEnviron),
+        Global("the text table (gGTex)", gGTex),
+        Global("the help text table (gHelpGTex)", gHelpGTex),
+        Global("the event bus (gEvMan)", gEvMan),
     };
     return slots;
 }
@@ -105,68 +109,18 @@ std::map<pid_t, std::string> Children() {
     return children;
 }
 
-struct ProcessState {
-    std::vector<const void*> services;
-    plat::FatalHandler fatal = nullptr;
-    std::map<std::string, std::string> environment;
-    std::filesystem::path directory;
-    std::map<pid_t, std::string> children;
-
-    static ProcessState Now() {
-        ProcessState s;
-        for (const ServiceSlot& slot : Services())
-            s.services.push_back(slot.get());
-        s.fatal = CurrentFatalHandler();
-        s.environment = Environment();
-        std::error_code ec;
-        s.directory = std::filesystem::current_path(ec);
-        s.children = Children();
-        return s;
-    }
-
-    void Restore() const {
-        for (size_t i = 0; i < services.size(); ++i)
-            Services()[i].set(services[i]);
-        plat::SetFatalHandler(fatal);
-        for (const auto& [name, value] : Environment())
-            if (!environment.count(name)) unsetenv(name.c_str());
-        for (const auto& [name, value] : environment)
-            setenv(name.c_str(), value.c_str(), 1);
-        std::error_code ec;
-        std::filesystem::current_path(directory, ec);
-    }
-};
+std::string WorkingDirectory() {
+    std::error_code ec;
+    return std::filesystem::current_path(ec).string();
+}
 
 class ProcessStateCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { before_ = ProcessState::Now(); }
 
     void OnTestEnd(const ::testing::TestInfo&) override {
-        const ProcessState after = ProcessState::Now();
-        for (size_t i = 0; i < after.services.size(); ++i)
-            if (after.services[i] != before_.services[i])
-                ADD_FAILURE() << "The test left " << Services()[i].what << " replaced.";
-        if (after.fatal != before_.fatal) ADD_FAILURE() << "The test left the fatal handler replaced.";
-        for (const auto& [name, value] : after.environment) {
-            const auto was = before_.environment.find(name);
-            if (was == before_.environment.end())
-                ADD_FAILURE() << "The test left the environment variable " << name << " set.";
-            else if (was->second != value)
-                ADD_FAILURE() << "The test left the environment variable " << name << " changed.";
-        }
-        for (const auto& [name, value] : before_.environment)
-            if (!after.environment.count(name))
-                ADD_FAILURE() << "The test left the environment variable " << name << " unset.";
-        if (after.directory != before_.directory)
-            ADD_FAILURE() << "The test left the working directory at " << after.directory;
-        // A simulator or program the test started ends with it, whatever path the test took.
-        for (const auto& [pid, name] : after.children) {
-            if (before_.children.count(pid)) continue;
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            ADD_FAILURE() << "The test left its child process " << name << " (" << pid
-                          << ") behind; it has been ended.";
-        }
+        for (const std::string& change : before_.Changes())
+            ADD_FAILURE() << "The test left " << change << ".";
         before_.Restore();
     }
 
@@ -176,7 +130,61 @@ private:
 
 } // namespace
 
-void InstallProcessStateCheck() {
+ProcessState ProcessState::Now() {
+    ProcessState s;
+    for (const WatchedSlot& slot : Slots())
+        s.slots_.push_back(slot.get());
+    s.fatal_ = CurrentFatalHandler();
+    s.environment_ = Environment();
+    s.directory_ = WorkingDirectory();
+    s.children_ = Children();
+    return s;
+}
+
+std::vector<std::string> ProcessState::Changes() const {
+    std::vector<std::string> changes;
+    const ProcessState now = Now();
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (now.slots_[i] != slots_[i]) changes.push_back(std::string(Slots()[i].what) + " replaced");
+    if (now.fatal_ != fatal_) changes.push_back("the fatal handler replaced");
+    for (const auto& [name, value] : now.environment_) {
+        const auto was = environment_.find(name);
+        if (was == environment_.end())
+            changes.push_back("the environment variable " + name + " set");
+        else if (was->second != value)
+            changes.push_back("the environment variable " + name + " changed");
+    }
+    for (const auto& [name, value] : environment_)
+        if (!now.environment_.count(name)) changes.push_back("the environment variable " + name + " unset");
+    if (now.directory_ != directory_)
+        changes.push_back("the working directory at \"" + now.directory_ + "\"");
+    for (const auto& [pid, name] : now.children_)
+        if (!children_.count(pid))
+            changes.push_back("its child process " + name + " (" + std::to_string(pid) + ") running");
+    return changes;
+}
+
+void ProcessState::Restore() const {
+    for (size_t i = 0; i < slots_.size(); ++i)
+        Slots()[i].set(slots_[i]);
+    plat::SetFatalHandler(fatal_);
+    for (const auto& [name, value] : Environment())
+        if (!environment_.count(name)) unsetenv(name.c_str());
+    for (const auto& [name, value] : environment_)
+        setenv(name.c_str(), value.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::current_path(directory_, ec);
+    // A simulator or program the test started ends with it, whatever path the test took.
+    for (const auto& [pid, name] : Children()) {
+        if (children_.count(pid)) continue;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+}
+
+void InstallProcessStateCheck(std::vector<WatchedSlot> more) {
+    for (WatchedSlot& slot : more)
+        Slots().push_back(std::move(slot));
     ::testing::UnitTest::GetInstance()->listeners().Append(new ProcessStateCheck);
 }
 

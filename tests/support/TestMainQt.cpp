@@ -1,4 +1,5 @@
 #include "platform/Fatal.h"
+#include "platform/QtPrinter.h"
 #include "platform/QtServices.h"
 #include "tests/support/ProcessStateCheck.h"
 
@@ -14,6 +15,6 @@ int main(int argc, char** argv) {
     plat::QtKeyState keys;
     plat::SetKeyState(&keys);
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::InstallProcessStateCheck();
+    testsupport::InstallProcessStateCheck({testsupport::ExchangedSlot("the printer", &plat::SetPrinter)});
     return RUN_ALL_TESTS();
 }

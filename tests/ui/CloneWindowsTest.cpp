@@ -5,6 +5,7 @@
 #include "foundation/cmcGTex.h"
 #include "foundation/indEnviron.h"
 #include "tests/image/ScopedModel.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "tools/radiosim/RadioSim.h"
@@ -30,11 +31,10 @@ protected:
         main.setGeometry(100, 100, 640, 480);
         main.show();
     }
-    ~CloneWindowsTest() override { gGTex = oldTexts; }
 
     testimage::ScopedModel model{0};
     cmcGTex texts;
-    cmcGTex* oldTexts = gGTex;
+    testsupport::ScopedStartupObjects startup;
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};
     QWidget main;

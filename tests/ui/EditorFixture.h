@@ -4,6 +4,7 @@
 #include "cells/CellEngine.h"
 #include "cells/CellHost.h"
 #include "cells/PopupOpener.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/ui/SheetFixture.h"
 #include "ui/cuiCEdit.h"
 #include "ui/cuiFBitsR.h"
@@ -63,13 +64,11 @@ protected:
         overlay += "#End_Of_Ovl\n";
         testsupport::TempDir::WriteFile(dir_.File("editors.ovl"), overlay);
         texts_.SetFile(dir_.File("editors.ovl"));
-        programTexts_ = gGTex;
         gGTex = &texts_;
     }
     ~EditorFixture() override {
         sheet_.reset();
         Drain();
-        gGTex = programTexts_;
     }
 
     // The whole image as it is now, to compare after an edit.
@@ -114,7 +113,7 @@ protected:
     }
 
     cmcGTex texts_;
-    cmcGTex* programTexts_ = nullptr;
+    testsupport::ScopedStartupObjects startup_;
     EditorOpener editors_{Engine()};
     ScopedHostPart<PopupOpener> useEditors_{Engine().Host().popups, &editors_};
 };

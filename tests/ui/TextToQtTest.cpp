@@ -4,6 +4,7 @@
 #include "foundation/ProgramProfile.h"
 #include "platform/QtServices.h"
 #include "platform/QtText.h"
+#include "tests/support/ScopedStartupObjects.h"
 #include "tests/ui/AppFixture.h"
 #include "ui/ComPortDialog.h"
 #include "ui/TForm1.h"
@@ -135,7 +136,7 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
                                          nullptr};
     cmcGTex texts;
     texts.SetLines(kLines);
-    cmcGTex* old = gGTex;
+    testsupport::ScopedStartupObjects startup;
     gGTex = &texts;
     plat::ScriptedMessageBox boxes;
     plat::ScopedMessageBoxes useBoxes{&boxes};
@@ -164,7 +165,6 @@ TEST(TextToQtComPort, TheDialogShowsTheOverlaysBytesAndTypedOnesComeBack) {
         EXPECT_EQ(boxes.Log()[0].text, "1 to 256" + kDegree);
         EXPECT_EQ(boxes.Log()[0].caption, "Title" + kDegree);
     }
-    gGTex = old;
 }
 
 } // namespace
