@@ -29,7 +29,7 @@ struct SheetScope {
     cmcEvMan* oldBus = std::exchange(gEvMan, &bus);
     cmcEeprom image;
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
-    ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &image};
+    ScopedHostPart<cmcEeprom> useImage{adjust.host, &image};
 };
 
 } // namespace adjtest

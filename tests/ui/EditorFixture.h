@@ -116,7 +116,7 @@ protected:
     cmcGTex texts_;
     cmcGTex* programTexts_ = nullptr;
     EditorOpener editors_{Engine()};
-    ScopedHostPart<PopupOpener> useEditors_{Engine().Host().popups, &editors_};
+    ScopedHostPart<PopupOpener> useEditors_{Engine().Host(), &editors_};
 };
 
 } // namespace uitest
