@@ -163,8 +163,6 @@ public:
 
     // --- AdjustManager: what the cells call
     cmcEeprom& RadioCopy() override;
-    AdjustState& State() override { return state_; }
-    const AdjustState& State() const { return state_; }
     // The item named by its image byte, with the value the working image holds.
     int32_t SendAdjustCommand(int32_t item) override;
     // The item value list of a list item (88, 89, 90, 91, 186), by its image byte.
@@ -201,6 +199,8 @@ public:
     // adjustment transfer runs. Nothing steps and nothing is drawn out to the
     // radio from the request on.
     bool StopForClose(std::function<void()> closed);
+    // A read begins that leads into adjustment use once it has loaded.
+    void BeginEntryRead();
     // The read that leads into adjustment use ends as a read alone.
     void ForgoEntry();
     bool Closing() const { return closing_; }
@@ -210,7 +210,7 @@ public:
     bool PeakSweepRunning() const override { return state_.PeakSearch != kPeakIdle; }
     bool EnteringAdjustment() const override { return state_.AdjustPhase == AdjustPhaseCode::Entry; }
 
-    // --- What the procedures keep besides State()
+    // --- What the procedures keep besides the adjustment state
     // A level item's procedures: the levels each kind took and sent, the
     // levels the user edits, the frequencies they were taken at, and the
     // slopes worked out from them.
@@ -297,7 +297,6 @@ private:
     int32_t SelectedFrequency();
 
     AdjustWorkspace& ws_;
-    AdjustState state_;
     BestRange ranges_[6]; // items 19, 20, 88, 90, 89, 91
     uint8_t chained_ = 0;
     uint8_t replies_[4] = {};

@@ -112,9 +112,8 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
         return FormInputGate::Turn::Swallow;
     }
     if (FormInputGate::IsPress(event)) {
-        AdjustState& state = automation_.State();
         // The marked values go out again with the next drawing, also after a click that draws nothing.
-        if (std::exchange(state.RedrawSendsHeld, false) && gEvMan) gEvMan->Post(evRedrawSheet);
+        if (automation_.LiftRedrawHold() && gEvMan) gEvMan->Post(evRedrawSheet);
     }
     if (MainFormEnabled()) return FormInputGate::Turn::Now;
     // A clone job, or a box over the form, keeps it locked; an adjustment transfer is over in moments.

@@ -92,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      a.StartSweepAuto10();
                                      for (int i = 0; i < 4; ++i)
                                          a.StepPass(); // the slopes cleared, one command a pass
-                                     a.State().LevelStep =
-                                         adj::AdjustStep::LevelAccepted; // the user's second Enter
+                                     a.AcceptLevel();  // the user's second Enter
                                  },
                                  Automation::kLevelDoneKey,
                                  {108}}),
@@ -151,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Automation::InputUse::All},
         RunningCase{"Capture",
                     [](Automation& a) {
-                        a.State().AdjustPhase = adj::AdjustPhaseCode::SignalCapture;
+                        a.BeginCapture();
                         a.StartSweep(adj::Sweep::SignalCapture, adj::kCaptureFirst);
                     },
                     adj::Sweep::SignalCapture, false, Automation::InputUse::EnterOnly}),
