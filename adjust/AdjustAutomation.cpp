@@ -327,7 +327,7 @@ void AdjustAutomation::OnDone(const dst_CDrv_Result& result) {
         if (std::exchange(readBackPending_, false)) ++state_.ReadBacks;
     } else {
         readBackPending_ = false;
-        state_.RedrawSendsHeld = true;
+        HoldRedrawSends();
         // A copy of the radio's state that took the value at once did not get it after all.
         for (const auto& [at, value] : others)
             *at = static_cast<uint8_t>(~value);
@@ -369,6 +369,10 @@ bool AdjustAutomation::StopForClose(std::function<void()> closed) {
     if (restTimer_) restTimer_->Stop();
     if (!IsDriverBusy()) ContinueClose(false);
     return true;
+}
+
+void AdjustAutomation::BeginEntryRead() {
+    state_.AdjustPhase = AdjustPhaseCode::EntryRead;
 }
 
 void AdjustAutomation::ForgoEntry() {

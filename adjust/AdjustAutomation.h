@@ -87,8 +87,6 @@ public:
 
     // --- AdjustManager: what the cells call
     cmcEeprom& RadioCopy() override;
-    AdjustState& State() override { return state_; }
-    const AdjustState& State() const { return state_; }
     // The item named by its image byte, with the value the working image holds.
     int32_t SendAdjustCommand(int32_t item) override;
     void StartSweep(Sweep sweep, int32_t item) override;
@@ -124,6 +122,8 @@ public:
     // adjustment transfer runs. Nothing steps and nothing is drawn out to the
     // radio from the request on.
     bool StopForClose(std::function<void()> closed);
+    // A read begins that leads into adjustment use once it has loaded.
+    void BeginEntryRead();
     // The read that leads into adjustment use ends as a read alone.
     void ForgoEntry();
 
@@ -160,6 +160,7 @@ private:
     // The procedure's name, as the status line gives it.
     static std::string ProcedureName(Sweep sweep);
 
+    // --- What the procedures keep besides the adjustment state
     // A level item's procedures: the levels each kind took and sent, the
     // levels the user edits, the frequencies they were taken at, and the
     // slopes worked out from them.
@@ -254,7 +255,6 @@ private:
     int32_t SelectedFrequency();
 
     AdjustWorkspace& ws_;
-    AdjustState state_;
     BestRange ranges_[kPeakCount];
     uint8_t chained_ = 0;
     uint8_t replies_[4] = {};

@@ -8,12 +8,17 @@
 namespace adj {
 
 AdjustCellHost::AdjustCellHost() {
-    program = &AdjustProfile();
+    Lend<const ProgramProfile>(&AdjustProfile());
 }
 
-AdjustManager* Automation(const CellHost& host) {
+AdjustManager* Automation(CellHost& host) {
+    auto* own = dynamic_cast<AdjustCellHost*>(&host);
+    return own ? own->Automation() : nullptr;
+}
+
+const AdjustManager* Automation(const CellHost& host) {
     const auto* own = dynamic_cast<const AdjustCellHost*>(&host);
-    return own ? own->automation : nullptr;
+    return own ? own->Automation() : nullptr;
 }
 
 AdjustManager* Automation(const CellEngine& engine) {

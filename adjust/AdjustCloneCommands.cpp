@@ -17,13 +17,11 @@ AdjustCloneCommands::AdjustCloneCommands(AdjustDocument& document, ::indCloneMan
 
 // Without a main form in the session a read only loads.
 void AdjustCloneCommands::OnReadStarted() {
-    if (doc_.MainFormJoined()) doc_.Automation().State().AdjustPhase = AdjustPhaseCode::EntryRead;
+    if (doc_.MainFormJoined()) doc_.Automation().BeginEntryRead();
 }
 
 void AdjustCloneCommands::OnReadFailed() {
-    AdjustState& state = doc_.Automation().State();
-    if (doc_.MainFormJoined() && state.AdjustPhase == AdjustPhaseCode::EntryRead)
-        state.AdjustPhase = AdjustPhaseCode::None;
+    if (doc_.MainFormJoined()) doc_.Automation().ForgoEntry();
 }
 
 void AdjustCloneCommands::OnReadTaken(const cmcEeprom& read) {

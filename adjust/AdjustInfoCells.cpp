@@ -18,8 +18,9 @@ namespace {
 constexpr int32_t kSerialOffset = 37;
 
 void InfoSerial(CellFrame& f) {
-    if (!f.host.document) return;
-    f.Show(FormatShortSerialNumber(f.host.document->InfoBlock().data()).value_or(" "));
+    AppManager* document = f.host.Lent<AppManager>();
+    if (!document) return;
+    f.Show(FormatShortSerialNumber(document->InfoBlock().data()).value_or(" "));
 }
 
 constexpr int32_t kRevisionByte = 34;
@@ -28,8 +29,9 @@ constexpr int32_t kDigitalRevision = 76;
 constexpr int32_t kDigitalSum = 82;
 
 void InfoRevision(CellFrame& f) {
-    if (!f.host.document) return;
-    const uint8_t revision = f.host.document->InfoBlock()[kRevisionByte];
+    AppManager* document = f.host.Lent<AppManager>();
+    if (!document) return;
+    const uint8_t revision = document->InfoBlock()[kRevisionByte];
     f.Show(conv::Format("%d.%d", revision >> 4, revision & 0x0F));
 }
 
@@ -64,7 +66,7 @@ std::string OptionUnits(const uint8_t* info) {
 }
 
 void InfoOption(CellFrame& f) {
-    if (f.host.document) f.Show(OptionUnits(f.host.document->InfoBlock().data()));
+    if (AppManager* document = f.host.Lent<AppManager>()) f.Show(OptionUnits(document->InfoBlock().data()));
 }
 
 // The edit menu's command is its top cell's id in this program.
@@ -75,7 +77,7 @@ int32_t EditMenuCommand(const CellFrame& f) {
 // Opening the edit menu fills it with the "no item" entry whenever the menu
 // is there; the menu itself drops the entry once rows give it commands.
 void EditMenuTop(CellFrame& f) {
-    if (!f.IsEnter() || !f.host.document || !gEvMan) return;
+    if (!f.IsEnter() || !f.host.Lent<AppManager>() || !gEvMan) return;
     const int32_t command = EditMenuCommand(f);
     if (f.host.Window().MainMenuSubItemCount(command) < 0) return;
     gEvMan->PostText(evBuildMenuItems, f.host.Window().MainMenuContext(), command, "GI_PMenu_NoItem");

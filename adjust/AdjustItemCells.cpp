@@ -67,12 +67,11 @@ uint8_t ImageByte(const CellFrame& f, int32_t address) {
 // drawing; a drawing request may while no failure holds it and the main
 // form has rested since the last transfer.
 bool MaySend(const CellFrame& f, AdjustManager& m) {
-    AdjustState& s = m.State();
     if (f.IsUserInput()) {
-        s.RedrawSendsHeld = false;
+        m.LiftRedrawHold();
         return true;
     }
-    return !s.RedrawSendsHeld && m.RedrawMaySend();
+    return !m.State().RedrawSendsHeld && m.RedrawMaySend();
 }
 
 // Sends the item while the radio does not hold its value yet, and marks it while it still does not.
@@ -240,7 +239,7 @@ void LevelValue(CellFrame& f) {
     AdjustManager* automation = Automation(f);
     if (!level.procedure || !automation) return;
     const LevelProcedure& item = *level.procedure;
-    AdjustState& s = automation->State();
+    const AdjustState& s = automation->State();
     int32_t value = automation->EditedLevel(item.phase);
     const int answer = ConvAdjustCell(f.request, 1, value, 0, kByteMax, f.result);
     const bool running = s.AdjustPhase == item.phase;
@@ -255,7 +254,7 @@ void LevelValue(CellFrame& f) {
         // start the busy link refused leaves the phase free for the next one.
         automation->StartSweep(item.sweep, level.byte);
     } else if (running && s.LevelStep == AdjustStep::LevelLive) {
-        s.LevelStep = AdjustStep::LevelAccepted;
+        automation->AcceptLevel();
     }
 }
 
@@ -273,31 +272,11 @@ void LevelBar(CellFrame& f) {
 
 constexpr AdjustPhaseCode kPhaseCapture = AdjustPhaseCode::SignalCapture;
 
-// A reading came in since the live step began: an Enter keeps a reference
-// only then, so a reference is never a stale byte. An Enter that comes
-// sooner waits for the reading.
-bool Read(const AdjustState& s) {
-    return s.ReadBacks != s.CaptureReadsAt;
-}
-
-// The Enters the capture still has a use for: one for each reference not yet kept.
-uint8_t EntersLeft(const AdjustState& s) {
-    switch (s.LevelStep) {
-    case AdjustStep::CaptureFirstLive:
-        return 2;
-    case AdjustStep::CaptureFirstSend:
-    case AdjustStep::CaptureSecondLive:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 void CaptureValue(CellFrame& f) {
     AdjustManager* automation = Automation(f);
     if (!automation) return;
     AdjustManager& m = *automation;
-    AdjustState& s = m.State();
+    const AdjustState& s = m.State();
     const uint8_t first = ImageByte(f, kCaptureFirst);
     const uint8_t second = ImageByte(f, kCaptureSecond);
     int32_t value = first;
@@ -306,25 +285,16 @@ void CaptureValue(CellFrame& f) {
     if (answer == 1) ShowStatus(gGTex ? gGTex->GetTextLine(kNotTakenKey, 0) : std::string());
     if (answer == 2) {
         if (s.AdjustPhase == AdjustPhaseCode::None && s.LevelStep == AdjustStep::Idle) {
-            s.AdjustPhase = kPhaseCapture;
-            s.LevelStep = AdjustStep::CaptureFirstLive;
-            s.CaptureReadsAt = s.ReadBacks;
-            s.CaptureEnters = 0;
+            m.BeginCapture();
             m.StartSweep(Sweep::SignalCapture, kCaptureFirst);
             ShowStatus(Text(kCaptureFirstKey));
         } else if (s.AdjustPhase == kPhaseCapture) {
             // Each press keeps one reference, whenever it comes; one past the last is not kept for later.
-            s.CaptureEnters = std::min<uint8_t>(s.CaptureEnters + 1, EntersLeft(s));
+            m.TakeCaptureEnter();
         }
     }
     if (s.AdjustPhase != kPhaseCapture) return;
-    if (s.LevelStep == AdjustStep::CaptureFirstLive && s.CaptureEnters > 0 && Read(s)) {
-        s.LevelStep = AdjustStep::CaptureFirstSend;
-        --s.CaptureEnters;
-    } else if (s.LevelStep == AdjustStep::CaptureSecondLive && s.CaptureEnters > 0 && Read(s)) {
-        s.LevelStep = AdjustStep::CaptureSecondSend;
-        --s.CaptureEnters;
-    }
+    m.KeepCaptureReading();
     if (!MaySend(f, m)) return;
     // The live readings repeat with every redraw while the user watches them.
     const bool linkFree = !m.IsItemPending() && !m.IsDriverBusy();
@@ -335,8 +305,7 @@ void CaptureValue(CellFrame& f) {
     case AdjustStep::CaptureFirstSend:
         if (!linkFree) break;
         m.SendItemCode(kCaptureFirst, first);
-        s.LevelStep = AdjustStep::CaptureSecondLive;
-        s.CaptureReadsAt = s.ReadBacks;
+        m.BeginSecondCaptureReading();
         ShowStatus(FormatOneNumber(Text(kCaptureSecondKey), first));
         break;
     case AdjustStep::CaptureSecondLive:
@@ -345,9 +314,7 @@ void CaptureValue(CellFrame& f) {
     case AdjustStep::CaptureSecondSend:
         if (!linkFree) break;
         m.SendItemCode(kCaptureSecond, second);
-        s.LevelStep = AdjustStep::Idle;
-        s.AdjustPhase = AdjustPhaseCode::None;
-        s.CaptureEnters = 0;
+        m.EndCapture();
         f.resultFlags |= kImageChanged;
         ShowStatus(
             FormatOneNumber(FormatOneNumber(Text(kCaptureDoneKey), ImageByte(f, kCaptureFirst)), second));
@@ -372,10 +339,10 @@ void CaptureBar(CellFrame& f) {
 void RssiLevel(CellFrame& f) {
     AdjustManager* automation = Automation(f);
     if (!automation) return;
-    AdjustState& s = automation->State();
+    const AdjustState& s = automation->State();
     int32_t value = s.RssiLevel;
     if (ConvAdjustCell(f.request, 0, value, kRssiMin, kRssiMax, f.result) == 1 && value != s.RssiLevel) {
-        s.RssiLevel = static_cast<uint8_t>(value);
+        automation->SelectRssiLevel(static_cast<uint8_t>(value));
         f.resultFlags |= kImageChanged;
     }
     if (s.RssiLevel != s.RadioRssiLevel && MaySend(f, *automation)) automation->SendRssiLevel(s.RssiLevel);
@@ -404,20 +371,21 @@ int32_t NextProgrammed(const cmcEeprom& image, int32_t current, int32_t candidat
 void ChannelNumber(CellFrame& f) {
     AdjustManager* automation = Automation(f);
     if (!automation) return;
-    AdjustState& s = automation->State();
-    uint8_t& selected = s.WorkBytes[0];
+    const AdjustState& s = automation->State();
     // One beyond each end, so that stepping past either wraps.
-    int32_t value = selected;
+    int32_t value = s.WorkBytes[0];
     ConvAdjustCell(f.request, 0, value, 0, TestChannel::kCount + 1, f.result);
-    if (value != selected) {
-        const int32_t next = NextProgrammed(f.image, selected, value, selected < value ? 1 : -1);
-        if (next != selected) {
-            selected = static_cast<uint8_t>(next);
+    if (value != s.WorkBytes[0]) {
+        const uint8_t current = s.WorkBytes[0];
+        const int32_t next = NextProgrammed(f.image, current, value, current < value ? 1 : -1);
+        if (next != current) {
+            automation->SelectTestChannel(static_cast<uint8_t>(next));
             f.resultFlags |= kImageChanged;
         }
         // The converter showed the stepped number; show the one chosen.
-        f.Show(conv::Format("%d", selected));
+        f.Show(conv::Format("%d", s.WorkBytes[0]));
     }
+    const uint8_t selected = s.WorkBytes[0];
     if (selected != s.RadioChannel && MaySend(f, *automation)) automation->SendTestChannel(selected);
     f.SetWarning(selected != s.RadioChannel);
 }

@@ -130,13 +130,43 @@ enum class Sweep : uint8_t {
 // list of them to the radio, starting the automatic procedures, whether the
 // link is free, and the A/D readings. The adjustment link implements it; the
 // cells reach it through their host (AdjustCellHost).
+// The manager holds the adjustment state. Its procedures change it as they
+// run; the cells read it, and change it only through the operations below.
 class AdjustManager {
 public:
     virtual ~AdjustManager() = default;
 
     // What the radio is known to hold.
     virtual cmcEeprom& RadioCopy() = 0;
-    virtual AdjustState& State() = 0;
+    const AdjustState& State() const { return state_; }
+
+    // The user's own key, value or command on an item lifts the hold a failed
+    // transfer put on drawing; true when there was one.
+    bool LiftRedrawHold();
+    // A transfer failed: drawing an item sends nothing until the user acts again.
+    void HoldRedrawSends();
+    // The test channel (1..40) and the signal-strength level (1..14) the user
+    // selected; what the radio was told stays as it was until they are sent.
+    void SelectTestChannel(uint8_t channel);
+    void SelectRssiLevel(uint8_t level);
+    // The user's second Enter on the level a level procedure waits on: the
+    // procedure takes it at its next step.
+    void AcceptLevel();
+
+    // The signal-strength capture, as its cell steps it: the first reference
+    // is read live; each Enter keeps one reading, whenever it comes after the
+    // live step began; a kept reading is sent as the reference, and the second
+    // is read live the same way.
+    void BeginCapture();
+    // An Enter on the capture; one past the references still to keep is dropped.
+    void TakeCaptureEnter();
+    // A waiting Enter keeps the reading taken since the live step began: the
+    // capture goes on to send it. Nothing changes without both.
+    void KeepCaptureReading();
+    // The first reference went out: the second is read live from now on.
+    void BeginSecondCaptureReading();
+    // The second reference went out, and the capture is over.
+    void EndCapture();
 
     // Sends adjustment item `item` with its value from the working image;
     // 0 when the command went out, else the link's refusal.
@@ -175,6 +205,9 @@ public:
     virtual bool RedrawMaySend() { return true; }
     // The procedure running now, as its cell started it; none while none runs.
     virtual std::optional<Sweep> RunningProcedure() const { return std::nullopt; }
+
+protected:
+    AdjustState state_;
 };
 
 } // namespace adj

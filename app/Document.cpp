@@ -88,13 +88,19 @@ Document::~Document() {
 }
 
 void Document::SetCellHost(CellHost* host) {
-    if (host_ && host_->image == &working_) host_->image = nullptr;
-    if (host_ && host_->document == this) host_->document = nullptr;
+    if (host_) {
+        host_->TakeBack<cmcEeprom>(&working_);
+        host_->TakeBack<AppManager>(this);
+    }
     host_ = host;
     if (host_) {
-        host_->image = &working_;
-        host_->document = this;
+        host_->Lend<cmcEeprom>(&working_);
+        host_->Lend<AppManager>(this);
     }
+}
+
+CellHost& Document::Host() {
+    return host_ ? *host_ : CellHost::None();
 }
 
 const CellHost& Document::Host() const {

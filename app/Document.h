@@ -58,6 +58,7 @@ public:
     // document while the document lives.
     void SetCellHost(CellHost* host);
     // That host; an empty one before the document is given one.
+    CellHost& Host();
     const CellHost& Host() const;
     void SetWindow(DocumentWindow* window) { window_ = window; }
     DocumentWindow* Window() const { return window_; }

@@ -40,7 +40,7 @@ ProgramGlobals::ProgramGlobals(const ProgramProfile& profile, const EngineFactor
     evMan_ = std::make_unique<cmcEvMan>();
     gEvMan = evMan_.get();
     engine_ = makeEngine();
-    engine_->Host().program = &profile;
+    engine_->Host().Lend<const ProgramProfile>(&profile);
     document_ = makeDocument(profile, programDirectory, *engine_);
     document_->SetCellHost(&engine_->Host());
 }

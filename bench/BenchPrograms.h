@@ -93,21 +93,21 @@ public:
         gEnviron = &env_;
         texts_.SetFile(overlayPath);
         gGTex = &texts_;
-        cells_.host.layouts = &cache_;
+        cells_.host.Lend<cmcFCache>(&cache_);
         sched_.Install();
         bus_ = std::make_unique<cmcEvMan>();
         gEvMan = bus_.get();
         bus_->AddListener(&CellGlobals::AnswerBankAndSite, nullptr);
         LoadStartupData(image_, texts_, model);
-        cells_.host.image = &image_;
+        cells_.host.Lend<cmcEeprom>(&image_);
         ProgramBankZero(image_, kind_);
     }
     ~CellGlobals() {
         bus_->RemoveListener(&CellGlobals::AnswerBankAndSite, nullptr);
         gEvMan = nullptr;
         bus_.reset();
-        cells_.host.image = nullptr;
-        cells_.host.layouts = nullptr;
+        cells_.host.Lend<cmcEeprom>(nullptr);
+        cells_.host.Lend<cmcFCache>(nullptr);
         gGTex = nullptr;
         gEnviron = nullptr;
     }

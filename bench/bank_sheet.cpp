@@ -84,13 +84,13 @@ public:
         gEnviron->ModelType = kModel;
         gEnviron->FontSizePercentage = 100;
         Doc().LoadStartupData();
-        Engine().Host().layouts = &lists_;
+        Engine().Host().Lend<cmcFCache>(&lists_);
         bench::ProgramBankZero(Doc().WorkingImage(), ModelClassOf(kModel));
         host_.resize(1000, 600);
         host_.show();
         QApplication::processEvents();
     }
-    ~Program() { Engine().Host().layouts = nullptr; }
+    ~Program() { Engine().Host().Lend<cmcFCache>(nullptr); }
 
     // The host as the main window's sheet panel is, shown.
     QWidget& Host() { return host_; }

@@ -37,10 +37,10 @@ public:
         env_.ModelType = 0;
         gEnviron = &env_;
         image_.SetSize(layout::kImageSize);
-        host_.image = &image_;
+        host_.Lend<cmcEeprom>(&image_);
         texts_.SetFile(plat::ProgramDirectory() + "QT4410R.OVL");
         gGTex = &texts_;
-        host_.layouts = &cache_;
+        host_.Lend<cmcFCache>(&cache_);
         for (int32_t n = 0; n < layout::kChannelRows; ++n) {
             datCh record(&image_);
             record.Load(1, n);

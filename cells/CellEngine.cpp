@@ -188,13 +188,15 @@ void RowEdit(CellFrame& f) {
 // The serial number goes to the clipboard as the information sheet shows it.
 void CopySerialNumber(CellFrame& f) {
     const auto serialNumber = f.engine.Numbers().serialNumber;
-    if (!f.host.document || !serialNumber) return;
-    if (std::optional<std::string> text = serialNumber(f.host.document->InfoBlock().data()))
+    AppManager* document = f.host.Lent<AppManager>();
+    if (!document || !serialNumber) return;
+    if (std::optional<std::string> text = serialNumber(document->InfoBlock().data()))
         plat::SystemClipboard().SetText(*text);
 }
 
 void ContextHelp(CellFrame& f) {
-    ShowProgramHelp(f.request, f.host.document ? f.host.document->GetCellHelpContext(f.request) : 0);
+    AppManager* document = f.host.Lent<AppManager>();
+    ShowProgramHelp(f.request, document ? document->GetCellHelpContext(f.request) : 0);
     f.handled = true;
 }
 
@@ -312,9 +314,9 @@ void Finish(CellFrame& f, int32_t notify) {
     cmcCellCapsule& r = f.request;
     if (f.recordKind != 0) f.resultFlags |= CellFrame::kFlagRecord;
     if (notify && r.notifyClosure) r.notifyClosure(r, f.resultFlags);
-    if (f.IsUserInput() && f.host.document) {
+    if (AppManager* document = f.host.Lent<AppManager>(); f.IsUserInput() && document) {
         f.host.Window().ScheduleWarningCheck();
-        f.host.document->UpdateModified();
+        document->UpdateModified();
     }
 }
 

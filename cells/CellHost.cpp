@@ -51,41 +51,68 @@ private:
     }
 };
 
+// Shared by every host without a window, or without an opener: they hold nothing.
+NoWindow& NoneWindow() {
+    static NoWindow none;
+    return none;
+}
+
+NoPopupOpener& NonePopups() {
+    static NoPopupOpener none;
+    return none;
+}
+
 } // namespace
 
 const ProgramProfile& CellHost::Program() const {
-    if (!program) plat::Fatal("No program profile for the cells.");
-    return *program;
+    if (!program_) plat::Fatal("No program profile for the cells.");
+    return *program_;
 }
 
-cmcEeprom& CellHost::Image() const {
-    if (!image) plat::Fatal("No current memory image.");
-    return *image;
+cmcEeprom& CellHost::Image() {
+    if (!image_) plat::Fatal("No current memory image.");
+    return *image_;
 }
 
-AppManager& CellHost::Document() const {
-    if (!document) plat::Fatal("No application manager.");
-    return *document;
+const cmcEeprom& CellHost::Image() const {
+    return const_cast<CellHost&>(*this).Image();
 }
 
-WindowCommands& CellHost::Window() const {
-    // Shared by every host without a window: it holds nothing.
-    static NoWindow none;
-    return window ? *window : none;
+AppManager& CellHost::Document() {
+    if (!document_) plat::Fatal("No application manager.");
+    return *document_;
 }
 
-PopupOpener& CellHost::Popups() const {
-    // Shared by every host without an opener: it holds nothing.
-    static NoPopupOpener none;
-    return popups ? *popups : none;
+const AppManager& CellHost::Document() const {
+    return const_cast<CellHost&>(*this).Document();
 }
 
-cmcFCache& CellHost::Layouts() const {
-    if (!layouts) plat::Fatal("No layout cache for the lists.");
-    return *layouts;
+WindowCommands& CellHost::Window() {
+    return window_ ? *window_ : NoneWindow();
 }
 
-const CellHost& CellHost::None() {
-    static const CellHost none;
+const WindowCommands& CellHost::Window() const {
+    return window_ ? *window_ : NoneWindow();
+}
+
+PopupOpener& CellHost::Popups() {
+    return popups_ ? *popups_ : NonePopups();
+}
+
+const PopupOpener& CellHost::Popups() const {
+    return popups_ ? *popups_ : NonePopups();
+}
+
+cmcFCache& CellHost::Layouts() {
+    if (!layouts_) plat::Fatal("No layout cache for the lists.");
+    return *layouts_;
+}
+
+const cmcFCache& CellHost::Layouts() const {
+    return const_cast<CellHost&>(*this).Layouts();
+}
+
+CellHost& CellHost::None() {
+    static CellHost none;
     return none;
 }

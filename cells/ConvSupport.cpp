@@ -78,7 +78,7 @@ std::string Format(const char* format, ...) {
 
 namespace conv {
 
-const CellHost& HostOf(const cmcCellCapsule& request) {
+CellHost& HostOf(const cmcCellCapsule& request) {
     return request.host ? *request.host : CellHost::None();
 }
 

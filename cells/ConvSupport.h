@@ -57,7 +57,7 @@ class cmcGTex;
 namespace conv {
 // The host of the engine that runs the request; one with nothing in it when
 // no engine does.
-const CellHost& HostOf(const cmcCellCapsule& request);
+CellHost& HostOf(const cmcCellCapsule& request);
 // The vocabulary of the engine that runs the request; fatal when none does.
 const CellVocabulary& WordsOf(const cmcCellCapsule& request);
 // The text table of the request, else the program's.

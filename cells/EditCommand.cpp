@@ -137,7 +137,7 @@ bool MoveRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, Rows bloc
     return true;
 }
 
-void ClearSelectedRows(const CellHost& host, cmcCellCapsule& request, datCh& record, int32_t firstRow,
+void ClearSelectedRows(CellHost& host, cmcCellCapsule& request, datCh& record, int32_t firstRow,
                        int32_t lastRow) {
     if (!datCh::FieldFlag(record.kind)) return;
     const Rows rows = Within(Selection(request, record), firstRow, lastRow);
@@ -146,15 +146,6 @@ void ClearSelectedRows(const CellHost& host, cmcCellCapsule& request, datCh& rec
     ClearRows(*record.image, host.Document().ReferenceImage(), record.kind, rows.first, rows.last);
     Status("GI_AppMess_S_Clear", false);
 }
-
-// Marks the host's rows as being deleted for the lifetime of a scope.
-struct DeletingRows {
-    explicit DeletingRows(CellHost& host) : host(host) { host.deletingRows = true; }
-    ~DeletingRows() { host.deletingRows = false; }
-    DeletingRows(const DeletingRows&) = delete;
-    DeletingRows& operator=(const DeletingRows&) = delete;
-    CellHost& host;
-};
 
 // Removes exactly the selected rows of the sheet's bank or site: the rows go
 // one by one, each time the first of them, so the current row plays no part.
@@ -192,7 +183,7 @@ void DeleteRows(CellHost& host, const CellFrameNumbers& numbers, cmcCellCapsule&
                 row.refCOff = true;
                 row.Store(record.kind, refC);
             }
-            const DeletingRows deleting(host);
+            const CellHost::RowsDeleting deleting(host);
             for (int32_t n = rows.first; n <= rows.last; ++n)
                 if (gEvMan) gEvMan->Send(evRemoveChannelRow, unit, rows.first);
         }

@@ -97,7 +97,7 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
     const std::string modeKey = ConvKeyText(ModeListOf(which));
     const std::string bankKey = ConvKeyText(ConvKey::ScanZoneSel);
     cmcEeprom& image = ImageOf(record, request);
-    const CellHost& host = conv::HostOf(request);
+    CellHost& host = conv::HostOf(request);
     int changed = 0;
 
     switch (conv::PickedList(request)) {
@@ -106,7 +106,7 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         MarkSecondPriority(record, which, value);
         changed = 1;
         if (value == kScanChannelItem) {
-            host.Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, host.scanSelectionBank,
+            host.Popups().OpenList(conv::OpenerOf(request), listcell::FlexZoneSel, host.ScanSelectionBank(),
                                    request.texts, bankKey);
             out = cmcCellCapsule::kResultPopupOpened;
         }
@@ -114,7 +114,7 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
     }
     case listcell::FlexZoneSel: {
         const int32_t bank = conv::PickedItem(request)->index;
-        if (request.host) request.host->scanSelectionBank = bank;
+        if (request.host) request.host->PickScanSelectionBank(bank);
         if (IsValidBank(bank) && GetBankChannelCount(image, bank) > 0)
             host.Popups().OpenChannelList(conv::OpenerOf(request), listcell::FlexCHSel, request.texts,
                                           ConvKeyText(ConvKey::ScanCHSel), kChannelSheetParams);
@@ -125,7 +125,7 @@ int ConvScanChannelCell(cmcCellCapsule& request, datCh& record, int32_t& value, 
         break;
     }
     case listcell::FlexCHSel: {
-        const int32_t bank = host.scanSelectionBank;
+        const int32_t bank = host.ScanSelectionBank();
         const int32_t channel = GetBankFirstChannel(image, bank) + conv::PickedItem(request)->index;
         ChannelOf(record, which) = std::clamp(channel, 0, kLastChannel);
         changed = 1;

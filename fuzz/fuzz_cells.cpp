@@ -133,7 +133,7 @@ struct Process {
         plat::SetMessageBoxes(&boxes);
         plat::SetHelpViewer(&help);
         plat::SetClipboard(&clipboard);
-        cells.host.layouts = &lists;
+        cells.host.Lend<cmcFCache>(&lists);
         for (int model = 0; model < kModels; ++model)
             BuildStartupImage(startup[static_cast<size_t>(model)], model);
         working = startup[0];
@@ -143,7 +143,7 @@ struct Process {
     // The main window's part: rows inserted and removed, and the open sheet's bank and site.
     static void OnEvent(void* user, const cmcEvent& ev) {
         auto* self = static_cast<Process*>(user);
-        if (AppManager* app = self->cells.host.document)
+        if (AppManager* app = self->cells.host.Lent<AppManager>())
             HandleRowEvent(ev, app->WorkingImage(), app->ReferenceImage(), GetModelClass());
         if (ev.mode != evModeSentWithAnswer) return;
         if (ev.type == evQueryBank) gEvMan->Answer(self->bank, 0);
@@ -217,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Same size as what they held: the copies reuse the buffers.
     app.WorkingImage() = process.startup[static_cast<size_t>(model)];
     app.ReferenceImage() = process.startup[static_cast<size_t>(model)];
-    process.cells.host.document = &app;
-    process.cells.host.image = &app.WorkingImage();
+    process.cells.host.Lend<AppManager>(&app);
+    process.cells.host.Lend<cmcEeprom>(&app.WorkingImage());
     datClipCh clip;
     SetProgramClipboard(&clip);
     struct Unbind {
@@ -226,14 +226,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         RecordingAppManager& app;
         ~Unbind() {
             SetProgramClipboard(nullptr);
-            process.cells.host.image = nullptr;
-            process.cells.host.document = nullptr;
+            process.cells.host.Lend<cmcEeprom>(nullptr);
+            process.cells.host.Lend<AppManager>(nullptr);
             std::swap(app.WorkingImage(), process.working);
             std::swap(app.ReferenceImage(), process.reference);
         }
     } unbind{process, app};
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups(process.cells.host.popups, &popups);
+    ScopedHostPart<PopupOpener> usePopups(process.cells.host, &popups);
 
     int32_t chParams[cmcCellObj::kChParams] = {};
     cmcCellObj cell{CloningCellVocabulary()};

@@ -18,7 +18,7 @@ cmcGTex& TextsOr(cmcGTex* texts) {
 } // namespace
 
 ProgramPopupOpener::ProgramPopupOpener(const CellEngine& engine)
-    : engine_(engine), lent_(engine.Host().popups, this) {}
+    : engine_(engine), lent_(engine.Host(), this) {}
 
 ProgramPopupOpener::~ProgramPopupOpener() = default;
 

@@ -104,8 +104,9 @@ void cuiEeDebugWin::Redraw() {
 }
 
 void cuiEeDebugWin::SelectAddress(intptr_t address) {
-    if (!sheet_ || !host_.document) return;
-    if (address < 0 || address >= host_.document->WorkingImage().GetSize()) return;
+    AppManager* document = host_.Lent<AppManager>();
+    if (!sheet_ || !document) return;
+    if (address < 0 || address >= document->WorkingImage().GetSize()) return;
     const int32_t a = static_cast<int32_t>(address);
     const int32_t col = (a % kBytesPerRow) * 2 + kLeadingCols;
     const int32_t row = a / kBytesPerRow + kLeadingRows;

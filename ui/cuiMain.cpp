@@ -132,7 +132,7 @@ cuiMain::cuiMain(Document& document)
     task_->SetHandler(&cuiMain::OnTaskThunk, this);
     gEvMan->AddListener(&cuiMain::OnEventThunk, this);
     document_.SetWindow(this);
-    host_.window = this;
+    host_.Lend<WindowCommands>(this);
 }
 
 const CellEngine& cuiMain::Engine() const {
@@ -141,7 +141,7 @@ const CellEngine& cuiMain::Engine() const {
 
 cuiMain::~cuiMain() {
     if (document_.Window() == this) document_.SetWindow(nullptr);
-    if (host_.window == this) host_.window = nullptr;
+    host_.TakeBack<WindowCommands>(this);
     delete repeaterWindow_.data();
     // The progress window belongs to this window, though the document's clone manager shows it.
     if (progress_ && document_.CloneManager().ProgressView() == progress_)

@@ -197,7 +197,7 @@ private:
     // What the cells find while this window lives: the layouts of the lists,
     // the display's glyph segments and the channel clipboard.
     cmcFCache layouts_;
-    ScopedHostPart<cmcFCache> lentLayouts_{host_.layouts, &layouts_};
+    ScopedHostPart<cmcFCache> lentLayouts_{host_, &layouts_};
     std::unique_ptr<Segchar> segments_;
     datClipCh clipboard_;
 

@@ -509,7 +509,7 @@ void cuiSheet::UpdateSelection(int32_t col, int32_t row) {
     const int32_t cc = CurrentCol(), cr = CurrentRow();
     if (!d_->InGrid(col, row) || !d_->InGrid(cc, cr)) return;
     const bool extend = plat::KeyState().ShiftDown() || d_->mouse_.ButtonHeld();
-    const bool deleting = d_->engine_.Host().deletingRows;
+    const bool deleting = d_->engine_.Host().DeletingRows();
     if (deleting) d_->mouse_.ReleaseButton();
     d_->marks_.Follow({cc, cr}, {col, row}, extend, deleting);
 }

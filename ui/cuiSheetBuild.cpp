@@ -144,7 +144,7 @@ void cuiSheet::LoadBasicCell() {
 }
 
 void cuiSheet::ParseCellLines(const std::string& cellsKey) {
-    d_->lines_.image = Engine().Host().image;
+    d_->lines_.image = Engine().Host().Lent<cmcEeprom>();
     d_->lines_.Parse(d_->texts_, cellsKey, [this](const std::string& d) { SetRowDirective(d); });
     d_->cols_ = d_->lines_.columns;
     d_->rows_ = static_cast<int32_t>(d_->lines_.rows.size());

@@ -65,7 +65,7 @@ void iuiSh_Mch::SetRowDirective(const std::string& text) {
         } else if (kind_ == 'R') {
             StartChannelLoop(count_ + 1);
         } else if (kind_ == 'C' && ShowsScanSelectionBank()) {
-            const int32_t bank = Engine().Host().scanSelectionBank;
+            const int32_t bank = Engine().Host().ScanSelectionBank();
             const int32_t chosen =
                 IsValidBank(bank) ? std::max(GetBankChannelCount(Engine().Host().Image(), bank), 0) : 0;
             // An empty bank shows no channel row at all.

@@ -51,7 +51,7 @@ indMainAdj::indMainAdj(Document& document)
     : cuiMain(document), doc_(AdjustDocOf(document)), automation_(doc_.Automation()),
       adjustPopups_(document.Engine()) {
     adjustHost_ = dynamic_cast<AdjustCellHost*>(&Host());
-    if (adjustHost_) adjustHost_->automation = &automation_;
+    if (adjustHost_) adjustHost_->LendAutomation(&automation_);
     SetProgramClipboard(&adjustClipboard_);
     doc_.JoinMainForm([this] { return MainFormEnabled(); });
     // Registered after the window's own listener, so heard before it: the
@@ -71,7 +71,7 @@ indMainAdj::~indMainAdj() {
     doc_.JoinMainForm({});
     // The window's parts still live until the base goes: they keep a clipboard.
     UseOwnClipboard();
-    if (adjustHost_ && adjustHost_->automation == &automation_) adjustHost_->automation = nullptr;
+    if (adjustHost_) adjustHost_->TakeBackAutomation(&automation_);
 }
 
 bool indMainAdj::MainFormEnabled() const {
@@ -112,9 +112,8 @@ FormInputGate::Turn indMainAdj::JudgeInput(const QEvent& event) {
         return FormInputGate::Turn::Swallow;
     }
     if (FormInputGate::IsPress(event)) {
-        AdjustState& state = automation_.State();
         // The marked values go out again with the next drawing, also after a click that draws nothing.
-        if (std::exchange(state.RedrawSendsHeld, false) && gEvMan) gEvMan->Post(evRedrawSheet);
+        if (automation_.LiftRedrawHold() && gEvMan) gEvMan->Post(evRedrawSheet);
     }
     if (MainFormEnabled()) return FormInputGate::Turn::Now;
     // A clone job, or a box over the form, keeps it locked; an adjustment transfer is over in moments.

@@ -54,7 +54,7 @@ CellFrameNumbers CloningFrameNumbers() {
 
 std::unique_ptr<CellEngine> MakeCloningCellEngine() {
     auto host = std::make_unique<CellHost>();
-    host->program = &CloningProfile();
+    host->Lend<const ProgramProfile>(&CloningProfile());
     return std::make_unique<CellEngine>(
         CloningCellVocabulary(), CloningFrameNumbers(),
         [](CellCaseTable& table) { table.Take(CloningCellCases()); }, std::move(host));

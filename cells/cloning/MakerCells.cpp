@@ -82,7 +82,8 @@ void TakeNoInputWhereShownOnly(CellFrame& f) {
 bool MakerMode(CellFrame& f) {
     TakeNoInputWhereShownOnly(f);
     if (ShownOnly(f)) return true;
-    return f.host.document && f.host.document->IsMakerMode();
+    const AppManager* document = f.host.Lent<AppManager>();
+    return document && document->IsMakerMode();
 }
 
 void MakerRow(CellFrame& f) {

@@ -20,9 +20,9 @@ class AdjustCellFixture : public ::testing::Test {
 protected:
     AdjustCellFixture() {
         man.workingImage = &h.Image();
-        adj::AdjustHost(h.cells.engine).automation = &man;
+        adj::AdjustHost(h.cells.engine).LendAutomation(&man);
     }
-    ~AdjustCellFixture() override { adj::AdjustHost(h.cells.engine).automation = nullptr; }
+    ~AdjustCellFixture() override { adj::AdjustHost(h.cells.engine).LendAutomation(nullptr); }
 
     static int32_t Id(const std::string& name) { return adj::AdjustCellVocabulary().CellIndex(name); }
     static int32_t Category(const std::string& name) {

@@ -123,9 +123,9 @@ TEST_F(AdjustItemTest, ASendTheBusyLinkRefusedGoesOutWithTheNextDraw) {
 TEST_F(AdjustItemTest, AfterAFailedTransferDrawingSendsNothingUntilTheUsersNextInputOnAnItem) {
     // The radio copy lags on an item, the test channel and the signal level.
     Byte(169) = 40;
-    man.State().WorkBytes[0] = 5;
-    man.State().RssiLevel = 7;
-    man.State().RedrawSendsHeld = true;
+    man.SelectTestChannel(5);
+    man.SelectRssiLevel(7);
+    man.HoldRedrawSends();
     for (int pass = 0; pass < 3; ++pass)
         for (const char* name : {"CL_Adjust_Ref", "CL_Adjust_Ref_Bar", "CL_Adjust_ChNo", "CL_Adjust_Rssi"})
             h.Display(Adj(name));
@@ -149,7 +149,7 @@ TEST_F(AdjustItemTest, AListItemGoesOutByItsByteAndEnterStartsItsProcedure) {
 
 TEST_F(AdjustItemTest, ASearchShowsItsErrorUntilItsMarkIsCleared) {
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO05_Sweep")).text, "Press Enter to start");
-    man.State().TargetNotReached[1] = 1;
+    man.Held().TargetNotReached[1] = 1;
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO05_Sweep")).text, "Target not reached");
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO04_Sweep")).text, "Press Enter to start");
 }
@@ -172,8 +172,8 @@ TEST_F(AdjustItemTest, TargetBarsShowVoltsAndTargetsAreNeverSent) {
 TEST_F(AdjustItemTest, TestChannelStepsWalkToTheNextProgrammedChannelAndWrap) {
     for (int32_t channel : {1, 5, 40})
         Byte(65378 + 30 * channel) = 0x08;
-    man.State().WorkBytes[0] = 5;
-    man.State().RadioChannel = 5;
+    man.SelectTestChannel(5);
+    man.Held().RadioChannel = 5;
     struct Case {
         bool up;
         uint8_t expected;
@@ -192,8 +192,8 @@ TEST_F(AdjustItemTest, TestChannelStepsWalkToTheNextProgrammedChannelAndWrap) {
 
 TEST_F(AdjustItemTest, ALoneProgrammedChannelStaysWhicheverWayItSteps) {
     Byte(65378 + 30 * 5) = 0x08;
-    man.State().WorkBytes[0] = 5;
-    man.State().RadioChannel = 5;
+    man.SelectTestChannel(5);
+    man.Held().RadioChannel = 5;
     h.Key(Adj("CL_Adjust_ChNo"), cmcCellCapsule::kKeyRightEdge);
     h.Key(Adj("CL_Adjust_ChNo"), cmcCellCapsule::kKeyLeftEdge);
     EXPECT_EQ(man.State().WorkBytes[0], 5);
@@ -201,18 +201,18 @@ TEST_F(AdjustItemTest, ALoneProgrammedChannelStaysWhicheverWayItSteps) {
 }
 
 TEST_F(AdjustItemTest, EnterOnALevelItemStartsItOnlyWhenIdleAndAcceptsTheLevelAtSubStepFour) {
-    man.State().AdjustPhase = adj::AdjustPhaseCode::Auto10;
+    man.Held().AdjustPhase = adj::AdjustPhaseCode::Auto10;
     h.Key(Adj("CL_Adjust_AUTO13"), 13);
     EXPECT_EQ(man.State().AdjustPhase, adj::AdjustPhaseCode::Auto10);
     EXPECT_TRUE(man.calls.empty());
 
-    man.State().LevelStep = adj::AdjustStep::LevelLive;
+    man.Held().LevelStep = adj::AdjustStep::LevelLive;
     h.Commit(Adj("CL_Adjust_AUTO10"), "77");
     EXPECT_EQ(man.EditedLevel(adj::AdjustPhaseCode::Auto10), 77);
     h.Key(Adj("CL_Adjust_AUTO10"), 13);
     EXPECT_EQ(man.State().LevelStep, adj::AdjustStep::LevelAccepted);
 
-    man.State() = adj::AdjustState();
+    man.Held() = adj::AdjustState();
     h.Commit(Adj("CL_Adjust_AUTO13"), "50");
     EXPECT_EQ(man.EditedLevel(adj::AdjustPhaseCode::Auto13), 0); // dropped: the procedure does not wait on it
     h.Key(Adj("CL_Adjust_AUTO13"), 13);
@@ -224,7 +224,7 @@ TEST_F(AdjustItemTest, EnterOnALevelItemStartsItOnlyWhenIdleAndAcceptsTheLevelAt
 
 TEST_F(AdjustItemTest, ALevelBarShowsTheDrivenByteOnlyWhileItsProcedureRuns) {
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO10_Bar")).text, "Press Enter to start");
-    man.State().AdjustPhase = adj::AdjustPhaseCode::Auto10;
+    man.Held().AdjustPhase = adj::AdjustPhaseCode::Auto10;
     Byte(108) = 255;
     EXPECT_EQ(h.Display(Adj("CL_Adjust_AUTO10_Bar")).text, "[####################]");
 }
@@ -299,7 +299,7 @@ TEST_F(AdjustItemTest, TheSignalLevelStaysWithinOneToFourteenAndIsSent) {
 }
 
 TEST_F(AdjustItemTest, TheSelectedChannelsDataIsShownInMegahertzTruncatedToTenHertz) {
-    man.State().WorkBytes[0] = 2;
+    man.SelectTestChannel(2);
     const int32_t record = 65378 + 30 * 2;
     const uint8_t rx[] = {0x88, 0xBB, 0xB7, 0xC0};
     const uint8_t tx[] = {0x08, 0xBB, 0xB7, 0xC9}; // 146,520,009 Hz

@@ -211,7 +211,7 @@ TEST_F(AdjustCloneFlowTest, AReadWhosePhaseChangedMeanwhileOnlyLoads) {
     adj::AdjustDocument& doc = Start(5, 5);
     doc.CloneRead();
     // Whatever took the phase over keeps it: the read does not enter adjustment.
-    automation->State().AdjustPhase = adj::AdjustPhaseCode::SignalCapture;
+    automation->BeginCapture();
     Run();
     ASSERT_TRUE(boxes_.Log().empty()) << boxes_.Log().front().text;
     EXPECT_TRUE(std::equal(sim.Memory().begin(), sim.Memory().end(), doc.RadioCopy().Data()));

@@ -188,7 +188,7 @@ TEST_F(AdjustCommandsTest, TheCommandThatEntersAdjustmentGoesAtAQuarterSecondASt
     };
     // The same transfer, the speed script played both times.
     const uint64_t single = elapsed([this] { automation.SendItemCode(kVox, 1); });
-    automation.State().LastLinkSpeed = -1;
+    automation.LastLinkSpeed() = -1;
     const uint64_t entry = elapsed([this] { automation.EnterAdjustment(); });
     EXPECT_LT(single, 100u);
     EXPECT_GE(entry, 4 * 250u);

@@ -25,7 +25,7 @@ protected:
         Run();
     }
     void Confirm() {
-        automation.State().LevelStep = adj::AdjustStep::LevelAccepted;
+        automation.AcceptLevel();
         Pass();
     }
     // The centre procedure run to its end at the level and frequency given (in the procedures' units).
@@ -165,7 +165,19 @@ TEST(TestChannelTest, TheRecordsTopBitIsNoPartOfTheFrequency) {
 
 TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
     SetChannel(4, 450000000);
-    automation.State().TargetNotReached = {1, 1, 1};
+    // Every search missed its target: a line 40..200 holds no 250.
+    radiosim::Adjustment line;
+    line.at0 = 40;
+    line.at255 = 200;
+    sim.SetAdjustment(line);
+    for (const auto& [start, target] : {std::pair{&adj::AdjustAutomation::StartSweepAuto04, 170},
+                                        std::pair{&adj::AdjustAutomation::StartSweepAuto05, 187},
+                                        std::pair{&adj::AdjustAutomation::StartSweepAuto06, 171}}) {
+        workspace.work.SetByte(target, 250);
+        (automation.*start)();
+        Run();
+    }
+    ASSERT_EQ(automation.State().TargetNotReached, (std::array<uint8_t, 3>{1, 1, 1}));
     automation.SendItemCode(175, 1); // the Vox item, by its code 33
     Run();
     const size_t entry = LogSize();
@@ -182,7 +194,7 @@ TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
 }
 
 TEST_F(AdjustLevelsTest, WithEveryChannelEmptyTheScanSelectsChannelOne) {
-    automation.State().WorkBytes[0] = 9;
+    automation.SelectTestChannel(9);
     automation.EnterAdjustment();
     Run();
     EXPECT_EQ(ItemsSent(), (std::vector<Item>{{2, 1}, {0, 1}}));

@@ -6,7 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
+
+// The adjustment program's host seen as const lends its automation as const.
+static_assert(std::is_same_v<decltype(std::declval<const adj::AdjustCellHost&>().Automation()),
+                             const adj::AdjustManager*>);
+static_assert(
+    std::is_same_v<decltype(adj::Automation(std::declval<const CellHost&>())), const adj::AdjustManager*>);
 
 // The adjustment state starts as the manager's constructor leaves it: no
 // procedure running, every search idle, no link speed yet.
@@ -30,7 +39,7 @@ TEST(AdjustManagerTest, TheAutomationIsTheAdjustmentHostsOnly) {
     adj::RecordingAdjustManager manager;
     adj::AdjustCellHost host;
     EXPECT_EQ(adj::Automation(host), nullptr);
-    host.automation = &manager;
+    host.LendAutomation(&manager);
     const CellHost& asHost = host;
     ASSERT_EQ(adj::Automation(asHost), &manager);
     EXPECT_EQ(adj::Automation(CellHost{}), nullptr);

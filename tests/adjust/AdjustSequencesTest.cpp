@@ -130,7 +130,6 @@ TEST_P(SearchTest, EndsAtTheTargetOrPutsTheStartValueBack) {
     sim.SetAdjustment(a);
     workspace.work.SetByte(c.byte, 77);
     workspace.work.SetByte(c.target, c.aim);
-    automation.State().TargetNotReached[c.search] = 0;
     automation.StartSweep(c.sweep, 0);
     EXPECT_EQ(automation.State().TargetSearch, c.search);
     Run();

@@ -96,8 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      a.StartSweep(adj::Sweep::Auto10, 0);
                                      for (int i = 0; i < 4; ++i)
                                          a.StepPass(); // the slopes cleared, one command a pass
-                                     a.State().LevelStep =
-                                         adj::AdjustStep::LevelAccepted; // the user's second Enter
+                                     a.AcceptLevel();  // the user's second Enter
                                  },
                                  Automation::kLevelDoneKey,
                                  {108}}),
@@ -155,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     adj::Sweep::Auto17, false, Automation::InputUse::All},
         RunningCase{"Capture",
                     [](Automation& a) {
-                        a.State().AdjustPhase = adj::AdjustPhaseCode::SignalCapture;
+                        a.BeginCapture();
                         a.StartSweep(adj::Sweep::SignalCapture, adj::kCaptureFirst);
                     },
                     adj::Sweep::SignalCapture, false, Automation::InputUse::EnterOnly}),

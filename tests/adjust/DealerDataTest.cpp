@@ -93,7 +93,7 @@ protected:
     void Leave() {
         if (!globals_ || !joined_) return;
         gEvMan->RemoveListener(&DealerDataTest::OnEvent, this);
-        adj::AdjustHost(globals_->Engine()).automation = nullptr;
+        adj::AdjustHost(globals_->Engine()).LendAutomation(nullptr);
         AdjustDoc().JoinMainForm({});
         joined_ = false;
     }
@@ -133,7 +133,7 @@ protected:
             // The main window joins the session as it does: the read leads
             // into adjustment use, the cells reach the automatic adjustment.
             AdjustDoc().JoinMainForm([this] { return progress_->mainEnabled; });
-            adj::AdjustHost(globals_->Engine()).automation = &AdjustDoc().Automation();
+            adj::AdjustHost(globals_->Engine()).LendAutomation(&AdjustDoc().Automation());
             joined_ = true;
             gEvMan->AddListener(&DealerDataTest::OnEvent, this);
         }

@@ -27,7 +27,7 @@ namespace adjtest {
 class AdWindowFixture : public AdjustLinkFixture {
 protected:
     AdWindowFixture() {
-        adj::AdjustHost(adjust.engine).automation = &automation;
+        adj::AdjustHost(adjust.engine).LendAutomation(&automation);
         plat::SetScreen(&screen);
         mainForm.setGeometry(340, 600, 600, 300);
         mainForm.show();
@@ -36,7 +36,7 @@ protected:
         if (window) window->Close();
         Settle();
         plat::SetScreen(nullptr);
-        adj::AdjustHost(adjust.engine).automation = nullptr;
+        adj::AdjustHost(adjust.engine).LendAutomation(nullptr);
     }
 
     // What the manager does on a request for the monitor; the window, or
@@ -77,7 +77,7 @@ protected:
     const indEditFormPos* Entry() const { return gEnviron->FindEditFormPos(adj::iuiWinAd::kName); }
 
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
-    ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &workspace.work};
+    ScopedHostPart<cmcEeprom> useImage{adjust.host, &workspace.work};
     plat::FixedScreen screen{{0, 0, 1280, 1024}, {0, 0, 1280, 984}};
     QWidget mainForm;
     QPointer<adj::iuiWinAd> window;

@@ -262,7 +262,7 @@ TEST_F(AdjustWalkTest, EveryNodeCellAndListOfEveryModelShowsItsText) {
         auto* program = dynamic_cast<ProgramPopupOpener*>(&Engine().Host().Popups());
         ASSERT_NE(program, nullptr);
         WalkingOpener opener(*program);
-        ScopedHostPart<PopupOpener> walking(Engine().Host().popups, &opener);
+        ScopedHostPart<PopupOpener> walking(Engine().Host(), &opener);
 
         std::set<std::string> opened;
         for (QTreeWidgetItemIterator it(window.Tree()->View()); *it; ++it) {

@@ -28,7 +28,7 @@ struct SheetScope {
     bool busInPlace = (gEvMan = &bus, true);
     cmcEeprom image;
     testsupport::TestEngine adjust{adj::MakeAdjustCellEngine};
-    ScopedHostPart<cmcEeprom> useImage{adjust.host.image, &image};
+    ScopedHostPart<cmcEeprom> useImage{adjust.host, &image};
 };
 
 } // namespace adjtest

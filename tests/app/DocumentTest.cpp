@@ -30,21 +30,21 @@ class DocumentTest : public DocumentFixture {};
 TEST_F(DocumentTest, IsTheDocumentOfTheCellsHostWhileItLivesAndOfNoneAfter) {
     CloningDocument& doc = Start();
     CellHost& host = doc.Engine().Host();
-    EXPECT_EQ(host.document, static_cast<AppManager*>(&doc));
+    EXPECT_EQ(host.Lent<AppManager>(), static_cast<AppManager*>(&doc));
     EXPECT_EQ(&doc.Host(), &host);
     // Given another host, the document leaves the first.
     CellHost other;
     doc.SetCellHost(&other);
-    EXPECT_EQ(host.document, nullptr);
-    EXPECT_EQ(other.document, static_cast<AppManager*>(&doc));
+    EXPECT_EQ(host.Lent<AppManager>(), nullptr);
+    EXPECT_EQ(other.Lent<AppManager>(), static_cast<AppManager*>(&doc));
     globals_.reset();
-    EXPECT_EQ(other.document, nullptr);
+    EXPECT_EQ(other.Lent<AppManager>(), nullptr);
 }
 
 // The clone commands fill the radio's answers; the cells read the same ones.
 TEST_F(DocumentTest, WhatTheCloneCommandsTakeInTheCellsFindWithoutForwarding) {
     CloningDocument& doc = StartWithData();
-    AppManager& cells = *doc.Engine().Host().document;
+    AppManager& cells = *doc.Engine().Host().Lent<AppManager>();
     CloneHost& clone = doc;
     EXPECT_EQ(&cells.WorkingImage(), &clone.WorkingImage());
     EXPECT_EQ(&cells.InfoBlock(), &clone.InfoBlock());
@@ -175,7 +175,7 @@ TEST_F(DocumentTest, HandsTheWindowsRequestsToItsWindowAndDoesWithoutOne) {
 
     RecordingWindow window;
     doc.SetWindow(&window);
-    ScopedHostPart<WindowCommands> useWindow(host.window, &window);
+    ScopedHostPart<WindowCommands> useWindow(host, &window);
     for (const Case& c : cases) {
         window.calls.clear();
         c.request();

@@ -106,7 +106,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
         CloningDocument& doc = StartWithHelp(kHelp);
         cmcFCache layouts{CloningCellVocabulary()};
         // The host goes with the program at the end of the round.
-        Engine().Host().layouts = &layouts;
+        Engine().Host().Lend<cmcFCache>(&layouts);
         gEnviron->ModelType = c.model;
         doc.WorkingImage().SetByte(c.address, c.function);
         EXPECT_EQ(ContextOf(doc, c.cell), c.context);
@@ -120,7 +120,7 @@ TEST_F(HelpContextTest, AKeyAssignmentAnswersWithTheHelpOfItsFunction) {
 TEST_F(HelpContextTest, TheShippedTablesAnswerForTheCellsOnScreen) {
     CloningDocument& doc = Start();
     cmcFCache layouts{CloningCellVocabulary()};
-    const ScopedHostPart<cmcFCache> useLayouts(Engine().Host().layouts, &layouts);
+    const ScopedHostPart<cmcFCache> useLayouts(Engine().Host(), &layouts);
     const std::regex cellName("CL_[A-Za-z0-9_]+");
     int cells = 0;
     for (const char* sheet :

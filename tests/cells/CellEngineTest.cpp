@@ -100,10 +100,11 @@ struct SecondProgram {
 // Puts a program's profile into a host for the lifetime of a scope.
 class ScopedProfile {
 public:
-    ScopedProfile(CellHost& host, const ProgramProfile& profile) : host_(host), before_(host.program) {
-        host_.program = &profile;
+    ScopedProfile(CellHost& host, const ProgramProfile& profile)
+        : host_(host), before_(host.Lent<const ProgramProfile>()) {
+        host_.Lend<const ProgramProfile>(&profile);
     }
-    ~ScopedProfile() { host_.program = before_; }
+    ~ScopedProfile() { host_.Lend<const ProgramProfile>(before_); }
     ScopedProfile(const ScopedProfile&) = delete;
     ScopedProfile& operator=(const ScopedProfile&) = delete;
 
@@ -120,7 +121,7 @@ protected:
         h.OpenBank(0);
         h.app.InfoBlock()[34] = 0x21;
         // The second program's cells work with the same document.
-        second.engine.Host().document = &h.app;
+        second.engine.Host().Lend<AppManager>(&h.app);
     }
 
     CellHarness h;

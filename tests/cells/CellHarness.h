@@ -231,18 +231,18 @@ public:
     // engine in a test works with it too.
     CellHost& host = cells.host;
     RecordingAppManager app;
-    ScopedHostPart<AppManager> useApp{host.document, &app};
-    ScopedHostPart<cmcEeprom> useImage{host.image, &app.WorkingImage()};
-    ScopedHostPart<WindowCommands> useWindow{host.window, &app};
+    ScopedHostPart<AppManager> useApp{host, &app};
+    ScopedHostPart<cmcEeprom> useImage{host, &app.WorkingImage()};
+    ScopedHostPart<WindowCommands> useWindow{host, &app};
     plat::ScriptedMessageBox boxes;
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
+    ScopedHostPart<PopupOpener> usePopups{host, &popups};
     RecordingHelp help;
     RecordingClipboard clipboard;
     datClipCh clip;
     // The main window's layout cache, from which the list cells read their lists.
     cmcFCache lists{cells.engine.Vocabulary()};
-    ScopedHostPart<cmcFCache> useLists{host.layouts, &lists};
+    ScopedHostPart<cmcFCache> useLists{host, &lists};
     // Set for the calls in a grid: greying shows in its font colour.
     std::unique_ptr<convtest::RecordingCanvas> canvas = std::make_unique<convtest::RecordingCanvas>();
 

@@ -15,13 +15,24 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
 using celltest::FatalText;
 
+// A host seen as const lends nothing that could change: each part it hands out is const.
+template <typename Got, typename Want> constexpr bool kHandsOut = std::is_same_v<Got, Want>;
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Image()), const cmcEeprom&>);
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Document()), const AppManager&>);
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Window()), const WindowCommands&>);
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Popups()), const PopupOpener&>);
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Layouts()), const cmcFCache&>);
+static_assert(kHandsOut<decltype(std::declval<const CellHost&>().Lent<AppManager>()), const AppManager*>);
+
 TEST(CellHost, AnEmptyHostHasNoProgramNoImageNoOpenerAndNoLayoutsAndAWindowThatDoesNothing) {
-    const CellHost host;
+    CellHost host;
     EXPECT_EQ(FatalText([&] { host.Program(); }), "No program profile for the cells.");
     EXPECT_EQ(FatalText([&] { host.Image(); }), "No current memory image.");
     EXPECT_EQ(FatalText([&] { host.Layouts(); }), "No layout cache for the lists.");
@@ -43,10 +54,10 @@ TEST(CellHost, AnswersWithThePartsItHolds) {
     RecordingPopupOpener popups;
     cmcFCache layouts{CloningCellVocabulary()};
     CellHost host;
-    host.image = &image;
-    host.window = &window;
-    host.popups = &popups;
-    host.layouts = &layouts;
+    host.Lend<cmcEeprom>(&image);
+    host.Lend<WindowCommands>(&window);
+    host.Lend<PopupOpener>(&popups);
+    host.Lend<cmcFCache>(&layouts);
     EXPECT_EQ(&host.Image(), &image);
     EXPECT_EQ(&host.Window(), &window);
     EXPECT_EQ(&host.Popups(), &popups);
@@ -71,16 +82,16 @@ TEST(ScopedHostPart, PutsThePartBeforeBackUnlessAnotherTookTheSlot) {
     CellHost host;
     RecordingPopupOpener first, second, third;
     {
-        ScopedHostPart<PopupOpener> outer(host.popups, &first);
-        EXPECT_EQ(host.popups, &first);
+        ScopedHostPart<PopupOpener> outer(host, &first);
+        EXPECT_EQ(host.Lent<PopupOpener>(), &first);
         {
-            ScopedHostPart<PopupOpener> inner(host.popups, &second);
-            EXPECT_EQ(host.popups, &second);
+            ScopedHostPart<PopupOpener> inner(host, &second);
+            EXPECT_EQ(host.Lent<PopupOpener>(), &second);
         }
-        EXPECT_EQ(host.popups, &first);
-        host.popups = &third;
+        EXPECT_EQ(host.Lent<PopupOpener>(), &first);
+        host.Lend<PopupOpener>(&third);
     }
-    EXPECT_EQ(host.popups, &third);
+    EXPECT_EQ(host.Lent<PopupOpener>(), &third);
 }
 
 } // namespace

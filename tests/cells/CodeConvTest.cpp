@@ -258,7 +258,7 @@ TEST(ConvDigitSetCell, ATypedDigitPutsTheCaretAtTheEnd) {
 TEST(ConvDigitSetCell, EnterOpensTheBitFieldEditorWithTheDigitsFromColumnOne) {
     RecordingPopupOpener popups;
     CellHost host;
-    host.popups = &popups;
+    host.Lend<PopupOpener>(&popups);
     Request q = Request::Key(kEnter);
     q.r.host = &host;
     int32_t value = 0x21; // digit 3, and bit 0 which is no digit

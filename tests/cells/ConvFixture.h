@@ -112,7 +112,7 @@ class ProgramState {
 public:
     explicit ProgramState(int32_t model = 0) : model_(model) {
         image.SetSize(layout::kImageSize);
-        host.image = &image;
+        host.Lend<cmcEeprom>(&image);
     }
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;

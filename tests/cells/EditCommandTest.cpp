@@ -26,9 +26,9 @@ class EditCommandTest : public rowtest::RowEditFixture {
 protected:
     explicit EditCommandTest(int32_t modelIndex = 0) : RowEditFixture(modelIndex) {
         SetProgramClipboard(&clip);
-        host.program = &CloningProfile();
-        host.document = &manager;
-        deletingFlag = &host.deletingRows;
+        host.Lend<const ProgramProfile>(&CloningProfile());
+        host.Lend<AppManager>(&manager);
+        deletingFlag = [this] { return host.DeletingRows(); };
     }
     ~EditCommandTest() override { SetProgramClipboard(nullptr); }
 
@@ -52,7 +52,7 @@ protected:
         EXPECT_EQ(&answer, &record);
         EXPECT_EQ(answer.index, current);
         sched.Advance(10);
-        EXPECT_FALSE(host.deletingRows);
+        EXPECT_FALSE(host.DeletingRows());
         EXPECT_TRUE(boxes.Done()) << "a box the test expected was not shown";
         return request;
     }

@@ -261,9 +261,9 @@ protected:
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kToneLists};
     cmcFCache cache{CloningCellVocabulary()};
-    ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useCache{state.host, &cache};
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};
+    ScopedHostPart<PopupOpener> usePopups{state.host, &popups};
     cmcCellObj cell{CloningCellVocabulary()};
     PickedItem picked;
 

@@ -49,9 +49,9 @@ protected:
     celltest::ScopedOverlay overlay{kKeyLists};
     cmcFCache cache{CloningCellVocabulary()};
     CellHost host;
-    ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useCache{host, &cache};
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
+    ScopedHostPart<PopupOpener> usePopups{host, &popups};
     PickedItem picked;
 
     // The request of a list item picked in the pop-up.

@@ -56,9 +56,9 @@ protected:
     celltest::ScopedOverlay overlay{kLists};
     cmcFCache cache{CloningCellVocabulary()};
     CellHost host;
-    ScopedHostPart<cmcFCache> useCache{host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useCache{host, &cache};
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups{host.popups, &popups};
+    ScopedHostPart<PopupOpener> usePopups{host, &popups};
     PickedItem picked;
 
     // The request of a list item picked in the pop-up.
@@ -329,7 +329,7 @@ TEST_F(ListConvTest, UserSetEnableCellsEditOneBitCountedFromTheTop) {
 }
 
 TEST_F(ListConvTest, WithoutALayoutCacheAListIsFatal) {
-    host.layouts = nullptr;
+    host.Lend<cmcFCache>(nullptr);
     Request q = Key(0);
     int32_t v = 0;
     EXPECT_NE(celltest::FatalText([&] { ConvSelCell(q.r, "L", v, q.out); }).find("layout cache"),

@@ -95,7 +95,7 @@ protected:
     testsupport::ScopedStartupObjects startup;
     cmcFCache cache{CloningCellVocabulary()};
     testsupport::TestEngine cells;
-    ScopedHostPart<cmcFCache> useCache{cells.host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useCache{cells.host, &cache};
 
 private:
     // The items of the list's sheet by value, after checking that the sheet

@@ -31,7 +31,7 @@ protected:
     ProgramState state;
     testsupport::TestEngine cells;
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> scope{state.host.popups, &popups};
+    ScopedHostPart<PopupOpener> scope{state.host, &popups};
 };
 
 TEST_F(EditTextCellTest, StoresTheUnescapedTextPaddedOrCutToTheWidth) {
@@ -279,7 +279,7 @@ TEST(UserCharCell, TheEditorsDotsArePackedIntoTheGlyphOfTheDisplayType) {
         EXPECT_EQ(state.image.GetByte(94246 + 24 * 3 + 23), c.model == 5 && !c.large ? 0 : 0xEE);
 
         RecordingPopupOpener popups;
-        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
+        ScopedHostPart<PopupOpener> scope(state.host, &popups);
         Request e = Request::Key(kEnter);
         e.r.cell = &cell;
         EXPECT_EQ(UserCharCell(cells.engine, state.Run(e.r), e.out), 0);
@@ -317,7 +317,7 @@ TEST(UserCharCell, TheEditorsDotSizeFollowsTheFontSize) {
         ProgramState state(0);
         state.Env().FontSizePercentage = percent;
         RecordingPopupOpener popups;
-        ScopedHostPart<PopupOpener> scope(state.host.popups, &popups);
+        ScopedHostPart<PopupOpener> scope(state.host, &popups);
         cmcCellObj cell{CloningCellVocabulary()};
         cell.index = 15;
         Request e = Request::Key(kEnter);

@@ -159,9 +159,9 @@ protected:
     ProgramState state{0};
     celltest::ScopedOverlay overlay{kScanLists};
     cmcFCache cache{CloningCellVocabulary()};
-    ScopedHostPart<cmcFCache> useCache{state.host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useCache{state.host, &cache};
     RecordingPopupOpener popups;
-    ScopedHostPart<PopupOpener> usePopups{state.host.popups, &popups};
+    ScopedHostPart<PopupOpener> usePopups{state.host, &popups};
     datCh record{&state.image};
     PickedItem picked;
 
@@ -192,7 +192,7 @@ TEST_F(ScanChannelTest, AChannelIsChosenThroughTheModeTheBankAndTheChannelPopUps
     Request pickBank = Pick(listcell::FlexZoneSel, 2);
     EXPECT_EQ(ConvScanChannelCell(pickBank.r, record, mode, 0, pickBank.out), 0);
     EXPECT_EQ(pickBank.out, kPopup);
-    EXPECT_EQ(state.host.scanSelectionBank, 2);
+    EXPECT_EQ(state.host.ScanSelectionBank(), 2);
     ASSERT_EQ(popups.Log().size(), 2u);
     EXPECT_EQ(popups.Log()[1].kind, RecordingPopupOpener::Kind::ChannelList);
     EXPECT_EQ(popups.Log()[1].key, "GI_Sheet_Sel_ScanCHSel");
@@ -215,16 +215,16 @@ TEST_F(ScanChannelTest, TheBankPickedIsKeptByTheEngineThatRanThePick) {
     ConvScanChannelCell(pickBank.r, record, mode, 0, pickBank.out);
 
     ProgramState other{0};
-    ScopedHostPart<cmcFCache> useOtherCache{other.host.layouts, &cache};
+    ScopedHostPart<cmcFCache> useOtherCache{other.host, &cache};
     RecordingPopupOpener otherPopups;
-    ScopedHostPart<PopupOpener> useOtherPopups{other.host.popups, &otherPopups};
+    ScopedHostPart<PopupOpener> useOtherPopups{other.host, &otherPopups};
     Request elsewhere = picked.Pick(listcell::FlexZoneSel, 5, &overlay.Table());
     other.Run(elsewhere.r);
     datCh otherRecord{&other.image};
     otherRecord.Load(8, 2);
     ConvScanChannelCell(elsewhere.r, otherRecord, mode, 0, elsewhere.out);
-    EXPECT_EQ(other.host.scanSelectionBank, 5);
-    EXPECT_EQ(state.host.scanSelectionBank, 2);
+    EXPECT_EQ(other.host.ScanSelectionBank(), 5);
+    EXPECT_EQ(state.host.ScanSelectionBank(), 2);
 
     Request pickMode = Pick(listcell::Flex0, 5);
     ConvScanChannelCell(pickMode.r, record, mode, 0, pickMode.out);
@@ -263,7 +263,7 @@ TEST_F(ScanChannelTest, EachSelectorHasItsModeListAndItsChannel) {
         Request off = Key(0);
         ConvScanChannelCell(off.r, record, mode, c.which, off.out);
         EXPECT_EQ(off.r.displayText, c.text0);
-        state.host.scanSelectionBank = 2;
+        state.host.PickScanSelectionBank(2);
         Request pick = Pick(listcell::FlexCHSel, 0);
         ConvScanChannelCell(pick.r, record, mode, c.which, pick.out);
         EXPECT_EQ(record.*c.channel, 10);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -174,7 +175,7 @@ protected:
             return;
         }
         self->heard.push_back({ev.type, ev.p1, ev.p2, ev.Text()});
-        if (ev.type == evRemoveChannelRow && self->deletingFlag && *self->deletingFlag)
+        if (ev.type == evRemoveChannelRow && self->deletingFlag && self->deletingFlag())
             ++self->deletesWhileFlagged;
         self->change |= HandleRowEvent(ev, self->image, self->reference, GetModelClass());
     }
@@ -198,7 +199,7 @@ protected:
     std::vector<Heard> heard;
     int32_t change = 0;
     // The flag a row command under test raises while its deletes run, when it has one.
-    const bool* deletingFlag = nullptr;
+    std::function<bool()> deletingFlag;
     int32_t deletesWhileFlagged = 0;
     // The site the open repeater sheet shows; -1: none open.
     int32_t openSite = -1;

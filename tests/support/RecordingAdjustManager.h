@@ -25,7 +25,9 @@ public:
     RecordingAdjustManager();
 
     cmcEeprom& RadioCopy() override { return radioCopy_; }
-    AdjustState& State() override { return state_; }
+    // The adjustment state as the manager's own procedures would have left
+    // it, for a test to set up.
+    AdjustState& Held() { return state_; }
     int32_t SendAdjustCommand(int32_t item) override;
     void StartSweep(Sweep sweep, int32_t item) override;
     bool IsItemPending() const override { return itemPending; }
@@ -59,7 +61,6 @@ private:
     uint8_t* WorkingByte(int32_t item);
 
     cmcEeprom radioCopy_;
-    AdjustState state_;
 };
 
 } // namespace adj

@@ -4,7 +4,7 @@
 // test names the other program's maker:
 //
 //     testsupport::TestEngine t;
-//     t.host.image = &image;
+//     t.host.Lend<cmcEeprom>(&image);
 //     t.engine.Execute(request, 0);
 //
 //     testsupport::TestEngine a{adj::MakeAdjustCellEngine};

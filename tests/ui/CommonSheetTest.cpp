@@ -142,7 +142,7 @@ TEST_F(SiteSheetTest, AChannelListOfAnEmptyBankHasNoChannelRow) {
     cmcEeprom& image = Doc().WorkingImage();
     SetBankChannelCount(image, 4, 0);
     SetBankChannelCount(image, 5, 3);
-    Engine().Host().scanSelectionBank = 4;
+    Engine().Host().PickScanSelectionBank(4);
     iuiSh_Mch& empty = Open<iuiSh_Mch>("GI_Sheet_Sel_ScanCHSel", "C");
     EXPECT_EQ(empty.RowCount(), 1);
     for (int c = 0; c < empty.ColCount(); ++c)
@@ -150,7 +150,7 @@ TEST_F(SiteSheetTest, AChannelListOfAnEmptyBankHasNoChannelRow) {
     EXPECT_FALSE(empty.Grid()->isEnabled());
     sheet_.reset();
 
-    Engine().Host().scanSelectionBank = 5;
+    Engine().Host().PickScanSelectionBank(5);
     iuiSh_Mch& three = Open<iuiSh_Mch>("GI_Sheet_Sel_ScanCHSel", "C");
     ASSERT_EQ(three.RowCount(), 4);
     for (int r = 1; r < 4; ++r) {

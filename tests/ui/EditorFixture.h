@@ -115,7 +115,7 @@ protected:
     cmcGTex texts_;
     testsupport::ScopedStartupObjects startup_;
     EditorOpener editors_{Engine()};
-    ScopedHostPart<PopupOpener> useEditors_{Engine().Host().popups, &editors_};
+    ScopedHostPart<PopupOpener> useEditors_{Engine().Host(), &editors_};
 };
 
 } // namespace uitest

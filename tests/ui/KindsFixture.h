@@ -37,7 +37,7 @@ protected:
         // The shipped overlay with the fixture sheets of tests/data joined to it.
         const std::string program = ProgramDirWithFixture(TOLVANE_SOURCE_DIR "/tests/data/sheets/kinds.ovl");
         StartWith(CloningDocumentFactory(), program);
-        useLists_.emplace(Engine().Host().layouts, &lists_);
+        useLists_.emplace(Engine().Host(), &lists_);
         SetProgramClipboard(&clip_);
         host_.resize(1200, 600);
     }

@@ -59,7 +59,7 @@ class MenuFixture : public apptest::DocumentFixture {
 protected:
     MenuFixture() {
         StartWithData();
-        useWindow_.emplace(Engine().Host().window, &window_);
+        useWindow_.emplace(Engine().Host(), &window_);
         texts_.SetFile(TOLVANE_SOURCE_DIR "/tests/data/menus/menus.ovl");
         form_.resize(480, 320);
     }

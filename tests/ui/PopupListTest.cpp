@@ -309,7 +309,7 @@ TEST_F(PopupListTest, AChannelListPickIsTheRowInTheBank) {
     Pick(2);
     Settle();
     EXPECT_EQ(Popup(), nullptr);
-    EXPECT_EQ(Engine().Host().scanSelectionBank, 1);
+    EXPECT_EQ(Engine().Host().ScanSelectionBank(), 1);
     EXPECT_EQ(image.GetWord(kList1 + 30), GetBankFirstChannel(image, 1) + 2) << "the first priority channel";
 }
 

@@ -453,7 +453,7 @@ TEST_F(SettingsSheetsTest, EveryNodeOpensWithEveryCellAndEveryListShown) {
                 // (never the empty row of a bank, where Enter adds a channel).
                 RecordingPopupOpener asked;
                 {
-                    ScopedHostPart<PopupOpener> scope(Engine().Host().popups, &asked);
+                    ScopedHostPart<PopupOpener> scope(Engine().Host(), &asked);
                     std::set<int32_t> entered;
                     for (int r = 0; r < sheet->RowCount(); ++r)
                         for (int c = 0; c < sheet->ColCount(); ++c) {

@@ -50,8 +50,8 @@ protected:
         const std::string program = ProgramDirWithFixture(TOLVANE_SOURCE_DIR "/tests/data/sheets/sheets.ovl");
 
         StartWith(CloningDocumentFactory(), program);
-        useLists_.emplace(Engine().Host().layouts, &lists_);
-        usePopups_.emplace(Engine().Host().popups, &popups_);
+        useLists_.emplace(Engine().Host(), &lists_);
+        usePopups_.emplace(Engine().Host(), &popups_);
         Doc().LoadStartupData();
         cmcEeprom& image = Doc().WorkingImage();
         SetBankChannelCount(image, 0, 3);

@@ -873,9 +873,10 @@ TEST_F(SheetRangeTest, ARangeTheCellAnswersIsSelected) {
 
 TEST_F(SheetRangeTest, NoRangeWhileRowsAreDeleted) {
     Open("GI_Sheet_TChan");
-    Engine().Host().deletingRows = true;
-    Key(Qt::Key_Down, Qt::ShiftModifier);
-    Engine().Host().deletingRows = false;
+    {
+        const CellHost::RowsDeleting deleting(Engine().Host());
+        Key(Qt::Key_Down, Qt::ShiftModifier);
+    }
     EXPECT_FALSE(Sheet().RangeShown());
     EXPECT_FALSE(Sheet().IsCellMarked(1, 1));
 }
@@ -896,7 +897,7 @@ TEST_F(SheetRangeTest, TheDeleteCommandsOwnEventsStartNoRange) {
     const auto onEvent = [](void* user, const cmcEvent& ev) {
         if (ev.type != evRemoveChannelRow) return;
         auto* s = static_cast<Seen*>(user);
-        s->deleting.push_back(s->test->Engine().Host().deletingRows);
+        s->deleting.push_back(s->test->Engine().Host().DeletingRows());
         s->test->Key(Qt::Key_Down, Qt::ShiftModifier);
         s->ranged.push_back(s->test->Sheet().RangeShown());
     };
@@ -906,7 +907,7 @@ TEST_F(SheetRangeTest, TheDeleteCommandsOwnEventsStartNoRange) {
     gEvMan->RemoveListener(onEvent, &seen);
     EXPECT_EQ(seen.deleting, std::vector<bool>{true});
     EXPECT_EQ(seen.ranged, std::vector<bool>{false});
-    EXPECT_FALSE(Engine().Host().deletingRows);
+    EXPECT_FALSE(Engine().Host().DeletingRows());
     EXPECT_EQ(GetBankChannelCount(Doc().WorkingImage(), 0), 2);
     EXPECT_FALSE(Sheet().RangeShown());
 
