@@ -170,11 +170,10 @@ TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
     line.at0 = 40;
     line.at255 = 200;
     sim.SetAdjustment(line);
-    for (const auto& [start, target] : {std::pair{&adj::AdjustAutomation::StartSweepAuto04, 170},
-                                        std::pair{&adj::AdjustAutomation::StartSweepAuto05, 187},
-                                        std::pair{&adj::AdjustAutomation::StartSweepAuto06, 171}}) {
+    for (const auto& [sweep, target] :
+         {std::pair{adj::Sweep::Auto04, 170}, std::pair{adj::Sweep::Auto05, 187}, std::pair{adj::Sweep::Auto06, 171}}) {
         workspace.work.SetByte(target, 250);
-        (automation.*start)();
+        automation.StartSweep(sweep, 0);
         Run();
     }
     ASSERT_EQ(automation.State().TargetNotReached, (std::array<uint8_t, 3>{1, 1, 1}));
