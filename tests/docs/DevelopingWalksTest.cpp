@@ -25,8 +25,11 @@ constexpr char kWalksHeading[] = "## Two walks through the code";
 
 // How control gets to a step from the one before: by a call from that
 // step's function (nothing written), back in the function of an earlier step
-// once the steps since have returned ("(back in `F`)"), or by a mechanism both
-// files name ("(bus event `evX`)", "(callback `onDone`)", "(timer `cmcTask`)").
+// once the steps since have returned ("(back in `F`)"), or by a mechanism
+// ("(bus event `evX`)", "(callback `SetHandler`)", "(timer `ArmTask`)") that
+// the step before's file names, or this step's file and an earlier step's
+// (the one that set, sent or armed it); or the user acts again ("(user event
+// `keyPressEvent`)", where the input arrives).
 const char* const kMechanisms[] = {"callback", "bus event", "timer",  "virtual",
                                    "Qt event", "case",      "closure"};
 
@@ -311,11 +314,24 @@ std::string Unreached(const std::vector<Step>& steps, size_t i, const CodeOf& co
             }
         return step.via + " is no step before it";
     }
+    // The user acts again: the input arrives where the step says.
+    if (step.how == "user event") {
+        if (PlacesOf(code(step.file), LastName(step.via)).empty())
+            return step.file + " does not name " + step.via;
+        return {};
+    }
     if (std::find(std::begin(kMechanisms), std::end(kMechanisms), step.how) == std::end(kMechanisms))
         return "\"" + step.how + "\" is no way control goes";
-    for (const std::string* file : {&last.file, &step.file})
-        if (PlacesOf(code(*file), LastName(step.via)).empty()) return *file + " does not name " + step.via;
-    return {};
+    // The step before hands control on by it, or this step takes what an
+    // earlier one set, sent or armed by it.
+    const auto names = [&](const std::string& file) {
+        return !PlacesOf(code(file), LastName(step.via)).empty();
+    };
+    if (names(last.file)) return {};
+    if (!names(step.file)) return "neither " + last.file + " nor " + step.file + " names " + step.via;
+    for (size_t j = i - 1; j-- > 0 && steps[j].walk == step.walk;)
+        if (names(steps[j].file)) return {};
+    return "no file of an earlier step names " + step.via;
 }
 
 bool Defines(const std::string& source, const std::string& function) {
@@ -360,6 +376,7 @@ TEST(DevelopingWalksTest, AStepFollowsOnlyWhereTheCodeTakesControlThere) {
         {"b.cpp",
          "void Store(int v) {\n}\nvoid Bus::OnEvent(const Ev& e) {\n    if (e.type == evRedraw) Paint();\n}\n"
          "// evTimer\nvoid Paint() {\n}\n"},
+        {"c.cpp", "void Idle() {\n}\n"},
     };
     std::map<std::string, std::string> codes;
     const CodeOf code = [&](const std::string& file) -> const std::string& {
@@ -388,6 +405,11 @@ TEST(DevelopingWalksTest, AStepFollowsOnlyWhereTheCodeTakesControlThere) {
         // The bus event both files name; a name only in a comment is none.
         {{step("a.cpp", "Sheet::Commit"), step("b.cpp", "Bus::OnEvent", "bus event", "evRedraw")}, true},
         {{step("a.cpp", "Sheet::Commit"), step("b.cpp", "Bus::OnEvent", "bus event", "evTimer")}, false},
+        // Sent by an earlier step, heard here.
+        {{step("a.cpp", "Sheet::Commit"), step("b.cpp", "Store"),
+          step("b.cpp", "Bus::OnEvent", "bus event", "evRedraw")},
+         true},
+        {{step("c.cpp", "Idle"), step("b.cpp", "Bus::OnEvent", "bus event", "evRedraw")}, false},
         {{step("a.cpp", "Sheet::Commit"), step("b.cpp", "Bus::OnEvent", "magic", "evRedraw")}, false},
     };
     for (const Case& c : cases) {
