@@ -58,11 +58,9 @@ TEST_F(CaptureThroughXTest, EnterEveryHalfSecondCountsEachPressOnce) {
     for (int capture = 0; capture < kPresses / 3; ++capture)
         expected.insert(expected.end(), {kFirstReference, kSecondReference});
     EXPECT_EQ(references, expected);
-    // Every capture has ended: no live reading goes on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const size_t reads = CountOf(Items(), 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    EXPECT_EQ(CountOf(Items(), 3), reads) << "a capture still runs";
+    // Every capture has ended: the live reading falls quiet (a running one
+    // reads many times a second) and stays so.
+    EXPECT_TRUE(WaitForQuiet([this] { return CountOf(Items(), 3); }, 1000, 10000)) << "a capture still runs";
     EXPECT_EQ(WaitForEnd(0), std::nullopt) << ProgramErr();
 }
 
@@ -74,7 +72,11 @@ TEST_F(CaptureThroughXTest, EnterHeldDownTakesNoReference) {
     XTest("keydown Return");
     std::this_thread::sleep_for(std::chrono::seconds(6));
     XTest("keyup Return");
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The live reading goes on past the release: a reference the release
+    // took would be out before those reads.
+    const size_t released = CountOf(Items(), 3);
+    EXPECT_TRUE(WaitUntil([&] { return CountOf(Items(), 3) >= released + 3; }, 10000))
+        << "the live reading stopped";
     const std::vector<std::pair<int, int>> items = Items();
     EXPECT_GT(CountOf(items, 3), reads) << "the live reading runs";
     EXPECT_LE(CountOf(items, kFirstReference), 1u);

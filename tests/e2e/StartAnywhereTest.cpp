@@ -138,10 +138,11 @@ protected:
         return -1;
     }
 
-    // Keeps the window's picture as <name>.png in $TOLVANE_PNG_DIR (the temp
-    // dir when unset); false when the window could not be read.
+    // Keeps the window's picture, once drawn and settled, as <name>.png in
+    // $TOLVANE_PNG_DIR (the temp dir when unset); false when the window was
+    // not drawn or could not be read.
     bool KeepPicture(unsigned long window, const std::string& name) {
-        return testsupport::KeepPicture(testsupport::GrabXWindow(display_, window), name,
+        return testsupport::KeepPicture(testsupport::WaitForSettledPicture(display_, window, 30000), name,
                                         fs::temp_directory_path().string());
     }
 
@@ -163,8 +164,6 @@ protected:
         }
         EXPECT_NE(window, 0u) << TempDir::ReadFile(err);
         if (window == 0) return -1;
-        // A moment for the window to be drawn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
         EXPECT_TRUE(KeepPicture(window, std::string(program.name) + "_" + picture));
         EXPECT_EQ(WaitForEndWithoutWindow(Launch(program, user, env, dir_.File(picture + "-second.err"))), 0)
             << "a second copy for the same user and settings ends at once";

@@ -6,18 +6,10 @@
 // moment the radio refused or fell silent, and the data on the screen and in
 // the document is what it was. The simulator paces its bytes like a cable,
 // or answers at once (the program then paces itself).
-#include "tests/support/ProgramProcess.h"
-#include "tests/support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-// After gtest: Xlib's macros would break its templates.
-#include "tests/support/XPicture.h"
+#include "tests/e2e/XProgramFixture.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,15 +19,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace {
 
+using e2etest::Clock;
 using testsupport::FindWindows;
 using testsupport::TempDir;
-using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
 const char kMainTitle[] = "QT4410R Cloning Software";
@@ -100,69 +90,39 @@ private:
     std::map<std::string, int> counts_;
 };
 
-class WriteFailureTest : public ::testing::TestWithParam<bool> {
+class WriteFailureTest : public e2etest::XProgramFixture, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") || !Shell("command -v xdotool"))
-            GTEST_SKIP() << "needs an X server and xdotool (the WriteFailureUnderXvfb tests run it)";
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-    }
-    void TearDown() override {
-        for (pid_t pid : {program_, sim_})
-            if (pid > 0) {
-                kill(pid, SIGKILL);
-                waitpid(pid, nullptr, 0);
-            }
-        if (display_) XCloseDisplay(display_);
+        XProgramFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!Shell("command -v xdotool"))
+            GTEST_SKIP() << "needs xdotool (the WriteFailureUnderXvfb tests run it)";
     }
 
     bool Paced() const { return GetParam(); }
-    std::string SimLog() const { return TempDir::ReadFile(dir_.File(simLog_)); }
 
     // A radio on COM1 of the test's folder, in place of the one there before.
     void StartRadio(const std::string& name, const std::vector<std::string>& faults) {
-        StopRadio();
-        simLog_ = name + ".log";
-        std::vector<std::string> words = {TOLVANE_BIN_DIR "/radiosim", "--dir", dir_.Path(), "--port", "1"};
-        if (!Paced()) words.push_back("--no-pace");
+        std::vector<std::string> more;
         for (const std::string& f : faults) {
-            words.push_back("--fault");
-            words.push_back(f);
+            more.push_back("--fault");
+            more.push_back(f);
         }
-        sim_ = testsupport::SpawnCommand(words, dir_.File(simLog_));
+        StartSimulator(Paced(), more, name);
         log_.Follow(dir_.File(simLog_));
-        ASSERT_GT(sim_, 0);
-        ASSERT_TRUE(testsupport::WaitForOutput(sim_, dir_.File(simLog_), "COM link: ")) << SimLog();
-    }
-    // The cable pulled: the simulator ends and its link goes with it.
-    void StopRadio() {
-        if (sim_ <= 0) return;
-        kill(sim_, SIGTERM);
-        waitpid(sim_, nullptr, 0);
-        sim_ = -1;
     }
 
-    // Waits for the condition, at most the given time; whether it came.
-    static bool WaitFor(const std::function<bool()>& done, double seconds, int stepMs = 20) {
-        const auto giveUp = Clock::now() + Seconds(seconds);
-        while (!done()) {
-            if (Clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
-        }
-        return true;
-    }
     // A window of the program's titled exactly so, other than the main one.
     unsigned long Box() {
         for (unsigned long id : FindWindows(program_, std::string("^") + kMainTitle + "$"))
-            if (id != main_) return id;
+            if (id != window_) return id;
         return 0;
     }
 
     // The window's picture as the X server shows it, kept as <name>.png in
     // $TOLVANE_PNG_DIR (else the test's folder).
-    QImage Grab(unsigned long window, const std::string& name) {
-        const QImage picture = testsupport::GrabXWindow(display_, window);
+    QImage Grab(Window window, const std::string& name) {
+        const QImage picture = Picture(window);
         testsupport::KeepPicture(picture, name + (Paced() ? "-paced" : "-no-pace"), dir_.Path());
         return picture;
     }
@@ -170,48 +130,42 @@ protected:
     // The program reads the radio with Ctrl+R; true once the read has ended
     // and the progress window is gone.
     bool ReadRadio() {
-        if (!Keys(main_, "ctrl+r")) return false;
+        if (!Keys(window_, "ctrl+r")) return false;
         const auto ended = [this] {
             return log_.Count(true, "E5") > 0 && FindWindows(program_, "^Cloning$").empty();
         };
-        return WaitFor(ended, 120, 100);
+        return WaitUntil(ended, 120000, 100);
     }
     // Ctrl+S: Save As for untitled data, a plain save afterwards.
     bool Save(const std::string& path, bool untitled) {
         const auto before = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
                                                           : std::filesystem::file_time_type{};
-        if (!Keys(main_, "ctrl+s")) return false;
+        if (!Keys(window_, "ctrl+s")) return false;
         if (untitled) {
             unsigned long dialog = 0;
-            if (!WaitFor(
+            if (!WaitUntil(
                     [&] {
                         const auto found = FindWindows(program_, "^Save As$");
                         dialog = found.empty() ? 0 : found.front();
                         return dialog != 0;
                     },
-                    20))
+                    20000))
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (WaitForSettledPicture(dialog, 20000).isNull()) return false;
             if (!Shell("xdotool windowfocus --sync " + std::to_string(dialog) + " type --delay 20 '" + path +
                        "'") ||
                 !Keys(dialog, "Return"))
                 return false;
         }
-        return WaitFor(
+        return WaitUntil(
             [&] {
                 return std::filesystem::exists(path) && std::filesystem::last_write_time(path) != before &&
                        FindWindows(program_, "^Save As$").empty();
             },
-            20);
+            20000);
     }
 
-    TempDir dir_;
-    Display* display_ = nullptr;
-    std::string simLog_;
     LogWatch log_;
-    pid_t sim_ = -1;
-    pid_t program_ = -1;
-    unsigned long main_ = 0;
 };
 
 struct Cut {
@@ -236,59 +190,48 @@ const Cut kCuts[] = {
 
 TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
     StartRadio("clean", {});
-    program_ = testsupport::LaunchProgram("QT4410R",
-                                          {{"QT_QPA_PLATFORM", "xcb"},
-                                           {"ASAN_OPTIONS", "detect_leaks=0"},
-                                           {"XDG_CONFIG_HOME", dir_.File("config")},
-                                           {"XDG_RUNTIME_DIR", dir_.Path()},
-                                           {"TOLVANE_COM_DIR", dir_.Path()}},
-                                          dir_.File("program.err"));
-    ASSERT_GT(program_, 0);
-    ASSERT_TRUE(WaitFor(
-        [this] {
-            const auto found = FindWindows(program_, std::string("^Untitled - ") + kMainTitle + "$");
-            main_ = found.empty() ? 0 : found.front();
-            return main_ != 0;
-        },
-        60, 100))
-        << TempDir::ReadFile(dir_.File("program.err"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    StartProgram("QT4410R");
+    ASSERT_TRUE(WaitUntil(
+        [this] { return !FindWindows(program_, std::string("^Untitled - ") + kMainTitle + "$").empty(); },
+        10000))
+        << ProgramErr();
 
     ASSERT_TRUE(ReadRadio()) << SimLog();
     ASSERT_EQ(Box(), 0u) << "the clean read ends without a box";
     // The first bank's sheet, where the data read shows.
-    ASSERT_TRUE(Keys(main_, "Down Right Down"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const QImage tree = Picture(window_);
+    ASSERT_TRUE(Keys(window_, "Down Right Down"));
+    ASSERT_FALSE(WaitForSettledPicture(window_, 30000, tree).isNull()) << "no sheet came";
     const std::string saved = dir_.File("radio.icf");
     ASSERT_TRUE(Save(saved, true)) << TempDir::ReadFile(dir_.File("program.err"));
     const std::string file = TempDir::ReadFile(saved);
-    ASSERT_TRUE(WaitFor([this] { return !FindWindows(program_, "^radio.icf - ").empty(); }, 10));
-    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(main_)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    const QImage before = Grab(main_, "write-failure-before");
+    ASSERT_TRUE(WaitUntil([this] { return !FindWindows(program_, "^radio.icf - ").empty(); }, 10000));
+    ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(window_)));
+    ASSERT_FALSE(WaitForSettledPicture(window_, 20000).isNull());
+    const QImage before = Grab(window_, "write-failure-before");
     ASSERT_FALSE(before.isNull());
 
     for (const Cut& c : kCuts) {
         SCOPED_TRACE(c.fault);
         StartRadio(c.fault, {c.fault});
-        ASSERT_TRUE(Keys(main_, "ctrl+w"));
+        ASSERT_TRUE(Keys(window_, "ctrl+w"));
         unsigned long confirm = 0;
-        ASSERT_TRUE(WaitFor([&] { return (confirm = Box()) != 0; }, 20)) << SimLog();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(WaitUntil([&] { return (confirm = Box()) != 0; }, 20000)) << SimLog();
+        ASSERT_FALSE(WaitForSettledPicture(confirm, 20000).isNull()) << "the question was not drawn";
         ASSERT_TRUE(Keys(confirm, "Return"));
         const Clock::time_point confirmed = Clock::now();
-        ASSERT_TRUE(WaitFor([&] { return Box() != confirm; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return Box() != confirm; }, 10000));
 
         // The radio's part and the box, each noted as it comes.
         std::optional<Clock::time_point> cutAt;
         unsigned long box = 0;
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(WaitUntil(
             [&] {
                 if (!cutAt && c.cut(log_)) cutAt = Clock::now();
                 box = Box();
                 return box != 0 && box != confirm;
             },
-            120, 10))
+            120000, 10))
             << "no box\n"
             << SimLog();
         const Clock::time_point shown = Clock::now();
@@ -300,7 +243,7 @@ TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
                     Paced() ? "paced" : "not paced", afterCut, job);
         EXPECT_LE(afterCut, c.answerWithin);
         EXPECT_GE(afterCut, c.notBefore - 1.0) << "the radio's time to answer was not waited for";
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(WaitForSettledPicture(box, 20000).isNull()) << "the box was not drawn";
         Grab(box, std::string("write-failure-box-") + c.fault);
         Grab(DefaultRootWindow(display_), std::string("write-failure-screen-") + c.fault);
 
@@ -310,11 +253,11 @@ TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
         }
 
         ASSERT_TRUE(Keys(box, "Return"));
-        ASSERT_TRUE(WaitFor([&] { return Box() == 0; }, 10));
+        ASSERT_TRUE(WaitUntil([&] { return Box() == 0; }, 10000));
         // The window has the keyboard again, as it had for the picture before.
-        ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(main_)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
-        const QImage after = Grab(main_, std::string("write-failure-after-") + c.fault);
+        ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(window_)));
+        ASSERT_FALSE(WaitForSettledPicture(window_, 20000).isNull());
+        const QImage after = Grab(window_, std::string("write-failure-after-") + c.fault);
         EXPECT_TRUE(after == before) << "the sheet shows what it showed before the write";
     }
 

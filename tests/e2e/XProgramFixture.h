@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// After gtest: Xlib's macros would break its templates.
+#include "tests/support/XPicture.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -84,15 +87,28 @@ protected:
         if (display_) XCloseDisplay(display_);
     }
 
-    // The simulator on COM1 of the temp dir, paced like a cable unless told otherwise.
-    void StartSimulator(bool paced, const std::vector<std::string>& more = {}) {
+    // The simulator on COM1 of the temp dir, paced like a cable unless told
+    // otherwise, in place of the one there before; its log is <log>.log.
+    void StartSimulator(bool paced, const std::vector<std::string>& more = {},
+                        const std::string& log = "radiosim") {
+        StopSimulator();
+        simLog_ = log + ".log";
         std::vector<std::string> words = {TOLVANE_BIN_DIR "/radiosim", "--dir", dir_.Path(), "--port", "1"};
         if (!paced) words.push_back("--no-pace");
         words.insert(words.end(), more.begin(), more.end());
-        sim_ = testsupport::SpawnCommand(words, dir_.File("radiosim.log"));
-        ASSERT_TRUE(testsupport::WaitForOutput(sim_, dir_.File("radiosim.log"), "COM link: "));
+        sim_ = testsupport::SpawnCommand(words, dir_.File(simLog_));
+        ASSERT_GT(sim_, 0);
+        ASSERT_TRUE(testsupport::WaitForOutput(sim_, dir_.File(simLog_), "COM link: ")) << SimLog();
     }
-    // The program on the X server, its settings and lock in the temp dir; its main window found.
+    // The cable pulled: the simulator ends and its link goes with it.
+    void StopSimulator() {
+        if (sim_ <= 0) return;
+        kill(sim_, SIGTERM);
+        waitpid(sim_, nullptr, 0);
+        sim_ = -1;
+    }
+    // The program on the X server, its settings and lock in the temp dir; its
+    // main window found and drawn.
     void StartProgram(const std::string& name) {
         // The leak check's scan at exit would count against the program's own ending; other tests run it.
         program_ = testsupport::LaunchProgram(name,
@@ -104,8 +120,8 @@ protected:
                                               dir_.File("program.err"));
         ASSERT_GT(program_, 0);
         window_ = FindWindow(program_);
-        ASSERT_NE(window_, 0u) << "no window of the program";
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_NE(window_, 0u) << "no window of the program\n" << ProgramErr();
+        ASSERT_FALSE(WaitForSettledPicture(window_, 30000).isNull()) << "the window was not drawn";
     }
 
     // The program's shown top-level windows, by the process id Qt puts on them.
@@ -174,11 +190,12 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
     // QT4411R's tree from the keys: Radio, Test channel, Transmitter,
-    // Receiver; then the Receiver sheet, on its first row.
+    // Receiver; then, once the Receiver sheet is shown, on its first row.
     void OpenReceiver() {
+        const QImage before = Picture(window_);
         for (KeySym k : {XK_Down, XK_Down, XK_Down})
             Key(k);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_FALSE(WaitForSettledPicture(window_, 30000, before).isNull()) << "no sheet came";
         Key(XK_Tab);
     }
     // Keys as the keyboard gives them (XTest through xdotool), to the window that has the keyboard.
@@ -203,7 +220,14 @@ protected:
         XFlush(display_);
     }
 
-    std::string SimLog() const { return testsupport::TempDir::ReadFile(dir_.File("radiosim.log")); }
+    // The window's picture as the X server shows it; a null one when it cannot be read.
+    QImage Picture(Window w) { return testsupport::GrabXWindow(display_, w); }
+    // The window drawn and settled (testsupport::WaitForSettledPicture).
+    QImage WaitForSettledPicture(Window w, int ms, const QImage& unlike = {}) {
+        return testsupport::WaitForSettledPicture(display_, w, ms, unlike);
+    }
+
+    std::string SimLog() const { return testsupport::TempDir::ReadFile(dir_.File(simLog_)); }
     std::vector<std::pair<int, int>> Items() const { return ItemsInLog(SimLog()); }
     // Polls until done holds or ms have passed.
     static bool WaitUntil(const std::function<bool()>& done, int ms, int every = 20) {
@@ -212,6 +236,20 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(every));
         }
         return true;
+    }
+    // Polls until what count gives has not changed for quietMs, at most ms in all.
+    static bool WaitForQuiet(const std::function<size_t()>& count, int quietMs, int ms) {
+        size_t last = count();
+        Clock::time_point since = Clock::now();
+        return WaitUntil(
+            [&] {
+                if (const size_t now = count(); now != last) {
+                    last = now;
+                    since = Clock::now();
+                }
+                return Clock::now() - since >= std::chrono::milliseconds(quietMs);
+            },
+            ms, 50);
     }
     // The program's exit within ms; its status, or none while it still runs.
     std::optional<int> WaitForEnd(int ms) {
@@ -227,6 +265,7 @@ protected:
     testsupport::TempDir dir_;
     Display* display_ = nullptr;
     Window window_ = 0;
+    std::string simLog_ = "radiosim.log";
     pid_t sim_ = -1;
     pid_t program_ = -1;
 };

@@ -10,9 +10,12 @@
 // Xlib names a type Bool, as gtest names a generator.
 #undef Bool
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace testsupport {
 
@@ -30,6 +33,33 @@ inline QImage GrabXWindow(Display* display, unsigned long window) {
             picture.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y)) | 0xFF000000u);
     XDestroyImage(shot);
     return picture;
+}
+
+// Whether every pixel of the picture has one colour: a window not drawn yet.
+inline bool OneColour(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(0, 0)) return false;
+    return true;
+}
+
+// Waits until the window is drawn (more than one colour) and stays as it is
+// (the same picture three looks in a row, 100 ms apart) and, when unlike is
+// given, shows something else; the picture then, or a null one when that did
+// not come within ms.
+inline QImage WaitForSettledPicture(Display* display, unsigned long window, int ms,
+                                    const QImage& unlike = {}) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    QImage last;
+    for (int same = 0; std::chrono::steady_clock::now() < giveUp;
+         std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+        QImage now = GrabXWindow(display, window);
+        const bool drawn = !now.isNull() && now != unlike && !OneColour(now);
+        same = drawn && now == last ? same + 1 : 0;
+        last = std::move(now);
+        if (same >= 2) return last;
+    }
+    return {};
 }
 
 // Keeps the picture as <name>.png in $TOLVANE_PNG_DIR, or in the folder given
