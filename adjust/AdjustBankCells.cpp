@@ -102,7 +102,7 @@ void GroupTxId(CellFrame& f) {
 // The two-tone code and the second receive code's digits sit where the
 // cloning program keeps them: the low seven bits of option byte 8 and the
 // ten bits that option bytes 10 and 11 begin with, which this program's
-// record decodes as V6 and V7 on its short-form kinds. The long-form kinds
+// record decodes as its two-tone and receive codes on its short-form kinds. The long-form kinds
 // keep other settings there and show nothing.
 constexpr int32_t kTwoToneDigits = 10;
 
@@ -110,7 +110,7 @@ void ShortFormCode(CellFrame& f) {
     datChAdj* record = FrameRecord(f);
     if (!record || !datChAdj::ShortForm(record->kind)) return;
     const bool twoTone = IsName(f, "CL_Mch_2Tone");
-    int32_t& value = twoTone ? record->v6 : record->v7;
+    int32_t& value = twoTone ? record->twoTone : record->rxCNo;
     const int changed =
         twoTone ? ConvSelListCell(f.request, kTwoToneList, f.engine.Vocabulary().CellIndex("Flex0"), value, 0,
                                   f.result)

@@ -102,9 +102,9 @@ void ScrambleCode(CellFrame& f) {
         return;
     }
     const int32_t maximum = type == kScrambleRolling ? 16 : 255;
-    int32_t value = std::min(record->v1, maximum);
+    int32_t value = std::min(record->scrambleNumber, maximum);
     if (ConvIntCell(f.request, value, 1, maximum, 0, 1, nullptr, false, false, f.result) == 1) {
-        record->v1 = value;
+        record->scrambleNumber = value;
         StoreFrameRecord(f);
     }
 }

@@ -106,7 +106,7 @@ void Selections(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
 // program works it out, so that neither program's write clears the option
 // bits the other's sets.
 void Channels(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
-    constexpr int32_t kE = layout::kChannelS, kG = layout::kChannelX;
+    using layout::kChannelS, layout::kChannelX;
     constexpr int32_t kOptionByte = layout::Table(8).offset + 51;
     image.SetByte(kOptionByte, static_cast<uint8_t>((image.GetByte(kOptionByte) & ~0x10) |
                                                     (reference.GetByte(kOptionByte) & 0x10)));
@@ -115,8 +115,8 @@ void Channels(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
     for (int32_t n = 0; n < kChannelRows; ++n) {
         ch.Load(modelClass, n);
         dealer.Load(modelClass, n);
-        image.Write(kE + 30 * n, reference.Data() + kE + 30 * n, 30);
-        image.Write(kG + 22 * n, reference.Data() + kG + 22 * n, 22);
+        image.Write(kChannelS.Row(n), reference.Data() + kChannelS.Row(n), kChannelS.size);
+        image.Write(kChannelX.Row(n), reference.Data() + kChannelX.Row(n), kChannelX.size);
         if (dealer.programmed) dealer.StoreSelf();
         if (ch.InUse())
             ch.Store(modelClass, n);
@@ -151,19 +151,19 @@ void FromReference(cmcEeprom& image, const cmcEeprom& reference, int32_t at, uin
 constexpr int kPmr = 4, kPmrZ = 5;
 
 void SignallingRecords(cmcEeprom& image, const cmcEeprom& reference, int modelClass) {
-    constexpr int32_t kTonePairs = layout::kTonePair, kScanLists = layout::kScanListRec;
-    constexpr int32_t kDigitMemories = layout::kDigitMemory, kCodes = layout::kFiveToneRx;
-    constexpr int32_t kTxEntries = layout::kFiveToneTx, kTxCodes = layout::kFiveToneTxCode;
+    using layout::kFiveToneTx, layout::kFiveToneTxCode, layout::kMskIdGroup, layout::kMskCallList;
+    using layout::kMskStatusV;
+    using layout::kTonePair, layout::kScanListRec, layout::kDigitMemory, layout::kFiveToneRx;
     const bool pmr = modelClass == kPmr || modelClass == kPmrZ;
-    for (int32_t n = 0; n < 40; ++n)
-        Rebase(image, reference, 11, n, {{kTonePairs + 4 * n, 4}});
-    for (int32_t n = 0; n < 17; ++n)
-        Rebase(image, reference, 10, n, {{kScanLists + 34 * n + 24, 2}});
-    for (int32_t n = 0; n < 8; ++n)
-        Rebase(image, reference, 9, n, {{kDigitMemories + 37 * n, 37}});
-    for (int32_t n = 0; n < 11; ++n) {
-        const int32_t at = kCodes + 34 * n;
-        Rebase(image, reference, pmr ? 12 : 15, n, {{at, 34}});
+    for (int32_t n = 0; n < kTonePair.count; ++n)
+        Rebase(image, reference, 11, n, {{kTonePair.Row(n), kTonePair.size}});
+    for (int32_t n = 0; n < kScanListRec.count; ++n)
+        Rebase(image, reference, 10, n, {{kScanListRec.Row(n) + 24, 2}});
+    for (int32_t n = 0; n < kDigitMemory.count; ++n)
+        Rebase(image, reference, 9, n, {{kDigitMemory.Row(n), kDigitMemory.size}});
+    for (int32_t n = 0; n < kFiveToneRx.count; ++n) {
+        const int32_t at = kFiveToneRx.Row(n);
+        Rebase(image, reference, pmr ? 12 : 15, n, {{at, kFiveToneRx.size}});
         FromReference(image, reference, at + 30, 0x08);
         if (!pmr) {
             FromReference(image, reference, at + 28, 0xFF);
@@ -173,26 +173,27 @@ void SignallingRecords(cmcEeprom& image, const cmcEeprom& reference, int modelCl
         }
     }
     if (pmr) {
-        for (int32_t n = 0; n < 32; ++n)
-            Rebase(image, reference, 13, n, {{kTxEntries + 14 * n, 14}});
-        image.Write(kTxCodes, reference.Data() + kTxCodes, 4 * 32);
+        for (int32_t n = 0; n < kFiveToneTx.count; ++n)
+            Rebase(image, reference, 13, n, {{kFiveToneTx.Row(n), kFiveToneTx.size}});
+        image.Write(kFiveToneTxCode.address, reference.Data() + kFiveToneTxCode.address,
+                    kFiveToneTxCode.End() - kFiveToneTxCode.address);
     } else {
-        for (int32_t n = 0; n < 32; ++n)
-            FromReference(image, reference, kTxEntries + 14 * n + 13, 0x10);
+        for (int32_t n = 0; n < kFiveToneTx.count; ++n)
+            FromReference(image, reference, kFiveToneTx.Row(n) + 13, 0x10);
     }
     if (modelClass != kPmrZ) return;
-    for (int32_t n = 0; n < 8; ++n) {
-        const int32_t at = layout::kMskIdGroup + 26 + 32 * n;
+    for (int32_t n = 0; n < kMskIdGroup.count; ++n) {
+        const int32_t at = kMskIdGroup.Row(n) + 26;
         FromReference(image, reference, at, 0xFF);
         FromReference(image, reference, at + 1, 0xFF);
         FromReference(image, reference, at + 2, 0xF8);
         FromReference(image, reference, at + 3, 0xF8);
         FromReference(image, reference, at + 4, 0x80);
     }
-    for (int32_t n = 0; n < 32; ++n)
-        FromReference(image, reference, layout::kMskCallList + 14 * n + 13, 0xC0);
-    for (int32_t n = 0; n < 24; ++n)
-        FromReference(image, reference, layout::kMskStatusV + 16 * n + 12, 0x40);
+    for (int32_t n = 0; n < kMskCallList.count; ++n)
+        FromReference(image, reference, kMskCallList.Row(n) + 13, 0xC0);
+    for (int32_t n = 0; n < kMskStatusV.count; ++n)
+        FromReference(image, reference, kMskStatusV.Row(n) + 12, 0x40);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ constexpr int32_t kBalanceBytes[] = {ByteOfCell("CL_Adjust_BALW"), ByteOfCell("C
 // The test channel records and their power records (channel n from 1).
 constexpr int32_t kChannelRecords = TestChannel::kBase - TestChannel::kRecordSize;
 constexpr int32_t kPowerRecordSize = 22;
-constexpr int32_t kPowerRecords = layout::kChannelX - kPowerRecordSize;
+constexpr int32_t kPowerRecords = layout::kChannelX.address - kPowerRecordSize;
 static_assert(layout::Table(3).recordSize == kPowerRecordSize);
 constexpr int32_t kChannelTypeByte = 12;
 constexpr uint8_t kNarrowBit = 0x40;

@@ -72,20 +72,22 @@ datChAdj* P25ChannelRecord(CellFrame& f) {
 }
 
 void ChannelRxNac(CellFrame& f) {
-    if (datChAdj* r = P25ChannelRecord(f)) ReceiveNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
+    if (datChAdj* r = P25ChannelRecord(f))
+        ReceiveNacCell(f, r->rxNac, r->txNac, ConvNacNibbles, StoreFrameRecord);
 }
 void ChannelTxNac(CellFrame& f) {
-    if (datChAdj* r = P25ChannelRecord(f)) TransmitNacCell(f, r->v8, r->v9, ConvNacNibbles, StoreFrameRecord);
+    if (datChAdj* r = P25ChannelRecord(f))
+        TransmitNacCell(f, r->rxNac, r->txNac, ConvNacNibbles, StoreFrameRecord);
 }
-// A channel's unit ID: six hexadecimal digits of its value V10.
+// A channel's unit ID: six hexadecimal digits of its unit ID value.
 constexpr int32_t kUnitIdDigits = 6;
 
 void ChannelUnitId(CellFrame& f) {
     datChAdj* r = P25ChannelRecord(f);
     if (!r) return;
-    int32_t value = r->v10;
+    int32_t value = r->unitId;
     if (ConvHexNibblesCell(f.request, value, kUnitIdDigits, true, f.result) == 1) {
-        r->v10 = value;
+        r->unitId = value;
         StoreFrameRecord(f);
     }
 }

@@ -58,12 +58,21 @@ bool datChAdj::Bounded(int32_t kind) {
     return InTable(kind) && kind != 6 && kind != 7 && kind != kindAdjBank && kind != 26;
 }
 
+// The table each kind's row n is read from first (a two-tone code's is its
+// five-tone receive entry); null for the kinds without rows.
+// clang-format off
+constexpr std::array<const layout::RecordPlace*, datChAdj::kKinds> kRowsOf = {
+    nullptr,       &kChannelS,    &kChannelS,       &kChannelS,     &kChannelS,     &kChannelS,
+    nullptr,       nullptr,       &kTextHead,       &kDigitMemory,  &kScanListRec,  &kTonePair,
+    &kFiveToneRx,  &kFiveToneTx,  &kUserToneEncode, &kFiveToneRx,   nullptr,        &kBankName,
+    &kMskIdGroup,  &kMskCallList, &kMskStatusV,     &kMskShortText, &kDigitalIndId, &kDigitalGrpId,
+    &kNacChannel,  &layout::kPool, nullptr,
+};
+// clang-format on
+
 // The rows each kind's tables hold; 0 for kinds without rows.
 int32_t TableRows(int32_t kind) {
-    static constexpr int32_t kRows[datChAdj::kKinds] = {0, 512, 512, 512, 512, 512, 0,  0,    16,
-                                                        8, 17,  40,  11,  32,  15,  11, 0,    128,
-                                                        8, 32,  24,  8,   100, 250, 40, 2560, 0};
-    return datChAdj::InTable(kind) ? kRows[kind] : 0;
+    return datChAdj::InTable(kind) && kRowsOf[kind] ? kRowsOf[kind]->count : 0;
 }
 
 bool datChAdj::CanAccess(int32_t k, int32_t n) const {
@@ -133,7 +142,7 @@ void datChAdj::StoreMarks(int32_t n) {
 }
 
 void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
-    c.At(kChannelS + 30 * n, 30);
+    c.At(kChannelS, n);
     for (int32_t i = 0; i < 2; ++i) {
         uint32_t& freq = i == 0 ? rxFreq : txFreq;
         int32_t raw = static_cast<int32_t>(((flagC >> i) & 1 ? kTop : 0) | freq);
@@ -149,10 +158,10 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Piece(optionQ, 3, 12, 0, 2);
     c.StoreOnly(HasText(name), 12, 5);
     c.Bytes(name, 14);
-    c.Word(v8, 26);
-    c.Word(v9, 28);
+    c.Word(rxNac, 26);
+    c.Word(txNac, 28);
 
-    c.At(kChannelX + 22 * n, 22);
+    c.At(kChannelX, n);
     c.Piece(optionP, 1, 3, 4, 1);
     c.Piece(optionP, 2, 3, 0, 1);
     c.Piece(optionP, 3, 0, 7, 1);
@@ -173,29 +182,29 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Piece(optionW, 14, 1, 0, 1);
     c.Piece(optionW, 15, 3, 5, 2);
     c.Piece(optionW, 17, 18, 6, 2);
-    // Scramble type 2 counts V1 from 1; a V1 of 0 there still stores 0.
+    // Scramble type 2 counts its numbers from 1; a number of 0 there still stores 0.
     const bool scramble2 = (optionW >> 17 & 3) == kScramble2;
-    int32_t b5 = c.store ? std::max(v1 - (scramble2 ? 1 : 0), 0) : 0;
+    int32_t b5 = c.store ? std::max(scrambleNumber - (scramble2 ? 1 : 0), 0) : 0;
     c.Bits(b5, 5, 0, 8);
-    if (!c.store) v1 = b5 + (scramble2 ? 1 : 0);
+    if (!c.store) scrambleNumber = b5 + (scramble2 ? 1 : 0);
     if (ShortForm(k)) {
         if (!c.store) {
-            v4 = 1;
-            flagsF = 0x02;
+            stnC = 1;
+            stnL = true;
         }
-        c.Bits(v6, 8, 0, 7);
-        c.Piece(v7, 2, 10, 0, 8);
-        c.Piece(v7, 0, 11, 6, 2);
+        c.Bits(twoTone, 8, 0, 7);
+        c.Piece(rxCNo, 2, 10, 0, 8);
+        c.Piece(rxCNo, 0, 11, 6, 2);
     } else {
-        c.Bits(v2, 6, 0, 4);
-        c.Bits(v3, 7, 0, 7);
-        c.Bits(v4, 8, 0, 7);
-        c.Bits(v5, 9, 0, 7);
-        c.Piece(flagsF, 0, 7, 7, 1);
-        c.Piece(flagsF, 1, 8, 7, 1);
-        c.Piece(flagsF, 2, 9, 7, 1);
-        c.Piece(flagsF, 3, 6, 6, 2);
-        c.Bits(v7, 10, 0, 8);
+        c.Bits(formZuro, 6, 0, 4);
+        c.Bits(rptC, 7, 0, 7);
+        c.Bits(stnC, 8, 0, 7);
+        c.Bits(idC, 9, 0, 7);
+        c.Flag(rptL, 7, 7);
+        c.Flag(stnL, 8, 7);
+        c.Flag(idL, 9, 7);
+        c.Bits(pos, 6, 6, 2);
+        c.Bits(rxCNo, 10, 0, 8);
     }
     // Bits 0..2 of option Q belong to the long form of P25 radios.
     if (!c.store || k == 5) {
@@ -205,15 +214,15 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Piece(optionQ, 5, 17, 4, 2);
     c.Piece(optionQ, 7, 17, 7, 1);
     c.Flag(optionS, 17, 3);
-    c.Dword(v10, 12);
-    c.Bits(v11, 16, 0, 8);
+    c.Dword(unitId, 12);
+    c.Bits(tgList, 16, 0, 8);
 
     for (int32_t list = 0; list < kScanLists; ++list) {
         bool member = (groupBits >> (16 - list)) & 1;
-        c.BitmapBit(member, kScanMembership + 64 * list, n);
+        c.BitmapBit(member, kScanMembership.Row(list), n);
         if (!c.store && member) groupBits |= 1u << (16 - list);
     }
-    c.At(kChannelG + 6 * n, 3); // 3 of the 6 display bytes are the channel's
+    c.At(kChannelG.Row(n), 3); // 3 of the 6 display bytes are the channel's
     c.Whole(display[0], 1);
     c.Whole(display[1], 0);
     c.Whole(display[2], 2);
@@ -222,20 +231,20 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
 void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
     switch (k) {
     case kindAdjUserChar:
-        c.At(kTextHead + 24 * n, 24);
+        c.At(kTextHead, n);
         c.Bytes(text24, 0);
-        c.At(kTextBody + 49 * n, 49);
+        c.At(kTextBody, n);
         c.Bytes(block48, 0);
         c.Whole(byteValue, 48);
         break;
     case kindAdjDigitMemory:
-        c.At(kDigitMemory + 37 * n, 37);
+        c.At(kDigitMemory, n);
         c.Bytes(text24, 0);
         c.Bytes(digits, 24);
         c.Whole(byteValue, 36);
         break;
     case kindAdjScanList:
-        c.At(kScanListRec + 34 * n, 34);
+        c.At(kScanListRec, n);
         c.Bytes(text24, 0);
         c.Bits(flagD, 24, 0, 4);
         c.Piece(flagD, 5, 24, 5, 3);
@@ -244,7 +253,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Piece(flagE, 2, 24, 4, 1);
         break;
     case kindAdjTonePair: {
-        c.At(kTonePair + 4 * n, 4);
+        c.At(kTonePair, n);
         c.Tone(tone1, 0);
         c.Tone(tone2, 2);
         bool selected = flagD & 0x02;
@@ -253,7 +262,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         break;
     }
     case kindAdjFiveToneRx:
-        c.At(kFiveToneRx + 34 * n, 34);
+        c.At(kFiveToneRx, n);
         c.Bytes(code, 0);
         c.Bytes(text24, 4);
         c.Whole(codeMarks, 28);
@@ -272,9 +281,9 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         LoadWildcard(c);
         break;
     case kindAdjFiveToneTx:
-        c.At(kFiveToneTxCode + 4 * n, 4);
+        c.At(kFiveToneTxCode, n);
         c.Bytes(code, 0);
-        c.At(kFiveToneTx + 14 * n, 14);
+        c.At(kFiveToneTx, n);
         c.Bytes(name, 0);
         c.Piece(codeMarks, 1, 12, 1, 7);
         c.Piece(bits, 0, 12, 0, 1);
@@ -289,9 +298,9 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         LoadWildcard(c);
         break;
     case kindAdjUserTone:
-        c.At(kUserToneEncode + 2 * n, 2);
+        c.At(kUserToneEncode, n);
         c.Word(values[0], 0);
-        c.At(kUserToneDecode + 4 * n, 4);
+        c.At(kUserToneDecode, n);
         c.Word(values[1], 0);
         c.Word(values[2], 2);
         break;
@@ -299,16 +308,16 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         TransferTwoTone(c, n);
         break;
     case kindAdjBank: {
-        c.At(kBankName + 12 * n, 12);
+        c.At(kBankName, n);
         c.Bytes(name, 0);
         bool flagged = flagE & 0x08;
-        c.At(kGroupRecords + 8 * n, 1);
+        c.At(kGroupRecords.Row(n), 1);
         c.Flag(flagged, 0, 7);
         if (!c.store && flagged) flagE |= 0x08;
         break;
     }
     case kindAdjMskIdGroup:
-        c.At(kMskIdGroup + 32 * n, 32);
+        c.At(kMskIdGroup, n);
         c.Word(values[0], 0);
         c.Bytes(name, 2);
         c.Bits(values[1], 28, 0, 3);
@@ -316,7 +325,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Piece(bits, 0, 28, 3, 1);
         break;
     case kindAdjMskCallList:
-        c.At(kMskCallAddress + 4 * n, 4);
+        c.At(kMskCallAddress, n);
         if (c.store) {
             uint8_t bcd[2] = {0xFF, 0xFF};
             if (values[0] != 0xFFFF) IntToBcd(values[0], bcd, 2);
@@ -328,7 +337,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
                                 GetNibble(bcd, 3) <= 9;
             values[0] = digits ? BcdToInt(bcd) : 0xFFFF;
         }
-        c.At(kMskCallList + 14 * n, 14);
+        c.At(kMskCallList, n);
         c.Bytes(name, 0);
         c.Piece(codeMarks, 1, 12, 1, 7);
         c.Piece(bits, 0, 12, 0, 1);
@@ -339,34 +348,34 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         }
         break;
     case kindAdjMskStatus:
-        c.At(kMskStatusV + 16 * n, 16);
+        c.At(kMskStatusV, n);
         c.Bytes(name, 0);
         c.Bits(values[0], 12, 0, 4);
         c.Piece(bits, 0, 12, 7, 1);
         c.Piece(bits, 1, 12, 6, 1);
-        c.At(kMskStatusW + 16 * n, 16);
+        c.At(kMskStatusW, n);
         c.Bytes(name2, 0);
         c.Piece(bits, 2, 12, 0, 2);
         break;
     case kindAdjMskShortText: {
-        c.At(kMskShortText + 12 * n, 12);
+        c.At(kMskShortText, n);
         c.Bytes(name, 0);
-        c.At(kMskShortTextSel + 2 * n, 1);
+        c.At(kMskShortTextSel, n);
         c.Piece(bits, 0, 0, 1, 1);
         break;
     }
     case kindAdjDigitalIndividual:
-        c.At(kDigitalIndId + 16 * n, 16);
+        c.At(kDigitalIndId, n);
         c.Dword(values[0], 0);
         c.Bytes(name, 4);
         break;
     case kindAdjDigitalGroup:
-        c.At(kDigitalGrpId + 14 * n, 14);
+        c.At(kDigitalGrpId, n);
         c.Word(values[0], 0);
         c.Bytes(name, 2);
         break;
     case kindAdjNac: {
-        c.At(kNacChannel + 4 * n, 4);
+        c.At(kNacChannel, n);
         c.Word(values[0], 0);
         c.Word(values[1], 2);
         bool selected = flagD & 0x01;
@@ -376,7 +385,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
     }
     case kindAdjRepeaterPool: {
         const int32_t site = adj::GetCurrentSiteRange(*image).site;
-        c.At(kPool + 10 * PoolRow(n), 10);
+        c.At(kPool, PoolRow(n));
         for (int32_t i = 0; i < 2; ++i) {
             uint32_t& freq = i == 0 ? word1 : word2;
             int32_t raw = static_cast<int32_t>(std::min(freq, kMaxFreq));
@@ -387,7 +396,7 @@ void datChAdj::Transfer(RecordCodec& c, int32_t k, int32_t n) {
         c.Piece(flagE, 0, 8, 7, 1);
         c.Piece(flagE, 1, 8, 6, 1);
         c.Piece(flagE, 2, 8, 0, 1);
-        c.At(kGroupRecords + 8 * site, 1);
+        c.At(kGroupRecords.Row(site), 1);
         c.Piece(flagE, 3, 0, 7, 1);
         break;
     }
@@ -406,7 +415,7 @@ void datChAdj::LoadWildcard(RecordCodec& c) {
 // entry; above row 0 its decode windows, tones and periods and its name
 // entry, which also carries the row for the radio.
 void datChAdj::TransferTwoTone(RecordCodec& c, int32_t n) {
-    c.At(kFiveToneRx + 34 * n, 34);
+    c.At(kFiveToneRx, n);
     c.Whole(byteValue, 0);
     c.Bits(values[0], 31, 0, 2);
     if (c.store) {
@@ -424,22 +433,22 @@ void datChAdj::TransferTwoTone(RecordCodec& c, int32_t n) {
     c.StoreOnly(HasText(text24), 31, 2);
     if (n == 0) return;
 
-    c.At(kTwoToneWindow + 8 * n, 8);
+    c.At(kTwoToneWindow, n);
     c.Word(limits[0], 0);
     c.Word(limits[1], 2);
     c.Word(limits[2], 4);
     c.Word(limits[3], 6);
     int32_t tone1Word = TruncateInto(doubles[0], 65535), tone2Word = TruncateInto(doubles[1], 65535);
     int32_t period1 = TruncateInto(doubles[2], 255), period2 = TruncateInto(doubles[3], 255);
-    c.At(kTwoToneFreq + 4 * n, 4);
+    c.At(kTwoToneFreq, n);
     c.Word(tone1Word, 0);
     c.Word(tone2Word, 2);
-    c.At(kTwoTonePeriod + 2 * n, 2);
+    c.At(kTwoTonePeriod, n);
     c.Whole(period1, 0);
     c.Whole(period2, 1);
     if (!c.store) doubles = {double(tone1Word), double(tone2Word), double(period1), double(period2)};
 
-    c.At(kTwoToneName + 14 * n, 14);
+    c.At(kTwoToneName, n);
     c.Bytes(name, 0);
     if (c.store) {
         const uint8_t row = static_cast<uint8_t>(n - 1);

@@ -51,7 +51,7 @@ enum AdjustRecordKind : int32_t {
 //  - the marks go back first: A, B and E write the row's number where they
 //    are kept (a clear mark leaves the number alone), bit 3 sets or clears
 //    the E switch, bit 4 the bank's flag;
-//  - V1 under scramble type 2 was read one up and goes back one down, never
+//  - the scramble number under scramble type 2 was read one up and goes back one down, never
 //    below 0;
 //  - texts set their not-blank bits; a two-tone code above row 0 writes its
 //    row into its name entry, and its answer flag as 255 or 0 when it changed;
@@ -104,21 +104,26 @@ public:
     uint32_t optionP = 0;   // 12 bits
     uint32_t groupBits = 0; // 17 bits, scan list k at bit 16 - k
     bool optionR = false;
-    uint32_t optionW = 0; // 19 bits
-    int32_t v1 = 0;
-    int32_t v2 = 0;
-    int32_t v3 = 0;
-    int32_t v4 = 0;
-    int32_t v5 = 0;
-    uint8_t flagsF = 0; // 5 bits
-    int32_t v6 = 0;
-    int32_t v7 = 0;
+    uint32_t optionW = 0;       // 19 bits
+    int32_t scrambleNumber = 0; // the scramble code, counted from 1 under scramble type 2
+    // Zuro signalling (kinds 4 and 5): form, repeater, station and ID codes and
+    // their long flags, position. The short form loads stnC 1 and stnL set.
+    int32_t formZuro = 0; // 4 bits
+    int32_t rptC = 0;     // 7 bits
+    int32_t stnC = 0;     // 7 bits
+    int32_t idC = 0;      // 7 bits
+    bool rptL = false;
+    bool stnL = false;
+    bool idL = false;
+    uint8_t pos = 0;     // 2 bits
+    int32_t twoTone = 0; // the short form's two-tone code
+    int32_t rxCNo = 0;   // receive code: 10 bits in the short form, 8 in the long
     uint8_t optionQ = 0;
     bool optionS = false;
-    int32_t v8 = 0;
-    int32_t v9 = 0;
-    int32_t v10 = 0;
-    int32_t v11 = 0;
+    int32_t rxNac = 0; // 16 bits each
+    int32_t txNac = 0;
+    int32_t unitId = 0;
+    int32_t tgList = 0; // 8 bits
 
     // The other kinds.
     Text24 text24{};

@@ -11,7 +11,7 @@ namespace adj {
 // four bytes the frequency in hertz, big-endian. The top bit of those bytes
 // is a flag of the record, no part of the frequency.
 struct TestChannel {
-    static constexpr int32_t kBase = layout::kChannelS;
+    static constexpr int32_t kBase = layout::kChannelS.address;
     static constexpr int kRecordSize = 30;
     static constexpr int kCount = 40;
     static_assert(layout::Table(2).recordSize == kRecordSize);

@@ -326,7 +326,7 @@ void SwapBankRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, int32
 void SwapSiteRows(cmcCellCapsule& request, cmcEeprom& image, int32_t kind, int32_t lastRow, int32_t site,
                   int32_t step) {
     // The marked entry's position belongs to the site record, which stays where it is.
-    const auto markAt = [](int32_t s) { return layout::kGroupRecords + layout::kGroupRecordSize * s + 7; };
+    const auto markAt = [](int32_t s) { return layout::kGroupRecords.Row(s) + 7; };
     const bool valid = IsValidSite(site) && IsValidSite(site + step);
     const uint8_t markN = valid ? image.GetByte(markAt(site)) : 0;
     const uint8_t markOther = valid ? image.GetByte(markAt(site + step)) : 0;

@@ -196,8 +196,8 @@ private:
     static constexpr int32_t kGroupAreaByte = 0, kGroupHomeByte = 7;
     static constexpr uint8_t kGroupAreaBit = 0x80;
 
-    uint8_t* Group(int32_t bank) { return p_ + layout::kGroupRecords + layout::kGroupRecordSize * bank; }
-    uint8_t* Pool(int32_t entry) { return p_ + layout::kPool + layout::kPoolEntrySize * entry; }
+    uint8_t* Group(int32_t bank) { return p_ + layout::kGroupRecords.Row(bank); }
+    uint8_t* Pool(int32_t entry) { return p_ + layout::kPool.Row(entry); }
 
     void GiveHomeRepeater(const datCh& ch, int32_t bank) {
         uint8_t* g = Group(bank);
@@ -353,8 +353,8 @@ private:
     void Channels() {
         datCh ch(&img_);
         for (int32_t n = 0; n < layout::kChannelRows; ++n) {
-            const int32_t s = layout::kChannelS + 30 * n;
-            const int32_t x = layout::kChannelX + 22 * n;
+            const int32_t s = layout::kChannelS.Row(n);
+            const int32_t x = layout::kChannelX.Row(n);
             ch.Load(cls_, n);
             CopyRef(s, 30);
             CopyRef(x, 22);
@@ -446,8 +446,8 @@ void NormalizeChannelBits(cmcEeprom& image, const cmcEeprom& reference, int32_t 
     auto setBit = [&](int32_t at, uint8_t mask, bool on) {
         p[at] = static_cast<uint8_t>(on ? p[at] | mask : p[at] & ~mask);
     };
-    const int32_t s = layout::kChannelS + 30 * n;
-    const int32_t x = layout::kChannelX + 22 * n;
+    const int32_t s = layout::kChannelS.Row(n);
+    const int32_t x = layout::kChannelX.Row(n);
     fromRef(s + 12, 0x80);
     if (IsLmrFamily(modelClass)) {
         fromRef(x + 0, 0x40);

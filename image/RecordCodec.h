@@ -1,4 +1,5 @@
 #pragma once
+#include "image/RecordLayout.h"
 #include "image/cmcEeprom.h"
 #include "platform/Fatal.h"
 
@@ -44,6 +45,8 @@ public:
         p_ = image_.Data() + offset;
         n_ = length;
     }
+    // Selects row n of a row table.
+    void At(const layout::RecordPlace& place, int32_t n) { At(place.Row(n), place.size); }
 
     uint8_t& Byte(int32_t i) {
         if (i < 0 || i >= n_) plat::Fatal("Out of EEPROM image address (datCh).");

@@ -18,11 +18,11 @@ constexpr int32_t kEntryOptions = 9; // of a block entry
 constexpr uint8_t kBit7 = 0x80;
 
 int32_t GroupByte(int32_t site, int32_t i) {
-    return layout::kGroupRecords + layout::kGroupRecordSize * site + i;
+    return layout::kGroupRecords.Row(site) + i;
 }
 
 int32_t PoolRecord(int32_t row) {
-    return layout::kPool + layout::kPoolEntrySize * row;
+    return layout::kPool.Row(row);
 }
 
 bool Bit(uint8_t byte, int bit) {
@@ -56,13 +56,13 @@ int32_t StoredPoolRows(const cmcEeprom& image) {
 void CopyReferenceRows(cmcEeprom& image, const cmcEeprom& reference, int32_t first, int32_t count) {
     if (count > 0)
         std::memcpy(image.Data() + PoolRecord(first), reference.Data() + PoolRecord(first),
-                    static_cast<size_t>(count) * layout::kPoolEntrySize);
+                    static_cast<size_t>(count) * layout::kPool.size);
 }
 
 void MoveRows(cmcEeprom& image, int32_t from, int32_t to, int32_t count) {
     if (count > 0)
         std::memmove(image.Data() + PoolRecord(to), image.Data() + PoolRecord(from),
-                     static_cast<size_t>(count) * layout::kPoolEntrySize);
+                     static_cast<size_t>(count) * layout::kPool.size);
 }
 
 void DecodeEntry(cmcEeprom& image, const uint8_t* entry, int32_t row) {

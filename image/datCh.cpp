@@ -37,9 +37,28 @@ using layout::kMskIdGroup, layout::kMskShortText, layout::kMskShortTextSel, layo
 using layout::kMskStatusW, layout::kNacChannel, layout::kScanListRec, layout::kTextBody, layout::kTextHead;
 using layout::kTonePair, layout::kTwoToneFreq, layout::kTwoToneName, layout::kTwoTonePeriod;
 using layout::kTwoToneWindow, layout::kUserToneDecode, layout::kUserToneEncode;
+using layout::RecordPlace;
 
-static_assert(layout::Table(30).records == kMskStatusTableMax + 1 &&
-              layout::Table(31).records == kMskStatusTableMax + 1);
+// The table each kind's row n is read from first (a two-tone code's is its
+// five-tone receive entry); the two-tone transmit settings have no rows.
+// clang-format off
+constexpr std::array<const RecordPlace*, datCh::kKinds> kRowsOf = {
+    nullptr,       &layout::kChannelS, &layout::kChannelS, &layout::kChannelS, &layout::kChannelS,
+    &layout::kChannelS, &kTextHead, &kDigitMemory, &kScanListRec, &kTonePair,
+    &kFiveToneRx,  &kFiveToneTx,   &kUserToneEncode, &kFiveToneRx,   nullptr,
+    &kBankName,    &kMskIdGroup,   &kMskCallList,    &kMskStatusV,   &kMskShortText,
+    &kDigitalIndId, &kDigitalGrpId, &kNacChannel,    &kDigitalStatusV, &layout::kPool,
+    &kDtmfRx,      &kMdcAlias,
+};
+// clang-format on
+
+// Every row the limits let the row commands reach lies in its kind's table,
+// and the MSK status messages' tables hold the extra row.
+static_assert([] {
+    for (int32_t k = 0; k < datCh::kKinds; ++k)
+        if (kRowsOf[k] && kLimits[k].max >= kRowsOf[k]->count) return false;
+    return kMskStatusV.count == kMskStatusTableMax + 1 && kMskStatusW.count == kMskStatusTableMax + 1;
+}());
 
 } // namespace
 
@@ -101,20 +120,20 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         TransferChannel(c, k, n);
         break;
     case kindText:
-        c.At(kTextHead + 24 * n, 24);
+        c.At(kTextHead, n);
         c.Bytes(row6Head, 0);
-        c.At(kTextBody + 49 * n, 49);
+        c.At(kTextBody, n);
         c.Bytes(row6Body, 0);
         c.Whole(row6Tail, 48);
         break;
     case kindDigitMemory:
-        c.At(kDigitMemory + 37 * n, 37);
+        c.At(kDigitMemory, n);
         c.Bytes(text24, 0);
         c.Nibbles(digits, 24);
         c.Whole(digitCount, 36);
         break;
     case kindScanList:
-        c.At(kScanListRec + 34 * n, 34);
+        c.At(kScanListRec, n);
         c.Bytes(text24, 0);
         c.Bits(scanMode, 24, 0, 4);
         c.Flag(powerSave, 24, 4);
@@ -134,7 +153,7 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         c.Word(prio2Ch, 32);
         break;
     case kindTonePair:
-        c.At(kTonePair + 4 * n, 4);
+        c.At(kTonePair, n);
         c.Tone(rxTone, 0);
         c.Tone(txTone, 2);
         c.BitmapBit(cToneSel, layout::kToneMemorySelect, n);
@@ -142,12 +161,12 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
     case kindFiveToneRx:
     case kindDtmfRx:
         if (k == 10) {
-            c.At(kFiveToneRx + 34 * n, 34);
+            c.At(kFiveToneRx, n);
             c.Bytes(codeHead, 0);
             c.Bytes(text24, 4);
             c.Whole(codeByte28, 28);
         } else {
-            c.At(kDtmfRx + 44 * n, 44);
+            c.At(kDtmfRx, n);
             c.Nibbles(digits, 0);
             c.Bytes(text24, 12);
             c.Whole(digitCount, 42);
@@ -174,9 +193,9 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         }
         break;
     case kindFiveToneTx:
-        c.At(kFiveToneTxCode + 4 * n, 4);
+        c.At(kFiveToneTxCode, n);
         c.Bytes(txCode, 0);
-        c.At(kFiveToneTx + 14 * n, 14);
+        c.At(kFiveToneTx, n);
         c.Bytes(name, 0);
         c.Piece(inputDigit, 1, 12, 1, 7);
         c.Flag(update, 12, 0);
@@ -190,9 +209,9 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         }
         break;
     case kindUserTone:
-        c.At(kUserToneEncode + 2 * n, 2);
+        c.At(kUserToneEncode, n);
         c.Word(uToneEncode, 0);
-        c.At(kUserToneDecode + 4 * n, 4);
+        c.At(kUserToneDecode, n);
         c.Word(uToneDecLow, 0);
         c.Word(uToneDecHigh, 2);
         break;
@@ -203,7 +222,7 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         TransferBank(c, n);
         break;
     case kindMskIdGroup:
-        c.At(kMskIdGroup + 32 * n, 32);
+        c.At(kMskIdGroup, n);
         c.Word(idGroupAdr, 0);
         c.Bytes(name, 2);
         c.Bits(idGroupAlert, 28, 0, 3);
@@ -212,7 +231,7 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         c.StoreOnly(HasText(name), 29, 2);
         break;
     case kindMskCallList:
-        c.At(kMskCallAddress + 4 * n, 4);
+        c.At(kMskCallAddress, n);
         if (c.store) {
             uint8_t bcd[4];
             IntToBcd(callListAdr, bcd, 4);
@@ -224,7 +243,7 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
             const uint8_t bcd[2] = {c.Byte(0), c.Byte(1)};
             callListAdr = BcdToInt(bcd);
         }
-        c.At(kMskCallList + 14 * n, 14);
+        c.At(kMskCallList, n);
         c.Bytes(name, 0);
         c.Piece(callListDigit, 1, 12, 1, 7);
         c.Flag(callListUpdate, 12, 0);
@@ -232,44 +251,44 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         c.FlagClear(callListSel, 13, 4);
         break;
     case kindMskStatus:
-        c.At(kMskStatusV + 16 * n, 16);
+        c.At(kMskStatusV, n);
         c.Bytes(name, 0);
         c.Bits(msgBeep, 12, 0, 4);
         c.Flag(msgHorn, 12, 5);
         c.Flag(msgSFunc, 12, 6);
         c.Flag(msgAuto, 12, 7);
-        c.At(kMskStatusW + 16 * n, 16);
+        c.At(kMskStatusW, n);
         c.Bytes(name2, 0);
         c.Flag(msgPriority, 12, 0);
         c.Flag(msgSelection, 12, 1);
         break;
     case kindMskShortText:
-        c.At(kMskShortText + 12 * n, 12);
+        c.At(kMskShortText, n);
         c.Bytes(name, 0);
-        c.At(kMskShortTextSel + 2 * n, 1);
+        c.At(kMskShortTextSel, n);
         c.Flag(msgSelection, 0, 1);
         break;
     case kindDigitalIndividual:
-        c.At(kDigitalIndId + 16 * n, 16);
+        c.At(kDigitalIndId, n);
         c.Dword(indId, 0);
         c.Bytes(name, 4);
         break;
     case kindDigitalGroup:
-        c.At(kDigitalGrpId + 14 * n, 14);
+        c.At(kDigitalGrpId, n);
         c.Word(grpId, 0);
         c.Bytes(name, 2);
         break;
     case kindNac:
-        c.At(kNacChannel + 4 * n, 4);
+        c.At(kNacChannel, n);
         c.Word(nacRx, 0);
         c.Word(nacTx, 2);
         c.BitmapBit(nacSel, layout::kNacSelect, n);
         break;
     case kindDigitalStatus:
-        c.At(kDigitalStatusV + 16 * n, 16);
+        c.At(kDigitalStatusV, n);
         c.Bytes(name, 0);
         c.Bits(statusBeep, 12, 0, 4);
-        c.At(kDigitalStatusW + 16 * n, 16);
+        c.At(kDigitalStatusW, n);
         c.Bytes(name2, 0);
         c.Flag(statusSelection, 12, 1);
         break;
@@ -277,7 +296,7 @@ void datCh::Transfer(Codec& c, int32_t k, int32_t n) {
         TransferPoolEntry(c, n);
         break;
     case kindMdcAlias:
-        c.At(kMdcAlias + 15 * n, 15);
+        c.At(kMdcAlias, n);
         c.Bytes(mdcText, 0);
         c.Flag(mdcStrip, 12, 7);
         c.Bits(mdcBeepType, 12, 0, 4);
@@ -292,7 +311,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
     const bool k45 = k >= 4;
     const bool store = c.store;
 
-    c.At(layout::kChannelS + 30 * n, 30);
+    c.At(layout::kChannelS, n);
     if (store) {
         rxFreq = ClampFreq(rxFreq);
         txFreq = ClampFreq(txFreq);
@@ -318,7 +337,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
     c.Word(rxNac, 26);
     c.Word(txNac, 28);
 
-    c.At(layout::kChannelX + 22 * n, 22);
+    c.At(layout::kChannelX, n);
     c.Flag(chBitX0b7, 0, 7);
     c.Piece(chCombo4, 0, 0, 6, 1);
     c.Flag(chX0b5, 0, 5);
@@ -393,7 +412,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
     c.Piece(chCombo5, 2, 17, 0, 3);
     c.Bits(chX18Top2, 18, 6, 2);
 
-    c.At(layout::kChannelG + 6 * n, 6);
+    c.At(layout::kChannelG, n);
     c.Whole(grpRxId, 0);
     c.Whole(grpTxId, 1);
     c.Whole(grpByte2, 2);
@@ -404,7 +423,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
     c.Whole(grpByte5, 5);
 
     for (int32_t list = 0; list < layout::kScanLists; ++list) {
-        c.At(layout::kScanMembership + 64 * list + n / 8, 1);
+        c.At(layout::kScanMembership.Row(list) + n / 8, 1);
         c.Piece(scanMember, 16 - list, 0, 7 - n % 8, 1);
     }
 
@@ -432,7 +451,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
 }
 
 void datCh::TransferTwoTone(Codec& c, int32_t n) {
-    c.At(kFiveToneRx + 34 * n, 34);
+    c.At(kFiveToneRx, n);
     c.Whole(ttGroupCall, 0);
     c.Bytes(text24, 4);
     if (c.store) {
@@ -451,17 +470,17 @@ void datCh::TransferTwoTone(Codec& c, int32_t n) {
     // Row 0 is the group call: it has no decode window, frequencies, periods or name.
     if (n == 0) return;
 
-    c.At(kTwoToneWindow + 8 * n, 8);
+    c.At(kTwoToneWindow, n);
     c.Word(ttRx1A, 0);
     c.Word(ttRx1B, 2);
     c.Word(ttRx2A, 4);
     c.Word(ttRx2B, 6);
     int32_t tx1 = TruncateInto(ttTx1Freq, 65535), tx2 = TruncateInto(ttTx2Freq, 65535);
     int32_t period1 = TruncateInto(ttPeriod1, 255), period2 = TruncateInto(ttPeriod2, 255);
-    c.At(kTwoToneFreq + 4 * n, 4);
+    c.At(kTwoToneFreq, n);
     c.Word(tx1, 0);
     c.Word(tx2, 2);
-    c.At(kTwoTonePeriod + 2 * n, 2);
+    c.At(kTwoTonePeriod, n);
     c.Whole(period1, 0);
     c.Whole(period2, 1);
     if (!c.store) {
@@ -471,7 +490,7 @@ void datCh::TransferTwoTone(Codec& c, int32_t n) {
         ttPeriod2 = period2;
     }
 
-    c.At(kTwoToneName + 14 * n, 14);
+    c.At(kTwoToneName, n);
     if (c.store) std::copy_n(text24.begin(), name.size(), name.begin());
     c.Bytes(name, 0);
     if (c.store) {
@@ -483,14 +502,14 @@ void datCh::TransferTwoTone(Codec& c, int32_t n) {
 }
 
 void datCh::TransferBank(Codec& c, int32_t n) {
-    c.At(kBankName + 12 * n, 12);
+    c.At(kBankName, n);
     c.Bytes(name, 0);
     if (c.store) {
         SetBankFlagB(*image, n, ltrBank);
     } else {
         ltrBank = IsBankFlagB(*image, n);
     }
-    c.At(layout::kGroupRecords + layout::kGroupRecordSize * n, layout::kGroupRecordSize);
+    c.At(layout::kGroupRecords, n);
     c.Flag(areaBit, 0, 7);
     c.Flag(blockIdEna, 0, 6);
     c.Piece(decPriTgEna, 0, 0, 5, 1);
@@ -510,7 +529,7 @@ void datCh::TransferBank(Codec& c, int32_t n) {
 }
 
 void datCh::TransferPoolEntry(Codec& c, int32_t n) {
-    c.At(layout::kPool + layout::kPoolEntrySize * n, layout::kPoolEntrySize);
+    c.At(layout::kPool, n);
     if (c.store) {
         poolRxFreq = ClampFreq(poolRxFreq);
         poolTxFreq = ClampFreq(poolTxFreq);
@@ -532,7 +551,7 @@ void datCh::TransferPoolEntry(Codec& c, int32_t n) {
     const int32_t site = GetCurrentSite();
     if (!IsValidSite(site)) return;
     const int32_t position = n - GetSiteFirstChannel(*image, site) + 1;
-    c.At(layout::kGroupRecords + layout::kGroupRecordSize * site, layout::kGroupRecordSize);
+    c.At(layout::kGroupRecords, site);
     if (c.store) {
         if (siteMarkClear) {
             c.Byte(7) = 0;

@@ -301,7 +301,7 @@ void iuiRptSetWin::PlaceFirstTime(bool placed) {
 
 void iuiRptSetWin::RefreshHeader() {
     const cmcEeprom& image = host_.Image();
-    const int32_t at = layout::kGroupRecords + layout::kGroupRecordSize * Site();
+    const int32_t at = layout::kGroupRecords.Row(Site());
     const bool area = image.IsValidAddress(at) && (image.GetByte(at) & kAreaBit);
     if (areaLabel_)
         areaLabel_->setText(plat::ToQString(texts_.GetTextLine("GI_AreaSetBit_Bar", area ? 1 : 0)));

@@ -49,6 +49,7 @@ constexpr const char* kSameAsReceive = "<-";
 struct MemberRef {
     int32_t (*get)(const datCh&) = nullptr;
     void (*set)(datCh&, int32_t) = nullptr;
+    bool bound = false;
 };
 
 template <auto M> int32_t GetMember(const datCh& r) {
@@ -58,7 +59,7 @@ template <auto M> void SetMember(datCh& r, int32_t v) {
     using T = std::remove_reference_t<decltype(r.*M)>;
     r.*M = static_cast<T>(v);
 }
-template <auto M> constexpr MemberRef Member{&GetMember<M>, &SetMember<M>};
+template <auto M> constexpr MemberRef Member{&GetMember<M>, &SetMember<M>, true};
 
 constexpr auto kMembers = [] {
     std::array<MemberRef, static_cast<size_t>(ChField::Count)> t{};
@@ -399,6 +400,11 @@ constexpr Column kColumns[] = {
      .greyModes = Modes({0})},
 };
 // clang-format on
+
+// A column's field needs its member in the row above (kMembers).
+static_assert(std::ranges::all_of(kColumns, [](const Column& c) {
+    return kMembers[static_cast<size_t>(c.field.field)].bound;
+}));
 
 } // namespace
 

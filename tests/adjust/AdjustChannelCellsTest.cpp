@@ -87,7 +87,7 @@ struct ScrambleCase {
     int32_t stored;
     const char* shown;
     const char* typed; // none: nothing typed
-    int32_t kept;      // V1 afterwards
+    int32_t kept;      // the scramble number afterwards
 };
 
 class AdjustScrambleCodeTest : public AdjustOptionWordTest {};
@@ -109,12 +109,12 @@ TEST_F(AdjustScrambleCodeTest, FollowsTheScramblerType) {
         adj::datChAdj record(&h.Image());
         record.Load(kind, 0);
         record.optionW = (record.optionW & ~(3u << 17)) | c.type << 17;
-        record.v1 = c.stored;
+        record.scrambleNumber = c.stored;
         record.Store(kind, 0);
         EXPECT_EQ(h.Display(at).text, c.shown);
         if (c.typed) h.Commit(at, c.typed);
         record.Load(kind, 0);
-        EXPECT_EQ(record.v1, c.kept);
+        EXPECT_EQ(record.scrambleNumber, c.kept);
     }
 }
 

@@ -84,30 +84,30 @@ TEST(AdjustRecordsTest, ChannelFieldsLieWhereTheRowsKeepThem) {
          [](datChAdj& r) { r.optionW |= 1 << 16; }},
         {"W18 G18.7", g + 18, 0x80, [](const datChAdj& r) { return r.optionW >> 18 & 1; },
          [](datChAdj& r) { r.optionW |= 1 << 18; }},
-        {"F0 G7.7", g + 7, 0x80, [](const datChAdj& r) { return r.flagsF & 1; },
-         [](datChAdj& r) { r.flagsF |= 1; }, false, true},
-        {"F4 G6.7", g + 6, 0x80, [](const datChAdj& r) { return r.flagsF >> 4 & 1; },
-         [](datChAdj& r) { r.flagsF |= 16; }, false, true},
-        {"V6 G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.v6 & 1; }, [](datChAdj& r) { r.v6 |= 1; },
-         true, false},
-        {"V4 G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.v4 & 1; }, [](datChAdj& r) { r.v4 |= 1; },
-         false, true},
-        {"V7 low G11.6", g + 11, 0x40, [](const datChAdj& r) { return r.v7 & 1; },
-         [](datChAdj& r) { r.v7 |= 1; }, true, false},
-        {"V7 G10.0", g + 10, 0x01, [](const datChAdj& r) { return r.v7 & 1; }, [](datChAdj& r) { r.v7 |= 1; },
-         false, true},
+        {"rptL G7.7", g + 7, 0x80, [](const datChAdj& r) { return r.rptL; },
+         [](datChAdj& r) { r.rptL = true; }, false, true},
+        {"pos high G6.7", g + 6, 0x80, [](const datChAdj& r) { return r.pos >> 1 & 1; },
+         [](datChAdj& r) { r.pos |= 2; }, false, true},
+        {"twoTone G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.twoTone & 1; },
+         [](datChAdj& r) { r.twoTone |= 1; }, true, false},
+        {"stnC G8.0", g + 8, 0x01, [](const datChAdj& r) { return r.stnC & 1; },
+         [](datChAdj& r) { r.stnC |= 1; }, false, true},
+        {"rxCNo low G11.6", g + 11, 0x40, [](const datChAdj& r) { return r.rxCNo & 1; },
+         [](datChAdj& r) { r.rxCNo |= 1; }, true, false},
+        {"rxCNo G10.0", g + 10, 0x01, [](const datChAdj& r) { return r.rxCNo & 1; },
+         [](datChAdj& r) { r.rxCNo |= 1; }, false, true},
         {"Q3 E12.0", e + 12, 0x01, [](const datChAdj& r) { return r.optionQ >> 3 & 1; },
          [](datChAdj& r) { r.optionQ |= 8; }},
         {"Q7 G17.7", g + 17, 0x80, [](const datChAdj& r) { return r.optionQ >> 7 & 1; },
          [](datChAdj& r) { r.optionQ |= 128; }},
         {"S G17.3", g + 17, 0x08, [](const datChAdj& r) { return r.optionS; },
          [](datChAdj& r) { r.optionS = true; }},
-        {"V11 G16.0", g + 16, 0x01, [](const datChAdj& r) { return r.v11 & 1; },
-         [](datChAdj& r) { r.v11 |= 1; }},
-        {"V10 G15.0", g + 15, 0x01, [](const datChAdj& r) { return r.v10 & 1; },
-         [](datChAdj& r) { r.v10 |= 1; }},
-        {"V9 E29.0", e + 29, 0x01, [](const datChAdj& r) { return r.v9 & 1; },
-         [](datChAdj& r) { r.v9 |= 1; }},
+        {"tgList G16.0", g + 16, 0x01, [](const datChAdj& r) { return r.tgList & 1; },
+         [](datChAdj& r) { r.tgList |= 1; }},
+        {"unitId G15.0", g + 15, 0x01, [](const datChAdj& r) { return r.unitId & 1; },
+         [](datChAdj& r) { r.unitId |= 1; }},
+        {"txNac E29.0", e + 29, 0x01, [](const datChAdj& r) { return r.txNac & 1; },
+         [](datChAdj& r) { r.txNac |= 1; }},
         {"scan list 0", 80784 + n / 8, static_cast<uint8_t>(0x80 >> n % 8),
          [](const datChAdj& r) { return r.groupBits >> 16 & 1; },
          [](datChAdj& r) { r.groupBits |= 1 << 16; }},
@@ -145,12 +145,15 @@ TEST(AdjustRecordsTest, ShortFormReadsItsConstants) {
     image.SetByte(kG + 9, 0xFF);
     for (int32_t kind : {1, 2, 3}) {
         const datChAdj r = datChAdj(&image).Load(kind, 0);
-        EXPECT_EQ(r.v4, 1);
-        EXPECT_EQ(r.v3, 0);
-        EXPECT_EQ(r.v5, 0);
-        EXPECT_EQ(r.flagsF, 2);
+        EXPECT_EQ(r.stnC, 1);
+        EXPECT_EQ(r.rptC, 0);
+        EXPECT_EQ(r.idC, 0);
+        EXPECT_FALSE(r.rptL);
+        EXPECT_TRUE(r.stnL);
+        EXPECT_FALSE(r.idL);
+        EXPECT_EQ(r.pos, 0);
     }
-    EXPECT_EQ(datChAdj(&image).Load(4, 0).v3, 0x7F);
+    EXPECT_EQ(datChAdj(&image).Load(4, 0).rptC, 0x7F);
 }
 
 TEST(AdjustRecordsTest, FrequenciesTonesAndName) {
@@ -234,12 +237,12 @@ TEST(AdjustRecordsTest, ScrambleTypeTwoCountsFromOne) {
     image.SetByte(kG + 18, 0x80); // W bits 17-18 = 2
     datChAdj r(&image);
     r.Load(1, 0);
-    EXPECT_EQ(r.v1, 1);
-    r.v1 = 0;
+    EXPECT_EQ(r.scrambleNumber, 1);
+    r.scrambleNumber = 0;
     r.Store(1, 0);
     EXPECT_EQ(image.GetByte(kG + 5), 0);
     image.SetByte(kG + 5, 255);
-    EXPECT_EQ(datChAdj(&image).Load(1, 0).v1, 256);
+    EXPECT_EQ(datChAdj(&image).Load(1, 0).scrambleNumber, 256);
     r.Load(1, 0);
     r.Store(1, 0);
     EXPECT_EQ(image.GetByte(kG + 5), 255);

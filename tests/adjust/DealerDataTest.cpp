@@ -204,11 +204,10 @@ protected:
         // Channel 1 without a scramble code or a home repeater (the radio's
         // 0), channel 2 with both.
         for (const auto& [row, code, home] : {std::tuple{0, 0, 0}, std::tuple{1, 9, 3}}) {
-            const int32_t x = layout::kChannelX + 22 * row;
+            const int32_t x = layout::kChannelX.Row(row);
             image.SetByte(x + 18, static_cast<uint8_t>(image.GetByte(x + 18) & 0x3F)); // scramble type 0
             image.SetByte(x + 5, static_cast<uint8_t>(code));
-            if (modelClass == kLtr)
-                image.SetByte(layout::kChannelG + 6 * row + 2, static_cast<uint8_t>(home));
+            if (modelClass == kLtr) image.SetByte(layout::kChannelG.Row(row) + 2, static_cast<uint8_t>(home));
         }
         datCh ch(&image);
         ch.Load(modelClass, kDealerRow);

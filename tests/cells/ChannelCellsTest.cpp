@@ -48,8 +48,8 @@ struct Channels {
         h.OpenBank(0);
     }
 
-    static int32_t S(int32_t i, int32_t row = kRow) { return layout::kChannelS + 30 * row + i; }
-    static int32_t X(int32_t i, int32_t row = kRow) { return layout::kChannelX + 22 * row + i; }
+    static int32_t S(int32_t i, int32_t row = kRow) { return layout::kChannelS.Row(row) + i; }
+    static int32_t X(int32_t i, int32_t row = kRow) { return layout::kChannelX.Row(row) + i; }
 
     uint8_t Byte(int32_t at) { return h.Image().GetByte(at); }
     void SetBits(int32_t at, uint8_t mask, uint8_t bits) {
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, GreyColumn, ::testing::Values(
 TEST(ChannelGreyTest, LtrBankAndInhibitRules) {
     Channels ch(1);
     // A row of an LTR bank starts from its group id; give it one.
-    ch.SetBits(layout::kChannelG + 6 * kRow, 0xFF, 7);
+    ch.SetBits(layout::kChannelG.Row(kRow), 0xFF, 7);
     EXPECT_TRUE(ch.Grey(170)) << "the DTMF decode columns belong to LTR banks";
     EXPECT_TRUE(ch.Grey(171));
     EXPECT_FALSE(ch.Grey(142));
@@ -463,10 +463,10 @@ TEST(ChannelColumnTest, ScanMembershipIsOneBitOfEachScanList) {
     Channels ch(0);
     const CellAddress scan{2, 139, kRow};
     auto member = [&](int32_t list) {
-        return (ch.Byte(layout::kScanMembership + 64 * list) & (0x80 >> kRow)) != 0;
+        return (ch.Byte(layout::kScanMembership.Row(list)) & (0x80 >> kRow)) != 0;
     };
     for (int32_t list = 0; list < layout::kScanLists; ++list)
-        ch.SetBits(layout::kScanMembership + 64 * list, static_cast<uint8_t>(0x80 >> kRow), 0);
+        ch.SetBits(layout::kScanMembership.Row(list), static_cast<uint8_t>(0x80 >> kRow), 0);
     ch.h.Key(scan, '1');
     ch.h.Key(scan, 'z');
     ch.h.Key(scan, 'a');
@@ -483,7 +483,7 @@ TEST(ChannelColumnTest, ScanMembershipIsOneBitOfEachScanList) {
 TEST(ChannelColumnTest, DtmfDecodeSetsItsSwitch) {
     Channels ch(1);
     SetBankFlagB(ch.h.Image(), 0, 1);
-    ch.SetBits(layout::kChannelG + 6 * kRow, 0xFF, 7);
+    ch.SetBits(layout::kChannelG.Row(kRow), 0xFF, 7);
     const CellAddress dec{2, 170, kRow};
     ch.h.Commit(dec, "4");
     EXPECT_EQ(ch.Byte(Channels::X(20)), 4);

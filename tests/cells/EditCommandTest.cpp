@@ -234,7 +234,7 @@ TEST_F(EditCommandTest, ClearAlwaysAsksAndKeepsTheReferences) {
     boxes.Expect("initial settings", plat::IDOK);
     Run(RowCommand::Clear, kKind, 0, 0, 0, 1);
     EXPECT_EQ(Channels(0, 2), Order({-1, -1, 2}));
-    EXPECT_EQ(image.GetWord(layout::kChannelS + 8), reference.GetWord(layout::kChannelS + 8));
+    EXPECT_EQ(image.GetWord(layout::kChannelS.address + 8), reference.GetWord(layout::kChannelS.address + 8));
     EXPECT_EQ(image.GetWord(layout::kRefAChannel), 1);
     EXPECT_EQ(Count(evRedrawRow, 0), 1);
     EXPECT_EQ(Count(evRedrawRow, 1), 1);
@@ -319,7 +319,7 @@ TEST_F(EditCommandTest, DeleteAsksOnlyForProgrammedRowsAndCancelKeepsThem) {
 
 TEST_F(EditCommandTest, DeletingAPoolEntryTakesItsSitesMark) {
     openSite = 1;
-    const int32_t markAt = layout::kGroupRecords + layout::kGroupRecordSize * 1 + 7;
+    const int32_t markAt = layout::kGroupRecords.Row(1) + 7;
     image.SetByte(markAt, 2);
     boxes.Expect("hold data", plat::IDOK);
     Run(RowCommand::Delete, kindRepeaterPool, 3, 1);
@@ -471,7 +471,7 @@ TEST_P(SwapRows, ExchangesTwoBanksRowsAndCounts) {
 TEST_P(SwapRows, ExchangesTwoSitesEntriesAndKeepsTheirMarks) {
     const SwapCase& c = GetParam();
     openSite = 0;
-    const int32_t mark0 = layout::kGroupRecords + 7, mark1 = mark0 + layout::kGroupRecordSize;
+    const int32_t mark0 = layout::kGroupRecords.address + 7, mark1 = mark0 + layout::kGroupRecords.size;
     image.SetByte(mark0, 1);
     image.SetByte(mark1, 3);
     cmcCellCapsule request;

@@ -24,13 +24,13 @@ constexpr int32_t kModelCount = 10;
 
 // Group record bytes of a channel, and the group record and pool entry of a site.
 int32_t GroupBytes(int32_t row) {
-    return layout::kChannelG + 6 * row;
+    return layout::kChannelG.Row(row);
 }
 int32_t SiteRecord(int32_t site) {
-    return layout::kGroupRecords + layout::kGroupRecordSize * site;
+    return layout::kGroupRecords.Row(site);
 }
 int32_t PoolEntry(int32_t row) {
-    return layout::kPool + layout::kPoolEntrySize * row;
+    return layout::kPool.Row(row);
 }
 
 using Six = std::array<uint8_t, 6>;

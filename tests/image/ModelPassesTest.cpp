@@ -421,13 +421,13 @@ INSTANTIATE_TEST_SUITE_P(BothModes, NormalizeModeTest, ::testing::Values(0, 1),
 // one; before writing, every channel takes it back from the bank.
 TEST_F(ModelPassesTest, LtrHomeRepeaterFollowsTheBankBothWays) {
     UseModel(1);
-    const int32_t pool1 = layout::kPool + layout::kPoolEntrySize * 1 + 8;
-    const int32_t pool2 = layout::kPool + layout::kPoolEntrySize * 2 + 8;
-    const int32_t group = layout::kGroupRecords;
+    const int32_t pool1 = layout::kPool.Row(1) + 8;
+    const int32_t pool2 = layout::kPool.Row(2) + 8;
+    const int32_t group = layout::kGroupRecords.address;
     SetBankFlagB(image_, 0, 1);
     SetBankChannelCount(image_, 0, 3);
     SetSiteChannelCount(image_, 0, 3);
-    PutDword(image_, layout::kPool, 851000000);
+    PutDword(image_, layout::kPool.address, 851000000);
     image_.SetByte(G(0, 0), 1);
     image_.SetByte(G(1, 0), 2);
     image_.SetByte(G(1, 2), 2);
@@ -460,11 +460,11 @@ TEST_F(ModelPassesTest, LtrHomeRepeaterFollowsTheBankBothWays) {
     image_ = loaded;
     image_.SetByte(group + 7, 5);
     SetSiteChannelCount(image_, 1, 3);
-    const uint8_t otherSite = image_.GetByte(layout::kPool + layout::kPoolEntrySize * 4 + 8);
+    const uint8_t otherSite = image_.GetByte(layout::kPool.Row(4) + 8);
     Normalize(1);
     EXPECT_EQ(image_.GetByte(G(1, 2)), 5);
     EXPECT_EQ(image_.GetByte(X(1, 0)) & 0x03, 0x02) << "kept";
-    EXPECT_EQ(image_.GetByte(layout::kPool + layout::kPoolEntrySize * 4 + 8), otherSite);
+    EXPECT_EQ(image_.GetByte(layout::kPool.Row(4) + 8), otherSite);
 }
 
 // Two-tone decode windows are 2 % either side of the tones, worked out before a write only.

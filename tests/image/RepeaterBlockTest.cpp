@@ -16,23 +16,21 @@ class RepeaterBlockTest : public rowtest::RowEditFixture {
 protected:
     RepeaterBlockTest() : RowEditFixture(kLtrModel) {}
 
-    static int32_t Record(int32_t row) { return layout::kPool + layout::kPoolEntrySize * row; }
-    static int32_t Group(int32_t site, int32_t i) {
-        return layout::kGroupRecords + layout::kGroupRecordSize * site + i;
-    }
+    static int32_t Record(int32_t row) { return layout::kPool.Row(row); }
+    static int32_t Group(int32_t site, int32_t i) { return layout::kGroupRecords.Row(site) + i; }
     std::vector<uint8_t> Bytes(const cmcEeprom& from, int32_t at, int32_t length) {
         return {from.Data() + at, from.Data() + at + length};
     }
     std::vector<uint8_t> Pool(const cmcEeprom& from) {
-        return Bytes(from, layout::kPool, layout::kPoolRows * layout::kPoolEntrySize);
+        return Bytes(from, layout::kPool.address, layout::kPoolRows * layout::kPool.size);
     }
     std::vector<uint8_t> Rows(const cmcEeprom& from, int32_t first, int32_t count) {
-        return Bytes(from, Record(first), count * layout::kPoolEntrySize);
+        return Bytes(from, Record(first), count * layout::kPool.size);
     }
     // The reference row with its frequencies and its byte 8 replaced; the
     // bits the file does not carry stay the reference's.
     void SetRecord(int32_t row, uint32_t rx, uint32_t tx, uint8_t flags) {
-        std::memcpy(image.Data() + Record(row), reference.Data() + Record(row), layout::kPoolEntrySize);
+        std::memcpy(image.Data() + Record(row), reference.Data() + Record(row), layout::kPool.size);
         for (int k = 0; k < 4; ++k) {
             image.SetByte(Record(row) + k, static_cast<uint8_t>(rx >> (24 - 8 * k)));
             image.SetByte(Record(row) + 4 + k, static_cast<uint8_t>(tx >> (24 - 8 * k)));

@@ -62,8 +62,8 @@ TEST_P(ChannelRowEvent, ShiftsTheRowsAndKeepsEveryReference) {
         EXPECT_EQ(IsSmarTrunkBank(image, b), b == 1) << b;
     // The row that the shift empties is the reference image's.
     const int32_t emptied = insert ? c.row : layout::kChannelRows - 1;
-    EXPECT_EQ(image.GetWord(layout::kChannelS + 30 * emptied + 8),
-              reference.GetWord(layout::kChannelS + 30 * emptied + 8));
+    EXPECT_EQ(image.GetWord(layout::kChannelS.Row(emptied) + 8),
+              reference.GetWord(layout::kChannelS.Row(emptied) + 8));
     const std::vector<Heard> sent =
         insert ? std::vector<Heard>{{evAddRow, 0, 0, ""}, {evRefreshCaption, 0, 0, ""}}
                : std::vector<Heard>{
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Events, RefusedRowEvent,
 // A site's marked entry stays marked: inside the open site its position follows it.
 TEST_F(RowEventTest, PoolRowsShiftWithTheirSitesMark) {
     openSite = 1;
-    const int32_t markAt = layout::kGroupRecords + layout::kGroupRecordSize * 1 + 7;
+    const int32_t markAt = layout::kGroupRecords.Row(1) + 7;
     image.SetByte(markAt, 2); // row 3, the second entry of site 1
     const std::vector<int32_t> entries = {PoolFreq(0), PoolFreq(1), PoolFreq(2), PoolFreq(3), PoolFreq(4)};
 

@@ -109,7 +109,7 @@ TEST_F(PopupListTest, AListsMarksStandBesideTheItemsText) {
     LoadModel(4);
     FillBank(0, 3);
     cmcEeprom& image = Doc().WorkingImage();
-    const int32_t signalling = layout::kChannelX + 22 * 1 + 3;
+    const int32_t signalling = layout::kChannelX.Row(1) + 3;
     image.SetByte(signalling, static_cast<uint8_t>(image.GetByte(signalling) | 0x08));
     iuiSh_ChBank& sheet = Open<iuiSh_ChBank>("GI_Sheet_Mch_PmrZ", "Bank 0");
     const int col = ColumnOf(sheet, kRow, "CL_Mch_Moni_Zuro");
@@ -188,8 +188,8 @@ TEST_F(PopupListTest, EnterOpensTheListBesideTheCellAndAPickStoresIt) {
     ch.chBitS12b6 = !ch.chBitS12b6;
     ch.Store(1, 1);
     EXPECT_TRUE(Doc().WorkingImage().IsEqual(expected));
-    EXPECT_NE(Doc().WorkingImage().GetByte(layout::kChannelS + 30 + 12),
-              before.GetByte(layout::kChannelS + 30 + 12));
+    EXPECT_NE(Doc().WorkingImage().GetByte(layout::kChannelS.address + 30 + 12),
+              before.GetByte(layout::kChannelS.address + 30 + 12));
 }
 
 TEST_F(PopupListTest, EscOrAClickElsewhereChangeNothing) {

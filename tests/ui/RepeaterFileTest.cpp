@@ -16,8 +16,7 @@ protected:
     }
 
     static std::vector<uint8_t> Pool(const cmcEeprom& image) {
-        return {image.Data() + layout::kPool,
-                image.Data() + layout::kPool + layout::kPoolRows * layout::kPoolEntrySize};
+        return {image.Data() + layout::kPool.address, image.Data() + layout::kPool.End()};
     }
     std::string File(const std::string& name) { return dir_.File("docs/" + name); }
 };

@@ -47,9 +47,7 @@ protected:
         Doc().ClearModified();
     }
 
-    static int32_t Group(int32_t site, int32_t i) {
-        return layout::kGroupRecords + layout::kGroupRecordSize * site + i;
-    }
+    static int32_t Group(int32_t site, int32_t i) { return layout::kGroupRecords.Row(site) + i; }
 
     // A repeater file written by hand: the block at address 0 over 0..last.
     static void WriteBlock(const std::string& path, const RepeaterBlock& block, int32_t format = 3,

@@ -226,7 +226,7 @@ TEST_F(RepeaterWindowTest, LoadImportsIntoTheWindowsSiteAndTheWindowStaysOpen) {
     EXPECT_EQ(win->Sheet()->ChannelCount(), 3);
     EXPECT_EQ(win->Sheet()->RowCount(), 1 + 3 + 1);
     EXPECT_EQ(win->AreaLabel()->text().toStdString(), gGTex->GetTextLine("GI_AreaSetBit_Bar", 1));
-    const int32_t group0 = layout::kGroupRecords;
+    const int32_t group0 = layout::kGroupRecords.address;
     EXPECT_EQ(Doc().WorkingImage().GetByte(group0), opened.GetByte(group0)) << "site 0 untouched";
 
     // The Load alone counts as a change to take back.

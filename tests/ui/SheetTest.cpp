@@ -126,7 +126,7 @@ TEST_F(SheetTest, TypedFrequencyIsStoredAsItsBytes) {
     EXPECT_FALSE(Sheet().EditorVisible());
     // 146.520 MHz in hertz, big-endian, at the start of row 0's record.
     const cmcEeprom& image = Doc().WorkingImage();
-    const int32_t at = layout::kChannelS;
+    const int32_t at = layout::kChannelS.address;
     EXPECT_EQ(image.GetByte(at), 0x08);
     EXPECT_EQ(image.GetByte(at + 1), 0xBB);
     EXPECT_EQ(image.GetByte(at + 2), 0xB7);
@@ -171,7 +171,7 @@ TEST_F(SheetTest, SpaceStepsAListCell) {
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
     ASSERT_EQ(Current(), std::make_pair(3, 1));
-    const int32_t at = layout::kChannelS + 12;
+    const int32_t at = layout::kChannelS.address + 12;
     const uint8_t before = Doc().WorkingImage().GetByte(at);
     Key(' ');
     EXPECT_EQ(Doc().WorkingImage().GetByte(at), before ^ 0x40);
