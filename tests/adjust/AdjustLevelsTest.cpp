@@ -171,7 +171,8 @@ TEST_F(AdjustLevelsTest, TheEntrySelectsTheFirstProgrammedChannel) {
     line.at255 = 200;
     sim.SetAdjustment(line);
     for (const auto& [sweep, target] :
-         {std::pair{adj::Sweep::Auto04, 170}, std::pair{adj::Sweep::Auto05, 187}, std::pair{adj::Sweep::Auto06, 171}}) {
+         {std::pair{adj::Sweep::Auto04, 170}, std::pair{adj::Sweep::Auto05, 187},
+          std::pair{adj::Sweep::Auto06, 171}}) {
         workspace.work.SetByte(target, 250);
         automation.StartSweep(sweep, 0);
         Run();

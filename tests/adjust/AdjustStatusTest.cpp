@@ -203,8 +203,7 @@ TEST_P(ProcedureNameTest, TheRunningProcedureIsNamedRightWhateverTheOrder) {
     const ProcedureNameRow& row = GetParam();
     stepOnEvents = false; // it stays at its first step
     // Its cell marks the capture before it starts it.
-    if (row.sweep == adj::Sweep::SignalCapture)
-        automation.BeginCapture();
+    if (row.sweep == adj::Sweep::SignalCapture) automation.BeginCapture();
     automation.StartSweep(row.sweep, 0);
     Run();
     ASSERT_EQ(automation.RunningProcedure(), row.sweep);

@@ -2,9 +2,9 @@
 #include "platform/Fatal.h"
 
 #include <functional>
-#include <sys/types.h>
 #include <map>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
