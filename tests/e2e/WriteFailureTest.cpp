@@ -136,33 +136,42 @@ protected:
         };
         return WaitUntil(ended, 120000, 100);
     }
-    // Ctrl+S: Save As for untitled data, a plain save afterwards.
-    bool Save(const std::string& path, bool untitled) {
+    // Ctrl+S: Save As for untitled data, a plain save afterwards. The file
+    // dialog lists its folder while the name is typed; a Return that only
+    // closes its completion list leaves the dialog open, so the name is typed
+    // again over whatever the field holds, as a user would, until it saves.
+    // An empty result is success, else what failed.
+    std::string Save(const std::string& path, bool untitled) {
         const auto before = std::filesystem::exists(path) ? std::filesystem::last_write_time(path)
                                                           : std::filesystem::file_time_type{};
-        if (!Keys(window_, "ctrl+s")) return false;
-        if (untitled) {
+        const auto saved = [&] {
+            return std::filesystem::exists(path) && std::filesystem::last_write_time(path) != before &&
+                   FindWindows(program_, "^Save As$").empty();
+        };
+        if (!Keys(window_, "ctrl+s")) return "Ctrl+S could not be typed";
+        if (!untitled) return WaitUntil(saved, 20000) ? "" : "the file was not written";
+        for (int attempt = 0; attempt < 3; ++attempt) {
             unsigned long dialog = 0;
             if (!WaitUntil(
                     [&] {
                         const auto found = FindWindows(program_, "^Save As$");
                         dialog = found.empty() ? 0 : found.front();
-                        return dialog != 0;
+                        return dialog != 0 || saved();
                     },
                     20000))
-                return false;
-            if (WaitForSettledPicture(dialog, 20000).isNull()) return false;
-            if (!Shell("xdotool windowfocus --sync " + std::to_string(dialog) + " type --delay 20 '" + path +
-                       "'") ||
-                !Keys(dialog, "Return"))
-                return false;
+                return "no Save As dialog";
+            if (dialog == 0) return "";
+            if (WaitForSettledPicture(dialog, 20000).isNull()) return "the Save As dialog was not drawn";
+            const std::string focus = "xdotool windowfocus --sync " + std::to_string(dialog);
+            if (!Shell(focus + " key --clearmodifiers ctrl+a") ||
+                !Shell(focus + " type --delay 20 '" + path + "'"))
+                continue; // the dialog went away meanwhile
+            WaitForSettledPicture(dialog, 5000);
+            Keys(dialog, "Return");
+            if (WaitUntil(saved, 8000)) return "";
+            std::printf("Save As: still open after Return, the name is typed again\n");
         }
-        return WaitUntil(
-            [&] {
-                return std::filesystem::exists(path) && std::filesystem::last_write_time(path) != before &&
-                       FindWindows(program_, "^Save As$").empty();
-            },
-            20000);
+        return WaitUntil(saved, 10000) ? "" : "the Save As dialog took no name";
     }
 
     LogWatch log_;
@@ -203,7 +212,7 @@ TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
     ASSERT_TRUE(Keys(window_, "Down Right Down"));
     ASSERT_FALSE(WaitForSettledPicture(window_, 30000, tree).isNull()) << "no sheet came";
     const std::string saved = dir_.File("radio.icf");
-    ASSERT_TRUE(Save(saved, true)) << TempDir::ReadFile(dir_.File("program.err"));
+    ASSERT_EQ(Save(saved, true), "") << TempDir::ReadFile(dir_.File("program.err"));
     const std::string file = TempDir::ReadFile(saved);
     ASSERT_TRUE(WaitUntil([this] { return !FindWindows(program_, "^radio.icf - ").empty(); }, 10000));
     ASSERT_TRUE(Shell("xdotool windowfocus --sync " + std::to_string(window_)));
@@ -262,7 +271,7 @@ TEST_P(WriteFailureTest, TheBoxComesWithinTheTimeOutsAndTheDataStays) {
     }
 
     // The document holds what was read: saved again, it is the same file.
-    ASSERT_TRUE(Save(saved, false));
+    ASSERT_EQ(Save(saved, false), "");
     EXPECT_EQ(TempDir::ReadFile(saved), file);
     EXPECT_EQ(TempDir::ReadFile(dir_.File("program.err")), "");
 }
