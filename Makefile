@@ -26,8 +26,13 @@ format-check: deps-test
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 # The benches are built here too (not run), so that one that no longer compiles fails at once.
+# The sanitized build is clang's, for Ninja: clang compiles the tests with the
+# same checks in about half gcc's time (gcc builds the release). A tree
+# configured with another compiler or generator is made anew.
 test: format-check
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=ON
+	@{ grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' $(ASAN_DIR)/CMakeCache.txt && \
+	   grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(ASAN_DIR)/CMakeCache.txt; } 2>/dev/null || rm -rf $(ASAN_DIR)
+	CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@# A failing run ends with its failures gathered, so that they stand at the end of a long log.
 	cd $(ASAN_DIR) && { ctest --output-on-failure -j $(JOBS) || { \
