@@ -123,7 +123,8 @@ public:
     int32_t rxNac = 0; // 16 bits each
     int32_t txNac = 0;
     int32_t unitId = 0;
-    int32_t tgList = 0; // 8 bits
+    int32_t tgList = 0;            // 8 bits
+    ChannelBitValues bitColumns{}; // the table's bit columns that this program has (ChannelBitColumns.h)
 
     // The other kinds.
     Text24 text24{};
