@@ -409,8 +409,8 @@ constexpr Column kColumns[] = {
     {.ids = {cellid::CL_Mch_SQL_Type}, .field = Field<ChField::SqlType>, .conv = Sel(chlist::kSqlType),
      .greyModes = Modes({0})},
     // The columns that place their own bits (image/ChannelBitColumns.h).
-#define TOLVANE_BIT_COLUMN(cell, id, record, byte, first, width, programs, conv, ...) \
-    {.ids = {id}, .field = {BitColumnField(*BitColumnIndex(id))}, .conv = conv __VA_OPT__(,) __VA_ARGS__},
+#define TOLVANE_BIT_COLUMN(cell, id, record, byte, first, width, programs, converter, ...) \
+    {.ids = {id}, .field = {BitColumnField(*BitColumnIndex(id))}, .conv = converter __VA_OPT__(,) __VA_ARGS__},
     TOLVANE_CHANNEL_BIT_COLUMNS(TOLVANE_BIT_COLUMN)
 #undef TOLVANE_BIT_COLUMN
 };
