@@ -19,14 +19,15 @@
 //
 //   COLUMN(cell, id, record, byte, first bit, width, programs, converter[, column options...])
 //
-// cell and id: the new cell's name and its id (the next one past the highest
-// of the cloning program's cells and past "none"); record: S, X or G; the bits
+// One line a column, each but the last continued with a backslash. cell and
+// id: the new cell's name and its id (the next one past the highest of the
+// cloning program's cells and past "none"); record: S, X or G; the bits
 // first..first + width - 1 of that record's byte (bit 0 the least
 // significant); programs: Both, or CloningOnly when the adjustment program
 // has no such column; the converter and any further options are the channel
 // table's, in its words, e.g.
 //
-//   COLUMN(CL_Mch_Busy_Tone, 964, X, 19, 0, 1, Both, Sel(kOnOff2), .greyModes = Modes({3}))
+//   COLUMN(CL_Mch_Name, 964, X, 19, 0, 1, Both, Sel(kOnOff2), .greyModes = Modes({3}))
 //
 // clang-format off
 #define TOLVANE_CHANNEL_BIT_COLUMNS(COLUMN)
