@@ -64,8 +64,9 @@ constexpr ChField BitColumnField(size_t i) {
     return static_cast<ChField>(static_cast<size_t>(ChField::Count) + i);
 }
 constexpr std::optional<size_t> BitColumnOf(ChField field) {
+    if (field < ChField::Count) return std::nullopt;
     const size_t i = static_cast<size_t>(field) - static_cast<size_t>(ChField::Count);
-    if (field < ChField::Count || i >= kChannelBitColumns.size()) return std::nullopt;
+    if (i >= kChannelBitColumns.size()) return std::nullopt;
     return i;
 }
 

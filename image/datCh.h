@@ -185,7 +185,8 @@ public:
     int32_t unitId = 0;
     int32_t tgList = 0;
     uint8_t mdcSystem = 0;
-    ChannelBitValues bitColumns{}; // the table's bit columns (ChannelBitColumns.h)
+    // The values of the table's bit columns (ChannelBitColumns.h).
+    ChannelBitValues bitColumns{};
 
     // Scan list (kind 8).
     uint8_t scanMode = 0; // 4 bits

@@ -83,9 +83,9 @@ TEST(ChannelColumnPlacesTest, EveryColumnHasItsPlaces) {
     }
 }
 
-// Each bit column is a column of the table under its own name, kept by the
-// adjustment program's record exactly when its row says so.
-TEST(ChannelColumnPlacesTest, EveryBitColumnIsAColumnOfBothPrograms) {
+// Each bit column is a column of the table under its own name and id, kept
+// by the adjustment program's record exactly when its line says so.
+TEST(ChannelColumnPlacesTest, EveryBitColumnIsAColumnOfTheTable) {
     for (const ChannelBitColumn& b : kChannelBitColumns) {
         const std::optional<ChField> field = ChannelColumnField(b.cell);
         ASSERT_TRUE(field.has_value()) << b.cell << ": not a column of the channel table";
