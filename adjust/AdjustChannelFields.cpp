@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 
 namespace adj {
@@ -90,22 +91,34 @@ constexpr auto kAccess = [] {
 }();
 
 const Access& AccessOf(ChField f) {
-    return kAccess[static_cast<size_t>(f)];
+    static constexpr Access kNone{};
+    return f < ChField::Count ? kAccess[static_cast<size_t>(f)] : kNone;
+}
+
+// A bit column this program has: its value among the record's bit columns.
+std::optional<size_t> KeptBitColumn(ChField f) {
+    const std::optional<size_t> i = BitColumnOf(f);
+    if (!i || !kChannelBitColumns[*i].InAdjust()) return std::nullopt;
+    return i;
 }
 
 } // namespace
 
 bool AdjustChannelFields::Keeps(ChField field) {
-    return AccessOf(field).get != nullptr;
+    return KeptBitColumn(field) || AccessOf(field).get != nullptr;
 }
 
 int32_t AdjustChannelFields::Get(ChField field) const {
+    if (const std::optional<size_t> i = KeptBitColumn(field)) return record_->bitColumns[*i];
     const Access& a = AccessOf(field);
     return a.get ? a.get(*record_) : 0;
 }
 
 void AdjustChannelFields::Set(ChField field, int32_t value) {
-    if (const Access& a = AccessOf(field); a.set) a.set(*record_, value);
+    if (const std::optional<size_t> i = KeptBitColumn(field))
+        record_->bitColumns[*i] = value;
+    else if (const Access& a = AccessOf(field); a.set)
+        a.set(*record_, value);
 }
 
 } // namespace adj

@@ -216,6 +216,7 @@ void datChAdj::TransferChannel(RecordCodec& c, int32_t k, int32_t n) {
     c.Flag(optionS, 17, 3);
     c.Dword(unitId, 12);
     c.Bits(tgList, 16, 0, 8);
+    TransferBitColumns(c, n, kChannelBitColumns, bitColumns, true);
 
     for (int32_t list = 0; list < kScanLists; ++list) {
         bool member = (groupBits >> (16 - list)) & 1;

@@ -124,6 +124,8 @@ public:
     int32_t txNac = 0;
     int32_t unitId = 0;
     int32_t tgList = 0; // 8 bits
+    // The values of the table's bit columns that this program has (ChannelBitColumns.h).
+    ChannelBitValues bitColumns{};
 
     // The other kinds.
     Text24 text24{};

@@ -3,6 +3,7 @@
 #include "cells/CellIds.h"
 #include "cells/SharedCategories.h"
 #include "foundation/ModelClass.h"
+#include "image/ChannelBitColumns.h"
 #include "image/datCh.h"
 #include "platform/Fatal.h"
 
@@ -991,6 +992,12 @@ constexpr CellVocabulary::Cell kCells[] = {
     {"CL_Mdc_General_Log_Enabled", 960},
     {"CL_Mdc_General_Log_Action_Type", 961},
     {"CL_Check_MDC_Status", 962},
+// The channel columns that place their own bits bring their names and ids.
+// clang-format off
+#define TOLVANE_BIT_COLUMN_CELL(cell, id, ...) {#cell, id},
+    TOLVANE_CHANNEL_BIT_COLUMNS(TOLVANE_BIT_COLUMN_CELL)
+#undef TOLVANE_BIT_COLUMN_CELL
+    // clang-format on
 };
 
 static_assert(std::size(kCategories) == 30);

@@ -1,5 +1,9 @@
 #pragma once
+#include "image/ChannelBitColumns.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 struct datTone;
@@ -52,6 +56,19 @@ enum class ChField : uint8_t {
     SqlType,
     Count
 };
+
+// The fields of the table's bit columns (image/ChannelBitColumns.h) follow
+// the named ones: column i's field is Count + i.
+static_assert(static_cast<size_t>(ChField::Count) + kChannelBitColumns.size() <= 255);
+constexpr ChField BitColumnField(size_t i) {
+    return static_cast<ChField>(static_cast<size_t>(ChField::Count) + i);
+}
+constexpr std::optional<size_t> BitColumnOf(ChField field) {
+    if (field < ChField::Count) return std::nullopt;
+    const size_t i = static_cast<size_t>(field) - static_cast<size_t>(ChField::Count);
+    if (i >= kChannelBitColumns.size()) return std::nullopt;
+    return i;
+}
 
 // A channel row as its columns see it. Get and Set act on the field as the
 // record decoded it; a field the record has no place for reads 0 and takes

@@ -411,6 +411,7 @@ void datCh::TransferChannel(Codec& c, int32_t k, int32_t n) {
     c.Flag(grpOpStrapped, 17, 3);
     c.Piece(chCombo5, 2, 17, 0, 3);
     c.Bits(chX18Top2, 18, 6, 2);
+    TransferBitColumns(c, n, kChannelBitColumns, bitColumns, false);
 
     c.At(layout::kChannelG, n);
     c.Whole(grpRxId, 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "image/ChannelBitColumns.h"
 #include "image/RecordCodec.h"
 #include "image/RowRecord.h"
 
@@ -184,6 +185,8 @@ public:
     int32_t unitId = 0;
     int32_t tgList = 0;
     uint8_t mdcSystem = 0;
+    // The values of the table's bit columns (ChannelBitColumns.h).
+    ChannelBitValues bitColumns{};
 
     // Scan list (kind 8).
     uint8_t scanMode = 0; // 4 bits

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,21 +110,30 @@ constexpr auto kMembers = [] {
     return t;
 }();
 
-// Every field is one member of the row.
+// Every field is one member of the row, a bit column's its value among the row's bit columns.
 class RowFields final : public ChannelRowFields {
 public:
     explicit RowFields(datCh& row) : row_(row) {}
-    bool Has(ChField f) const override { return Ref(f).get != nullptr; }
-    int32_t Get(ChField f) const override { return Ref(f).get ? Ref(f).get(row_) : 0; }
+    bool Has(ChField f) const override { return BitColumnOf(f) || Ref(f).get != nullptr; }
+    int32_t Get(ChField f) const override {
+        if (const std::optional<size_t> i = BitColumnOf(f)) return row_.bitColumns[*i];
+        return Ref(f).get ? Ref(f).get(row_) : 0;
+    }
     void Set(ChField f, int32_t v) override {
-        if (Ref(f).set) Ref(f).set(row_, v);
+        if (const std::optional<size_t> i = BitColumnOf(f))
+            row_.bitColumns[*i] = v;
+        else if (Ref(f).set)
+            Ref(f).set(row_, v);
     }
     datTone& RxTone() override { return row_.rxTone; }
     datTone& TxTone() override { return row_.txTone; }
     std::span<uint8_t> Name() override { return row_.name; }
 
 private:
-    static const MemberRef& Ref(ChField f) { return kMembers[static_cast<size_t>(f)]; }
+    static const MemberRef& Ref(ChField f) {
+        static constexpr MemberRef kNone{};
+        return f < ChField::Count ? kMembers[static_cast<size_t>(f)] : kNone;
+    }
     datCh& row_;
 };
 
@@ -398,12 +408,17 @@ constexpr Column kColumns[] = {
      .greyModes = Modes({0})},
     {.ids = {cellid::CL_Mch_SQL_Type}, .field = Field<ChField::SqlType>, .conv = Sel(chlist::kSqlType),
      .greyModes = Modes({0})},
+    // The columns that place their own bits (image/ChannelBitColumns.h).
+#define TOLVANE_BIT_COLUMN(cell, id, record, byte, first, width, programs, converter, ...) \
+    {.ids = {id}, .field = {BitColumnField(*BitColumnIndex(id))}, .conv = converter __VA_OPT__(,) __VA_ARGS__},
+    TOLVANE_CHANNEL_BIT_COLUMNS(TOLVANE_BIT_COLUMN)
+#undef TOLVANE_BIT_COLUMN
 };
 // clang-format on
 
-// A column's field needs its member in the row above (kMembers).
+// A column's field needs its member in the row above (kMembers), or is a bit column's.
 static_assert(std::ranges::all_of(kColumns, [](const Column& c) {
-    return kMembers[static_cast<size_t>(c.field.field)].bound;
+    return BitColumnOf(c.field.field) || kMembers[static_cast<size_t>(c.field.field)].bound;
 }));
 
 } // namespace
@@ -635,11 +650,28 @@ void GreyInDigitalModes(CellFrame& f, std::initializer_list<int32_t> modes) {
     GreyAfter(f, Modes(modes), 0);
 }
 
-std::optional<ChField> ChannelColumnField(const std::string& name) {
+namespace {
+
+const Column* NamedColumn(const std::string& name) {
     const std::optional<int32_t> id = CloningCellVocabulary().FindCell(name);
-    const Column* c = id ? ColumnOf(*id) : nullptr;
+    return id ? ColumnOf(*id) : nullptr;
+}
+
+} // namespace
+
+std::optional<ChField> ChannelColumnField(const std::string& name) {
+    const Column* c = NamedColumn(name);
     if (!c) return std::nullopt;
     return c->field.field;
+}
+
+std::vector<std::string> ChannelColumnLists(const std::string& name) {
+    const Column* c = NamedColumn(name);
+    std::vector<std::string> lists;
+    if (!c) return lists;
+    for (const char* list : {c->conv.list, c->conv.list2})
+        if (list) lists.emplace_back(list);
+    return lists;
 }
 
 void RegisterChannelCells(CellCaseList& list) {

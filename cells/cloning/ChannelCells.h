@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class cmcCellCapsule;
 class cmcEeprom;
@@ -160,3 +161,8 @@ void GreyInDigitalModes(CellFrame& f, std::initializer_list<int32_t> modes);
 // for a name that is no column of the table. A program whose row record has
 // no place for the field leaves the column out.
 std::optional<ChField> ChannelColumnField(const std::string& name);
+
+// The overlay lists a column of the table names (a list that follows the
+// model, chosen at each request, is not among them); none for a name that is
+// no column of the table.
+std::vector<std::string> ChannelColumnLists(const std::string& name);

@@ -14,6 +14,7 @@
 #include "foundation/ModelClass.h"
 #include "foundation/ProgramProfile.h"
 #include "image/BankSite.h"
+#include "image/ChannelBitColumns.h"
 #include "image/datCh.h"
 #include "tests/cells/CellHarness.h"
 #include "tests/support/OverlayCells.h"
@@ -92,7 +93,7 @@ struct Column {
 };
 
 // clang-format off
-const std::vector<Column>& Columns() {
+const std::vector<Column>& ListedColumns() {
     static const std::vector<Column> columns = {
         {{"CL_Mch_Inh"}, {S(0, 0x80)}},
         {{"CL_Mch_FreqR"}, {S(0, 0x7F), S(1), S(2), S(3)}, {}, Input::Typed, {"136.0", "400.05", "519.9875"}},
@@ -176,6 +177,22 @@ const std::vector<Column>& Columns() {
     return columns;
 }
 // clang-format on
+
+// The columns above and the channel table's bit columns, each stepped through
+// its list in the bits its row places it in.
+const std::vector<Column>& Columns() {
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> all = ListedColumns();
+        for (const ChannelBitColumn& b : kChannelBitColumns) {
+            const Rec rec = b.record == ChannelRecord::S   ? Rec::S
+                            : b.record == ChannelRecord::X ? Rec::X
+                                                           : Rec::G;
+            all.push_back({{b.cell}, {Place{rec, b.byte, b.Mask()}}});
+        }
+        return all;
+    }();
+    return columns;
+}
 
 const Column* ColumnOf(const std::string& cell) {
     for (const Column& c : Columns())
