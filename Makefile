@@ -25,21 +25,37 @@ deps-test:
 format-check: deps-test
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# The benches are built here too (not run), so that one that no longer compiles fails at once.
 # The sanitized build is clang's, for Ninja: clang compiles the tests with the
 # same checks in about half gcc's time (gcc builds the release). A tree
 # configured with another compiler or generator is made anew.
+# The test programs and what they run are built first. The tests then run
+# while the rest builds beside them at idle priority: the header check, the
+# benches (built, not run, so that one that no longer compiles fails at once)
+# and the fuzz targets. The tests leave the cores idle much of the time,
+# waiting on a cable's pace, X servers and programs starting; the build beside
+# them takes that time and no more. Its output is shown if it fails.
+IDLE := $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
+TEST_JOBS ?= $(JOBS)
+
 test: format-check
 	@{ grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' $(ASAN_DIR)/CMakeCache.txt && \
 	   grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(ASAN_DIR)/CMakeCache.txt; } 2>/dev/null || rm -rf $(ASAN_DIR)
 	CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=ON
-	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target test_programs
 	@# A failing run ends with its failures gathered, so that they stand at the end of a long log.
-	cd $(ASAN_DIR) && { ctest --output-on-failure -j $(JOBS) || { \
+	@beside=$(CURDIR)/$(ASAN_DIR)/beside-tests.log; \
+	setsid $(IDLE) sh -c 'cmake --build $(ASAN_DIR) -j $(JOBS) && \
+	  { ! ls fuzz/*.cpp >/dev/null 2>&1 || $(MAKE) --no-print-directory fuzzers; }' >$$beside 2>&1 & rest=$$!; \
+	trap 'kill -- -$$rest 2>/dev/null' INT TERM; \
+	echo "ctest -j $(TEST_JOBS), the rest of the build beside it (log: $(ASAN_DIR)/beside-tests.log)"; \
+	cd $(ASAN_DIR) && { ctest --output-on-failure -j $(TEST_JOBS) || { \
+	  kill -- -$$rest 2>/dev/null; \
 	  echo '--- failures ---'; \
 	  grep -h -E -A6 '^\[  FAILED  \]|Failure$$|^==[0-9]+==ERROR|runtime error' Testing/Temporary/LastTest*.log | head -150; \
-	  exit 1; }; }
-	@$(MAKE) --no-print-directory fuzz-smoke
+	  exit 1; }; }; \
+	wait $$rest || { echo '--- the build beside the tests failed ---'; tail -n 100 $$beside; exit 1; }; \
+	echo "the build beside the tests: done"
+	@if ls fuzz/*.cpp >/dev/null 2>&1; then scripts/run-fuzzers $(FUZZ_DIR)/bin 20 $(JOBS); fi
 
 FUZZ_SECONDS ?= 600
 FUZZ_JOBS ?= 4
