@@ -29,12 +29,9 @@ format-check: deps-test
 # same checks in about half gcc's time (gcc builds the release). A tree
 # configured with another compiler or generator is made anew.
 # The test programs and what they run are built first. The tests then run
-# while the rest builds beside them at idle priority: the header check, the
-# benches (built, not run, so that one that no longer compiles fails at once)
-# and the fuzz targets. The tests leave the cores idle much of the time,
-# waiting on a cable's pace, X servers and programs starting; the build beside
-# them takes that time and no more. Its output is shown if it fails.
-IDLE := $(shell chrt --idle 0 true 2>/dev/null && echo chrt --idle 0 || echo nice -n 19)
+# while the rest builds beside them at idle priority (scripts/ctest-beside):
+# the header check, the benches (built, not run, so that one that no longer
+# compiles fails at once) and the fuzz targets.
 TEST_JOBS ?= $(JOBS)
 
 test: format-check
@@ -42,19 +39,8 @@ test: format-check
 	   grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(ASAN_DIR)/CMakeCache.txt; } 2>/dev/null || rm -rf $(ASAN_DIR)
 	CXX=clang++ cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_BENCH=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target test_programs
-	@# A failing run ends with its failures gathered, so that they stand at the end of a long log.
-	@beside=$(CURDIR)/$(ASAN_DIR)/beside-tests.log; \
-	setsid $(IDLE) sh -c 'cmake --build $(ASAN_DIR) -j $(JOBS) && \
-	  { ! ls fuzz/*.cpp >/dev/null 2>&1 || $(MAKE) --no-print-directory fuzzers; }' >$$beside 2>&1 & rest=$$!; \
-	trap 'kill -- -$$rest 2>/dev/null' INT TERM; \
-	echo "ctest -j $(TEST_JOBS), the rest of the build beside it (log: $(ASAN_DIR)/beside-tests.log)"; \
-	cd $(ASAN_DIR) && { ctest --output-on-failure -j $(TEST_JOBS) || { \
-	  kill -- -$$rest 2>/dev/null; \
-	  echo '--- failures ---'; \
-	  grep -h -E -A6 '^\[  FAILED  \]|Failure$$|^==[0-9]+==ERROR|runtime error' Testing/Temporary/LastTest*.log | head -150; \
-	  exit 1; }; }; \
-	wait $$rest || { echo '--- the build beside the tests failed ---'; tail -n 100 $$beside; exit 1; }; \
-	echo "the build beside the tests: done"
+	@scripts/ctest-beside $(ASAN_DIR) $(TEST_JOBS) $(CURDIR)/$(ASAN_DIR)/beside-tests.log \
+	  sh -c 'cmake --build $(ASAN_DIR) -j $(JOBS) && { ! ls fuzz/*.cpp >/dev/null 2>&1 || $(MAKE) --no-print-directory fuzzers; }'
 	@if ls fuzz/*.cpp >/dev/null 2>&1; then scripts/run-fuzzers $(FUZZ_DIR)/bin 20 $(JOBS); fi
 
 FUZZ_SECONDS ?= 600
