@@ -12,17 +12,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
+// What a press left in the image, as the bytes it changed (address and new
+// value, and the size it left): both programs press on the same data, so two
+// presses left the same image exactly when they changed the same bytes.
+struct Changes {
+    int32_t size = 0;
+    std::vector<std::pair<int32_t, uint8_t>> bytes;
+    bool operator==(const Changes&) const = default;
+
+    Changes(const cmcEeprom& was, const cmcEeprom& is) : size(is.GetSize()) {
+        // Whole blocks compare at once; only a block that differs is read byte by byte.
+        constexpr int32_t kBlock = 256;
+        for (int32_t start = 0; start < size; start += kBlock) {
+            const int32_t n = std::min(kBlock, size - start);
+            if (start + n <= was.GetSize() && std::memcmp(was.Data() + start, is.Data() + start, n) == 0)
+                continue;
+            for (int32_t a = start; a < start + n; ++a)
+                if (a >= was.GetSize() || was.Data()[a] != is.Data()[a]) bytes.emplace_back(a, is.Data()[a]);
+        }
+    }
+    bool None(const cmcEeprom& was) const { return size == was.GetSize() && bytes.empty(); }
+};
+
 // What a cell showed and what a press of Space left in the image.
 struct Seen {
     std::string text;
-    std::vector<uint8_t> image;
-    bool operator==(const Seen&) const = default;
+    Changes image;
 };
 
 std::vector<std::string> SharedNames() {
@@ -58,11 +81,9 @@ std::map<std::string, Seen> PressEach(celltest::CellHarness& h, const CellVocabu
         h.Image() = data;
         const int32_t category = IsChannelCell(name) ? v.CategoryIndex("CT_Mch") : 0;
         const CellAddress at{category, v.CellIndex(name), 0};
-        Seen s;
-        s.text = h.Display(at).text;
+        std::string text = h.Display(at).text;
         h.Key(at, ' ');
-        s.image.assign(h.Image().Data(), h.Image().Data() + h.Image().GetSize());
-        seen[name] = s;
+        seen.insert_or_assign(name, Seen{std::move(text), Changes(data, h.Image())});
     }
     return seen;
 }
@@ -88,13 +109,12 @@ TEST(AdjustSharedCellsTest, EachSharedCaseShowsAndStoresAlikeInBothPrograms) {
         // Rows a cell adds come from the same empty records.
         h.app.ReferenceImage() = reference;
         const std::map<std::string, Seen> adjusting = PressEach(h, adj::AdjustCellVocabulary(), data, names);
-        const std::vector<uint8_t> before(data.Data(), data.Data() + data.GetSize());
         int32_t makerRowsTakingInput = 0;
         for (const std::string& name : names) {
             EXPECT_EQ(adjusting.at(name).text, cloning.at(name).text) << name << " model " << model;
             if (name.starts_with("CL_Maker_")) {
-                EXPECT_TRUE(adjusting.at(name).image == before) << name << " model " << model;
-                makerRowsTakingInput += cloning.at(name).image != before;
+                EXPECT_TRUE(adjusting.at(name).image.None(data)) << name << " model " << model;
+                makerRowsTakingInput += !cloning.at(name).image.None(data);
             } else {
                 EXPECT_TRUE(adjusting.at(name).image == cloning.at(name).image) << name << " model " << model;
             }

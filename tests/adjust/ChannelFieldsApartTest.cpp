@@ -354,13 +354,16 @@ protected:
                                            const std::map<int32_t, uint8_t>& owned) {
         std::vector<std::string> strays;
         const int32_t size = before.GetSize();
+        const uint8_t* was = before.Data();
+        const uint8_t* is = after.Data();
         for (int32_t a = 0; a < size && strays.size() < 8; ++a) {
+            // Most bytes are unchanged: only a changed one asks for its owned bits.
+            if (was[a] == is[a]) continue;
             const auto it = owned.find(a);
             const uint8_t mask = it == owned.end() ? 0 : it->second;
-            const uint8_t diff = static_cast<uint8_t>((before.Data()[a] ^ after.Data()[a]) & ~mask);
-            if (diff)
-                strays.push_back(std::to_string(a) + ": " + std::to_string(before.Data()[a]) + " -> " +
-                                 std::to_string(after.Data()[a]));
+            if ((was[a] ^ is[a]) & ~mask)
+                strays.push_back(std::to_string(a) + ": " + std::to_string(was[a]) + " -> " +
+                                 std::to_string(is[a]));
         }
         return strays;
     }

@@ -133,9 +133,22 @@ protected:
         if (!std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+)"))) return {};
         return QSizeF(std::stod(m[1]), std::stod(m[2]));
     }
+    // Each page's text as pdftotext gives that page alone, its form feed
+    // last: read in one run and cut behind each form feed.
     std::vector<std::string> PageTexts() const {
+        const int count = PageCount();
+        const std::string all = Run("pdftotext -layout '" + pdf_ + "' - 2>/dev/null");
         std::vector<std::string> pages;
-        for (int p = 1; p <= PageCount(); ++p)
+        for (size_t start = 0; start < all.size();) {
+            const size_t end = all.find('\f', start);
+            if (end == std::string::npos) break;
+            pages.push_back(all.substr(start, end + 1 - start));
+            start = end + 1;
+        }
+        if (static_cast<int>(pages.size()) == count) return pages;
+        // A form feed inside a page's text: read the pages one by one.
+        pages.clear();
+        for (int p = 1; p <= count; ++p)
             pages.push_back(Run("pdftotext -layout -f " + std::to_string(p) + " -l " + std::to_string(p) +
                                 " '" + pdf_ + "' - 2>/dev/null"));
         return pages;
