@@ -427,7 +427,13 @@ TEST_F(AdjustOnScreenTest, ANameEditorOpenWhenTheWindowGoesAnswersNothing) {
         channels.SetCurrentCell(name, row);
         before.emplace(Doc().WorkingImage());
         QTest::keyClick(channels.Grid(), Qt::Key_X);
-        QApplication::processEvents();
+        // The X server moves the keys to the editor's window in its own time.
+        (void)QTest::qWaitFor(
+            [&] {
+                QWidget* focused = QApplication::focusWidget();
+                return focused && focused->window() != &form;
+            },
+            5000);
         QWidget* box = QApplication::focusWidget();
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->window(), &form) << "the name editor has the keys";
